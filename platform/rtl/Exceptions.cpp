@@ -15,7 +15,9 @@ EInvalidOperation::~EInvalidOperation() = default;
 EListError::~EListError() = default;
 EOSError::~EOSError() = default;
 
-void Abort() { throw EAbort("Operation aborted"); }
+void Abort() {
+    throw EAbort("Operation aborted");
+}
 
 void Assert(bool condition, const String& message) {
     if (!condition) {

@@ -27,7 +27,9 @@ using HINSTANCE = struct HINSTANCE__*;
 using HDROP = struct HDROP__*;
 using HMODULE = HINSTANCE;
 
-inline constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+inline constexpr WORD LOWORD(std::uintptr_t value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
 inline constexpr WORD HIWORD(std::uintptr_t value) {
     return static_cast<WORD>((value >> 16) & 0xFFFF);
 }
