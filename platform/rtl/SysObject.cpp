@@ -1,0 +1,23 @@
+#include "platform/rtl/SysObject.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <strings.h>
+#include <typeinfo>
+
+TObject::~TObject() = default;
+
+String TObject::ClassName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    String name = status == 0 && demangled ? String(demangled.get()) : String(mangled);
+    const auto scope = name.rfind("::");
+    return scope == String::npos ? name : name.substr(scope + 2);
+}
+
+bool TObject::ClassNameIs(const String& name) const {
+    return strcasecmp(ClassName().c_str(), name.c_str()) == 0;
+}
