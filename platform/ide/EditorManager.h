@@ -1,0 +1,114 @@
+#pragma once
+// The IDE's source editors: one module with an editor buffer per open file,
+// one or more views of each buffer, each view shown in its own top-level edit
+// window of class "TEditWindow".
+//
+// Buffer text keeps its lines separated by CR LF, as the editor always
+// stores them (a file read with LF or lone CR line ends is converted on
+// loading). Offsets into the buffer count characters from 0. Lines and
+// columns given to this class count from 1, as the editor's status line
+// shows them; a tab counts as one column.
+//
+// An edit window is captioned with the file name as it was opened (the
+// full path) and, while the file has more than one view, ":N" with the
+// view's number from 1 ("C:\Src\Unit1.pas:2").
+
+#include "expert/EditIntf.h"
+#include "platform/rtl/SysTypes.h"
+#include "platform/win32/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ide {
+
+class EditBuffer;
+
+// Interface objects of the editor alive at this moment, and the misuses
+// seen so far (a release of a reference never taken, a call on an object
+// whose last reference was released). Tests check them to prove that every
+// interface obtained was released exactly once.
+struct EditorObjectCounts {
+    Integer Modules = 0;
+    Integer Editors = 0;
+    Integer Views = 0;
+    Integer Readers = 0;
+    Integer ExtraReleases = 0;
+    Integer UsesAfterRelease = 0;
+
+    Integer Live() const { return Modules + Editors + Views + Readers; }
+};
+EditorObjectCounts EditorObjects();
+
+class EditorManager {
+public:
+    // Answers the text of a file, or nothing when it cannot be read.
+    using TextLoader = std::function<std::optional<String>(const String& fileName)>;
+
+    EditorManager();
+    ~EditorManager();
+    EditorManager(const EditorManager&) = delete;
+    EditorManager& operator=(const EditorManager&) = delete;
+
+    // --- What the IDE's services forward to -----------------------------
+
+    // A new reference on the module of that file, or null when the file is
+    // not open. File names compare without regard to case.
+    TIModuleInterface* GetModuleInterface(const String& fileName);
+    // The file of the active edit window (the edit window highest in
+    // z-order); empty when no file is open.
+    String GetCurrentFile();
+    // Loads the file's text and opens it in an editor with one view in its
+    // own edit window, which becomes the active window. An open file is
+    // only activated. Answers false when the file cannot be read. Every
+    // call is logged (OpenRequests).
+    bool OpenFile(const String& fileName);
+
+    // --- For the command line and tests ---------------------------------
+
+    // Replaces how OpenFile reads a file's text (default: the current file
+    // system).
+    void SetTextLoader(TextLoader loader);
+    // Opens a buffer with the given text as OpenFile would, without reading
+    // any file and without logging a request. An open file keeps its text
+    // and is only activated.
+    void OpenBuffer(const String& fileName, const String& text);
+    bool IsOpen(const String& fileName) const;
+    // The buffer's text as the editor holds it (CR LF line ends).
+    String Text(const String& fileName) const;
+    // Adds a view in a new edit window, which becomes active; answers the
+    // new view's number (from 1).
+    Integer AddView(const String& fileName);
+    Integer ViewCount(const String& fileName) const;
+    // The edit window of a view (numbered from 1), null when there is none.
+    HWND ViewWindow(const String& fileName, Integer viewNumber) const;
+    // Puts a view's cursor at a line and column (both from 1).
+    void SetCursor(const String& fileName, Integer viewNumber, Integer line, Integer column);
+    // Sets the editor's block (selection): its first character and the
+    // position after its last one, lines and columns from 1. A start equal
+    // to the end means no block.
+    void SetBlock(const String& fileName, Integer startLine, Integer startColumn, Integer afterLine,
+                  Integer afterColumn);
+    // Removes the block.
+    void ClearBlock(const String& fileName);
+    // Makes a view's edit window the active window, on top of the z-order.
+    void ActivateView(const String& fileName, Integer viewNumber);
+    // Every file name OpenFile was asked for, in order.
+    const std::vector<String>& OpenRequests() const { return FOpenRequests; }
+    // Closes every edit window and buffer. Interface objects still held
+    // stay valid; their editors then have no views.
+    void CloseAll();
+
+private:
+    std::shared_ptr<EditBuffer> Find(const String& fileName) const;
+    std::shared_ptr<EditBuffer> Require(const String& fileName) const;
+    std::shared_ptr<EditBuffer> Open(const String& fileName, const String& text);
+
+    TextLoader FTextLoader;
+    std::vector<std::shared_ptr<EditBuffer>> FBuffers;
+    std::vector<String> FOpenRequests;
+};
+
+} // namespace ide
