@@ -24,7 +24,7 @@
 
 namespace ide {
 
-class EditBuffer;
+class EditorBuffer;
 
 // Interface objects of the editor alive at this moment, and the misuses
 // seen so far (a release of a reference never taken, a call on an object
@@ -102,12 +102,12 @@ public:
     void CloseAll();
 
 private:
-    std::shared_ptr<EditBuffer> Find(const String& fileName) const;
-    std::shared_ptr<EditBuffer> Require(const String& fileName) const;
-    std::shared_ptr<EditBuffer> Open(const String& fileName, const String& text);
+    std::shared_ptr<EditorBuffer> Find(const String& fileName) const;
+    std::shared_ptr<EditorBuffer> Require(const String& fileName) const;
+    std::shared_ptr<EditorBuffer> Open(const String& fileName, const String& text);
 
     TextLoader FTextLoader;
-    std::vector<std::shared_ptr<EditBuffer>> FBuffers;
+    std::vector<std::shared_ptr<EditorBuffer>> FBuffers;
     std::vector<String> FOpenRequests;
 };
 

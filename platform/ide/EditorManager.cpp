@@ -1,0 +1,199 @@
+#include "platform/ide/EditorManager.h"
+
+#include "platform/ide/EditorBuffer.h"
+#include "platform/ide/EditorInterfaces.h"
+#include "platform/ide/EditorWindow.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <algorithm>
+
+namespace ide {
+
+namespace {
+
+bool SameFileName(const String& left, const String& right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+        return upper(a) == upper(b);
+    });
+}
+
+String ViewCaption(const EditorBuffer& buffer, std::size_t index) {
+    if (buffer.Views.size() < 2) {
+        return buffer.FileName();
+    }
+    return buffer.FileName() + ":" + std::to_string(index + 1);
+}
+
+void UpdateCaptions(const EditorBuffer& buffer) {
+    for (std::size_t index = 0; index < buffer.Views.size(); ++index) {
+        buffer.Views[index]->Window->SetCaption(ViewCaption(buffer, index));
+    }
+}
+
+void AddViewTo(EditorBuffer& buffer) {
+    auto view = std::make_shared<EditorViewState>();
+    buffer.Views.push_back(view);
+    view->Window = std::make_unique<EditorWindow>(ViewCaption(buffer, buffer.Views.size() - 1));
+    UpdateCaptions(buffer);
+    view->Window->Activate();
+    buffer.LastActiveView = view;
+}
+
+void Activate(EditorBuffer& buffer, const std::shared_ptr<EditorViewState>& view) {
+    view->Window->Activate();
+    buffer.LastActiveView = view;
+}
+
+std::shared_ptr<EditorViewState> ViewOf(const EditorBuffer& buffer, Integer viewNumber) {
+    if (viewNumber < 1 || viewNumber > static_cast<Integer>(buffer.Views.size())) {
+        throw Exception("View " + std::to_string(viewNumber) + " of " + buffer.FileName() +
+                        " does not exist");
+    }
+    return buffer.Views[static_cast<std::size_t>(viewNumber - 1)];
+}
+
+} // namespace
+
+EditorManager::EditorManager() = default;
+
+EditorManager::~EditorManager() {
+    CloseAll();
+}
+
+TIModuleInterface* EditorManager::GetModuleInterface(const String& fileName) {
+    const auto buffer = Find(fileName);
+    if (!buffer) {
+        return nullptr;
+    }
+    return new ModuleObject(buffer);
+}
+
+String EditorManager::GetCurrentFile() {
+    const EditorBuffer* current = nullptr;
+    Integer best = -1;
+    for (const auto& buffer : FBuffers) {
+        for (const auto& view : buffer->Views) {
+            const Integer rank = view->Window->ZOrderRank();
+            if (rank > best) {
+                best = rank;
+                current = buffer.get();
+            }
+        }
+    }
+    return current != nullptr ? current->FileName() : String();
+}
+
+bool EditorManager::OpenFile(const String& fileName) {
+    FOpenRequests.push_back(fileName);
+    if (const auto buffer = Find(fileName)) {
+        OpenBuffer(fileName, {});
+        return true;
+    }
+    if (!FTextLoader) {
+        return false;
+    }
+    const auto text = FTextLoader(fileName);
+    if (!text) {
+        return false;
+    }
+    Open(fileName, *text);
+    return true;
+}
+
+void EditorManager::SetTextLoader(TextLoader loader) {
+    FTextLoader = std::move(loader);
+}
+
+void EditorManager::OpenBuffer(const String& fileName, const String& text) {
+    if (const auto buffer = Find(fileName)) {
+        auto view = buffer->LastActiveView.lock();
+        Activate(*buffer, view ? view : buffer->Views.front());
+        return;
+    }
+    Open(fileName, text);
+}
+
+bool EditorManager::IsOpen(const String& fileName) const {
+    return Find(fileName) != nullptr;
+}
+
+String EditorManager::Text(const String& fileName) const {
+    return Require(fileName)->Text();
+}
+
+Integer EditorManager::AddView(const String& fileName) {
+    const auto buffer = Require(fileName);
+    AddViewTo(*buffer);
+    return static_cast<Integer>(buffer->Views.size());
+}
+
+Integer EditorManager::ViewCount(const String& fileName) const {
+    const auto buffer = Find(fileName);
+    return buffer ? static_cast<Integer>(buffer->Views.size()) : 0;
+}
+
+HWND EditorManager::ViewWindow(const String& fileName, Integer viewNumber) const {
+    const auto buffer = Find(fileName);
+    if (!buffer || viewNumber < 1 || viewNumber > static_cast<Integer>(buffer->Views.size())) {
+        return nullptr;
+    }
+    return buffer->Views[static_cast<std::size_t>(viewNumber - 1)]->Window->Handle();
+}
+
+void EditorManager::SetCursor(const String& fileName, Integer viewNumber, Integer line,
+                              Integer column) {
+    ViewOf(*Require(fileName), viewNumber)->Cursor = TEditPos{static_cast<SmallInt>(column), line};
+}
+
+void EditorManager::SetBlock(const String& fileName, Integer startLine, Integer startColumn,
+                             Integer afterLine, Integer afterColumn) {
+    const auto buffer = Require(fileName);
+    buffer->BlockStart = TCharPos{static_cast<SmallInt>(startColumn - 1), startLine};
+    buffer->BlockAfter = TCharPos{static_cast<SmallInt>(afterColumn - 1), afterLine};
+}
+
+void EditorManager::ClearBlock(const String& fileName) {
+    const auto buffer = Require(fileName);
+    buffer->BlockStart = TCharPos{};
+    buffer->BlockAfter = TCharPos{};
+}
+
+void EditorManager::ActivateView(const String& fileName, Integer viewNumber) {
+    const auto buffer = Require(fileName);
+    Activate(*buffer, ViewOf(*buffer, viewNumber));
+}
+
+void EditorManager::CloseAll() {
+    for (const auto& buffer : FBuffers) {
+        buffer->Views.clear();
+        buffer->LastActiveView.reset();
+    }
+    FBuffers.clear();
+}
+
+std::shared_ptr<EditorBuffer> EditorManager::Find(const String& fileName) const {
+    for (const auto& buffer : FBuffers) {
+        if (SameFileName(buffer->FileName(), fileName)) {
+            return buffer;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<EditorBuffer> EditorManager::Require(const String& fileName) const {
+    auto buffer = Find(fileName);
+    if (!buffer) {
+        throw Exception(fileName + " is not open in the editor");
+    }
+    return buffer;
+}
+
+std::shared_ptr<EditorBuffer> EditorManager::Open(const String& fileName, const String& text) {
+    auto buffer = std::make_shared<EditorBuffer>(fileName, text);
+    FBuffers.push_back(buffer);
+    AddViewTo(*buffer);
+    return buffer;
+}
+
+} // namespace ide

@@ -1,0 +1,77 @@
+#include "platform/ide/EditorManager.h"
+#include "expert/InterfaceHolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class EditorManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        before = ide::EditorObjects().Live();
+        editors.SetTextLoader([this](const String& name) -> std::optional<String> {
+            const auto found = files.find(name);
+            if (found == files.end()) {
+                return std::nullopt;
+            }
+            return found->second;
+        });
+    }
+    void TearDown() override {
+        editors.CloseAll();
+        EXPECT_EQ(ide::EditorObjects().Live(), before);
+    }
+
+    ide::EditorManager editors;
+    std::map<String, String> files{{"C:\\Src\\Unit1.pas", "unit Unit1;"},
+                                   {"C:\\Src\\Unit2.pas", "unit Unit2;"}};
+    Integer before = 0;
+};
+
+TEST_F(EditorManagerTest, OpenFileLoadsTheTextLogsTheRequestAndActivatesTheFile) {
+    EXPECT_EQ(editors.GetCurrentFile(), "");
+    EXPECT_TRUE(editors.OpenFile("C:\\Src\\Unit1.pas"));
+    EXPECT_EQ(editors.Text("c:\\src\\UNIT1.pas"), "unit Unit1;");
+    EXPECT_EQ(editors.GetCurrentFile(), "C:\\Src\\Unit1.pas");
+    EXPECT_TRUE(editors.OpenFile("C:\\Src\\Unit2.pas"));
+    EXPECT_EQ(editors.GetCurrentFile(), "C:\\Src\\Unit2.pas");
+    // An open file is activated again, not opened twice.
+    EXPECT_TRUE(editors.OpenFile("C:\\SRC\\UNIT1.PAS"));
+    EXPECT_EQ(editors.GetCurrentFile(), "C:\\Src\\Unit1.pas");
+    EXPECT_EQ(editors.ViewCount("C:\\Src\\Unit1.pas"), 1);
+    // A file that cannot be read opens nothing, yet the request is logged.
+    EXPECT_FALSE(editors.OpenFile("C:\\Src\\Missing.pas"));
+    EXPECT_FALSE(editors.IsOpen("C:\\Src\\Missing.pas"));
+    EXPECT_EQ(editors.GetModuleInterface("C:\\Src\\Missing.pas"), nullptr);
+    const std::vector<String> requested{"C:\\Src\\Unit1.pas", "C:\\Src\\Unit2.pas",
+                                        "C:\\SRC\\UNIT1.PAS", "C:\\Src\\Missing.pas"};
+    EXPECT_EQ(editors.OpenRequests(), requested);
+}
+
+TEST_F(EditorManagerTest, ViewsHaveTheirOwnCursorAndShareTheBlock) {
+    editors.OpenBuffer("C:\\Src\\Unit1.pas", "abc\r\ndef");
+    EXPECT_EQ(editors.AddView("C:\\Src\\Unit1.pas"), 2);
+    editors.SetCursor("C:\\Src\\Unit1.pas", 1, 1, 2);
+    editors.SetCursor("C:\\Src\\Unit1.pas", 2, 2, 3);
+    editors.SetBlock("C:\\Src\\Unit1.pas", 2, 1, 2, 3);
+    TInterfaceHolder<TIModuleInterface> module(editors.GetModuleInterface("C:\\Src\\Unit1.pas"));
+    TInterfaceHolder<TIEditorInterface> editor(module->GetEditorInterface());
+    ASSERT_EQ(editor->GetViewCount(), 2);
+    TInterfaceHolder<TIEditView> first(editor->GetView(0));
+    TInterfaceHolder<TIEditView> second(editor->GetView(1));
+    EXPECT_EQ(editor->GetView(2), nullptr);
+    EXPECT_EQ(editor->GetView(-1), nullptr);
+    EXPECT_EQ(first->GetPos(0).Col, 2);
+    EXPECT_EQ(second->GetPos(0).Col, 3);
+    EXPECT_EQ(second->GetPos(0).Line, 2);
+    EXPECT_EQ(editor->GetBlockStart().Line, 2);
+    EXPECT_EQ(editor->GetBlockStart().CharIndex, 0);
+    EXPECT_EQ(editor->GetBlockAfter().CharIndex, 2);
+    editors.ClearBlock("C:\\Src\\Unit1.pas");
+    EXPECT_EQ(editor->GetBlockStart().CharIndex, editor->GetBlockAfter().CharIndex);
+    EXPECT_EQ(editor->GetBlockStart().Line, editor->GetBlockAfter().Line);
+}
+
+} // namespace
