@@ -1,0 +1,283 @@
+#pragma once
+// Windows: classes, creation and destruction, the window tree and z-order,
+// text, state, geometry and window procedures.
+//
+// Top-level windows are the desktop's children, in z-order (the most recently
+// activated or created on top). Child windows keep creation order: the first
+// created is a parent's first child. A window has no frame: its client area
+// is its whole rectangle. Every call refuses a handle that is not a window
+// (answers 0 / FALSE / nullptr).
+
+#include "platform/rtl/SysTypes.h"
+#include "platform/win32/WindowTypes.h"
+
+#include <functional>
+
+// Window styles.
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
+inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_DLGFRAME = 0x00400000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+
+// Extended window styles.
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+inline constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+
+// Class styles.
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+
+// CreateWindowEx position default.
+inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// GetWindowLong / SetWindowLong indexes.
+inline constexpr int GWL_WNDPROC = -4;
+inline constexpr int GWL_HINSTANCE = -6;
+inline constexpr int GWL_HWNDPARENT = -8;
+inline constexpr int GWL_ID = -12;
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWL_USERDATA = -21;
+inline constexpr int GWLP_WNDPROC = GWL_WNDPROC;
+inline constexpr int GWLP_HINSTANCE = GWL_HINSTANCE;
+inline constexpr int GWLP_HWNDPARENT = GWL_HWNDPARENT;
+inline constexpr int GWLP_ID = GWL_ID;
+inline constexpr int GWLP_USERDATA = GWL_USERDATA;
+
+// GetClassLong / SetClassLong indexes.
+inline constexpr int GCL_MENUNAME = -8;
+inline constexpr int GCL_HICON = -14;
+inline constexpr int GCL_STYLE = -26;
+inline constexpr int GCL_WNDPROC = -24;
+inline constexpr int GCLP_HICON = GCL_HICON;
+inline constexpr int GCLP_WNDPROC = GCL_WNDPROC;
+
+// GetWindow commands.
+inline constexpr UINT GW_HWNDFIRST = 0;
+inline constexpr UINT GW_HWNDLAST = 1;
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_HWNDPREV = 3;
+inline constexpr UINT GW_OWNER = 4;
+inline constexpr UINT GW_CHILD = 5;
+
+// GetAncestor flags.
+inline constexpr UINT GA_PARENT = 1;
+inline constexpr UINT GA_ROOT = 2;
+inline constexpr UINT GA_ROOTOWNER = 3;
+
+// ShowWindow commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_NORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_MAXIMIZE = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+inline constexpr int SW_SHOWDEFAULT = 10;
+
+// SetWindowPos flags.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline constexpr UINT SWP_NOCOPYBITS = 0x0100;
+inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+inline constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+
+// SetWindowPos insert-after values.
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+
+// WM_SHOWWINDOW lParam (status).
+inline constexpr LPARAM SW_PARENTCLOSING = 1;
+inline constexpr LPARAM SW_PARENTOPENING = 3;
+
+// GetSystemMetrics indexes.
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+
+// Classes.
+ATOM RegisterClass(const WNDCLASS* windowClass); // 0 when the name is taken
+BOOL UnregisterClass(const char* className, HINSTANCE instance);
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* windowClass);
+LONG_PTR GetClassLongPtr(HWND window, int index); // GCL_HICON, GCL_WNDPROC, GCL_STYLE
+LONG_PTR SetClassLongPtr(HWND window, int index, LONG_PTR value); // answers the old value
+inline LONG_PTR GetClassLong(HWND window, int index) {
+    return GetClassLongPtr(window, index);
+}
+inline LONG_PTR SetClassLong(HWND window, int index, LONG_PTR value) {
+    return SetClassLongPtr(window, index, value);
+}
+
+// Creation and destruction. A `parent` without WS_CHILD in `style` is the new
+// window's owner. For a child, `menu` is its control id. WM_CREATE (lParam a
+// CREATESTRUCT) goes to the new window; a result of -1 fails the creation.
+// A child then notifies its ancestors with WM_PARENTNOTIFY unless it (or a
+// window on the way up) has WS_EX_NOPARENTNOTIFY. WS_VISIBLE shows it.
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    int x, int y, int width, int height, HWND parent, HMENU menu,
+                    HINSTANCE instance, LPVOID param);
+inline HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y,
+                         int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                         LPVOID param) {
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu,
+                          instance, param);
+}
+// WM_DESTROY goes to the window, then to its descendants; WM_NCDESTROY to the
+// descendants first and to the window last. Owned windows are destroyed
+// first. Queued messages of the destroyed windows are dropped.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL IsChild(HWND parent, HWND window);
+
+// The tree and the z-order.
+HWND GetDesktopWindow();
+HWND GetParent(HWND window);                 // the parent of a child, the owner of a popup
+HWND SetParent(HWND window, HWND newParent); // answers the previous parent
+HWND GetAncestor(HWND window, UINT flags);
+HWND GetWindow(HWND window, UINT command);
+HWND GetTopWindow(HWND window); // first child; the topmost top-level for null
+HWND GetNextWindow(HWND window, UINT command);
+// The first top-level window whose class and caption match; a null argument
+// matches any. Class names compare without regard to case, captions exactly.
+HWND FindWindow(const char* className, const char* windowName);
+HWND FindWindowEx(HWND parent, HWND childAfter, const char* className, const char* windowName);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM data);
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM data); // all descendants
+
+// Text. Buffers take at most maxCount - 1 characters and are always
+// terminated; the answer is the number of characters copied.
+int GetClassName(HWND window, char* buffer, int maxCount);
+int GetWindowText(HWND window, char* buffer, int maxCount); // sends WM_GETTEXT
+int GetWindowTextLength(HWND window);                       // sends WM_GETTEXTLENGTH
+BOOL SetWindowText(HWND window, const char* text);          // sends WM_SETTEXT
+
+// State.
+BOOL EnableWindow(HWND window, BOOL enable); // nonzero when it was disabled before
+BOOL IsWindowEnabled(HWND window);
+// Sends WM_SHOWWINDOW, then moves through SetWindowPos with SWP_SHOWWINDOW or
+// SWP_HIDEWINDOW. Showing a top-level window with SW_SHOW, SW_SHOWNORMAL,
+// SW_RESTORE or SW_SHOWMAXIMIZED also activates it. Answers whether it was
+// visible before.
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window); // visible and all ancestors visible
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
+
+// Geometry. Window rectangles are in screen coordinates; a child's position
+// is relative to its parent's client area.
+// SetWindowPos sends WM_WINDOWPOSCHANGING with a WINDOWPOS record the window
+// procedure may change, applies the record, then sends WM_WINDOWPOSCHANGED
+// (whose default handling sends WM_MOVE and WM_SIZE).
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL BringWindowToTop(HWND window);
+BOOL GetWindowRect(HWND window, RECT* rect);
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+// The deepest visible window under a screen point (null when none).
+HWND WindowFromPoint(POINT point);
+// The visible child of `parent` under a point of its client area; the parent
+// itself when no child is there, null when the point lies outside it.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+int GetSystemMetrics(int index);
+BOOL PtInRect(const RECT* rect, POINT point);
+
+// Painting: a window is marked for repainting and UpdateWindow sends it
+// WM_PAINT when it is marked.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+BOOL UpdateWindow(HWND window);
+BOOL RedrawWindow(HWND window, const RECT* rect, void* region, UINT flags);
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+
+// Dialog items: a child's id is its GWL_ID.
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND window);
+
+// Window procedures and per-window values. This build has 64-bit pointers:
+// GetWindowLong and SetWindowLong are the pointer-sized calls.
+LONG_PTR GetWindowLongPtr(HWND window, int index);
+// Answers the previous value (0 and no change for a bad handle or index).
+LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
+inline LONG_PTR GetWindowLong(HWND window, int index) {
+    return GetWindowLongPtr(window, index);
+}
+inline LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value) {
+    return SetWindowLongPtr(window, index, value);
+}
+// Calls a window procedure obtained from GetWindowLong(GWL_WNDPROC); a null
+// procedure answers 0.
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The default handling: WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH on the
+// window's text, WM_CLOSE destroys the window, WM_WINDOWPOSCHANGED sends
+// WM_MOVE and WM_SIZE, WM_ACTIVATE gives the activated window the focus,
+// WM_PAINT validates; every other message answers 0.
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A window procedure bound to an object: each call of the returned procedure
+// calls `handler`. Made from a fixed pool of procedures (no generated code);
+// raises Exception when the pool is used up. Free each one when done.
+WNDPROC MakeObjectWindowProc(std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> handler);
+void FreeObjectWindowProc(WNDPROC procedure);
+
+namespace win32 {
+
+// The size of the pool of object window procedures.
+std::size_t ObjectWindowProcCapacity();
+std::size_t ObjectWindowProcsInUse();
+
+// Test support: destroys every window, empties the queue, removes all hooks,
+// atoms, captures, focus, keyboard state, the input source and the debug
+// output. Registered classes and message names are kept.
+void ResetWindowManager();
+
+// Whether the window has been marked for repainting and not painted since.
+bool NeedsPaint(HWND window);
+
+} // namespace win32
