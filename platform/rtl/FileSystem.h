@@ -1,0 +1,99 @@
+#pragma once
+// The file system behind the file functions: Windows semantics over Windows
+// path texts. Drive letters, '\' or '/' between names, names that compare
+// without regard to case but keep their stored spelling, attribute bits, a
+// current directory against which relative names resolve, and listings in
+// the file system's own order. One file system is current for the process;
+// tests install an in-memory volume, the program the host's.
+
+#include "platform/rtl/FileAttributes.h"
+#include "platform/rtl/SysTypes.h"
+
+#include <vector>
+
+namespace rtl {
+
+// An absolute path: a drive and the names below its root, as written (the
+// stored spelling is what a lookup answers).
+struct WindowsPath {
+    char drive = 'C'; // 'A' to 'Z'
+    std::vector<String> names;
+    bool IsRoot() const { return names.empty(); }
+    WindowsPath Parent() const; // the root's parent is the root
+    WindowsPath Child(const String& name) const;
+    String Text() const; // "C:\Src\Lib", "C:\" for a root
+};
+
+// One entry of a folder: its stored name and attributes.
+struct FileEntry {
+    String name;
+    Integer attributes = 0; // fa* bits; faDirectory for folders
+    Int64 size = 0;
+};
+
+enum class ListResult { Listed, NotFound, NotAFolder, Unreadable };
+
+class FileSystem {
+public:
+    FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+    virtual ~FileSystem();
+
+    // The full path of a path text: drive-qualified, relative to the current
+    // directory or rooted on its drive; "." and ".." folded, trailing dots
+    // and blanks of names dropped as Windows does. False for texts that name
+    // no path here: network names, characters not allowed in names.
+    // mustBeFolder is set when the text ends with a separator.
+    bool Resolve(const String& text, WindowsPath& path, bool* mustBeFolder = nullptr) const;
+
+    // The entry that a path names, with the stored spelling of its last
+    // name. A drive's root is a folder named by the drive ("C:").
+    virtual bool Lookup(const WindowsPath& path, FileEntry& entry) = 0;
+    // The entries of a folder in listing order, without "." and "..".
+    virtual ListResult List(const WindowsPath& folder, std::vector<FileEntry>& entries) = 0;
+    // Case folding of one character, as the file system compares names.
+    virtual char FoldCharacter(char c) const;
+    bool SameName(const String& left, const String& right) const;
+
+    // The current directory as it was set ("C:\Src", "C:\" for a root).
+    String CurrentDirectory() const { return FCurrentDirectory.Text(); }
+    const WindowsPath& CurrentPath() const { return FCurrentDirectory; }
+    // Makes an existing folder current; false otherwise.
+    bool SetCurrentDirectory(const String& text);
+
+protected:
+    // For file systems that start elsewhere (the host's working folder).
+    void SetCurrentPath(const WindowsPath& path) { FCurrentDirectory = path; }
+
+private:
+    WindowsPath FCurrentDirectory;
+};
+
+// The process's file system. Raises EInvalidOperation when none is installed.
+FileSystem& CurrentFileSystem();
+bool HasFileSystem();
+// Installs a file system (not owned; null removes it) and returns the one
+// installed before.
+FileSystem* InstallFileSystem(FileSystem* fileSystem);
+
+// Installs a file system for the lifetime of the object, then restores the
+// previous one.
+class ScopedFileSystem {
+public:
+    explicit ScopedFileSystem(FileSystem& fileSystem) : FPrevious(InstallFileSystem(&fileSystem)) {}
+    ~ScopedFileSystem() { InstallFileSystem(FPrevious); }
+    ScopedFileSystem(const ScopedFileSystem&) = delete;
+    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+private:
+    FileSystem* FPrevious;
+};
+
+// Windows wildcard matching of a name against a mask: '*' any run, '?' one
+// character; "*.*" matches every name, a mask ending in ".*" also the name
+// without extension, a mask ending in '.' only names without one.
+bool MatchesMask(const String& name, const String& mask, const FileSystem& fileSystem);
+bool HasWildcards(const String& text);
+
+} // namespace rtl
