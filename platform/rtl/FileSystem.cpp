@@ -147,6 +147,18 @@ bool FileSystem::SetCurrentDirectory(const String& text) {
     return true;
 }
 
+String FileSystem::Identity(const WindowsPath& path) {
+    FileEntry entry;
+    if (!Lookup(path, entry)) {
+        return String();
+    }
+    String text = path.Text();
+    for (char& c : text) {
+        c = FoldCharacter(c);
+    }
+    return text;
+}
+
 namespace {
 
 FileSystem* installedFileSystem = nullptr;

@@ -62,6 +62,11 @@ public:
     // Makes an existing folder current; false otherwise.
     bool SetCurrentDirectory(const String& text);
 
+    // A text naming the entry itself, the same for every path that leads to
+    // it (a file system with links answers the linked-to entry); empty when
+    // it does not exist. The base answers the path with its names folded.
+    virtual String Identity(const WindowsPath& path);
+
 protected:
     // For file systems that start elsewhere (the host's working folder).
     void SetCurrentPath(const WindowsPath& path) { FCurrentDirectory = path; }

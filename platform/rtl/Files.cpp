@@ -59,6 +59,15 @@ Integer FileGetAttr(const String& fileName) {
     return LookupText(fileName, entry) ? entry.attributes : -1;
 }
 
+String FileIdentity(const String& fileName) {
+    rtl::FileSystem& fileSystem = rtl::CurrentFileSystem();
+    rtl::WindowsPath path;
+    if (!fileSystem.Resolve(fileName, path)) {
+        return String();
+    }
+    return fileSystem.Identity(path);
+}
+
 Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
     F.FindHandle.reset();
     F.ExcludeAttr = ~Attr & (faHidden | faSysFile | faVolumeID | faDirectory);

@@ -34,6 +34,9 @@ bool FileExists(const String& fileName);
 bool DirectoryExists(const String& directory);
 // The attributes of a file or folder, or -1 when it does not exist.
 Integer FileGetAttr(const String& fileName);
+// A text naming the file or folder itself, equal for every name that leads
+// to it (through links too); empty when it does not exist.
+String FileIdentity(const String& fileName);
 
 // Starts an enumeration of the entries that match the path's last name (with
 // '*' and '?' wildcards) in its folder. Normal, read-only and archive entries
