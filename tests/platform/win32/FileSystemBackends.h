@@ -3,6 +3,7 @@
 // cases run on both.
 
 #include "platform/rtl/SysTypes.h"
+#include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
 
 #include <algorithm>
@@ -41,4 +42,40 @@ private:
         const String name = slash == String::npos ? path : path.substr(slash + 1);
         return !name.empty() && name[0] == '.' ? faHidden : 0;
     }
+};
+
+// A temporary host folder, removed with everything below it.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const String& Path() const { return FPath; }
+
+private:
+    String FPath;
+};
+
+// Creates a host folder or file (with missing parents); '\' separates.
+void MakeHostFolder(const String& nativePath);
+void MakeHostFile(const String& nativePath);
+// The names of a host folder in readdir order, without "." and "..".
+std::vector<String> HostOrder(const String& nativeFolder);
+
+// The host file system with drive T: mapped to a temporary folder; the
+// cases run below T:\Work.
+class HostBackend {
+public:
+    HostBackend();
+    rtl::FileSystem& System() { return system; }
+    String Root() const { return "T:\\Work"; }
+    void Folder(const String& path) { MakeHostFolder(Native(path)); }
+    void File(const String& path) { MakeHostFile(Native(path)); }
+    void Finish() {}
+    std::vector<String> RawOrder(const String& folder) { return HostOrder(Native(folder)); }
+    String Native(const String& path) const;
+
+    TemporaryFolder temporary;
+    win32::HostFileSystem system;
 };

@@ -176,5 +176,5 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemTest, LookupIsCaseBlindAndAnswersTheStored
                             FindListsInTheFileSystemsOrderThroughTheAttributeFilter,
                             RelativeNamesResolveAgainstTheCurrentDirectory);
 
-using Backends = ::testing::Types<MemoryBackend>;
+using Backends = ::testing::Types<MemoryBackend, HostBackend>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Both, FileSystemTest, Backends);

@@ -1,0 +1,445 @@
+#include "platform/win32/HostFileSystem.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win32 {
+
+namespace {
+
+// Folder times closer than this to the moment of reading may still change
+// within the same timestamp tick (coarse kernel clocks, file systems that keep
+// whole or even seconds), so such a listing is not reused.
+constexpr Int64 timestampGranularity = 2'000'000'000;
+
+Int64 Nanoseconds(const struct timespec& time) {
+    return static_cast<Int64>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+Int64 RealTime() {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+String Fold(const String& name) {
+    String folded = name;
+    for (char& c : folded) {
+        c = FoldAscii(c);
+    }
+    return folded;
+}
+
+String Join(const String& folder, const String& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Lexically normalised absolute host path: no ".", "..", or repeated '/'.
+String NormaliseNative(const String& path) {
+    String absolute = path;
+    if (absolute.empty() || absolute[0] != '/') {
+        char buffer[PATH_MAX];
+        const String cwd = getcwd(buffer, sizeof buffer) ? String(buffer) : String("/");
+        absolute = absolute.empty() ? cwd : Join(cwd, absolute);
+    }
+    std::vector<String> names;
+    std::size_t start = 0;
+    while (start <= absolute.size()) {
+        auto end = absolute.find('/', start);
+        if (end == String::npos) {
+            end = absolute.size();
+        }
+        const String name = absolute.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+            continue;
+        }
+        names.push_back(name);
+    }
+    String result;
+    for (const String& name : names) {
+        result += "/" + name;
+    }
+    return result.empty() ? "/" : result;
+}
+
+// The names below root when path lies in it, else false.
+bool Below(const String& root, const String& path, String& rest) {
+    if (root == "/") {
+        rest = path.substr(1);
+        return true;
+    }
+    if (path.compare(0, root.size(), root) != 0) {
+        return false;
+    }
+    if (path.size() == root.size()) {
+        rest.clear();
+        return true;
+    }
+    if (path[root.size()] != '/') {
+        return false;
+    }
+    rest = path.substr(root.size() + 1);
+    return true;
+}
+
+Integer AttributesOf(const String& name, const struct stat& info) {
+    Integer attributes = 0;
+    if (S_ISDIR(info.st_mode)) {
+        attributes |= faDirectory;
+    } else {
+        attributes |= faArchive;
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            attributes |= faReadOnly;
+        }
+    }
+    if (!name.empty() && name[0] == '.') {
+        attributes |= faHidden;
+    }
+    return attributes;
+}
+
+} // namespace
+
+// One folder's names in the host's order, with the identity and times it
+// was read with.
+struct HostFileSystem::Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    Int64 modified = 0;
+    Int64 changed = 0;
+    bool trusted = false; // old enough to be reused while the times hold
+    std::vector<String> names;
+    std::unordered_map<String, std::size_t> exact;
+    std::unordered_map<String, std::size_t> folded; // first in listing order
+    std::list<String>::iterator recent;
+
+    bool Matches(const struct stat& info) const {
+        return device == info.st_dev && inode == info.st_ino &&
+               modified == Nanoseconds(info.st_mtim) && changed == Nanoseconds(info.st_ctim);
+    }
+    // The stored name that a Windows name resolves to: exact first.
+    const String* Find(const String& name) const {
+        auto found = exact.find(name);
+        if (found == exact.end()) {
+            found = folded.find(Fold(name));
+            if (found == folded.end()) {
+                return nullptr;
+            }
+        }
+        return &names[found->second];
+    }
+};
+
+struct HostFileSystem::Resolved {
+    String native;     // host path, as far as it resolved
+    String storedName; // stored spelling of the last name
+    struct stat info {};
+    bool complete = false; // every name resolved
+};
+
+HostFileSystem::HostFileSystem() : FClock(RealTime) {
+    FDrives['Z'] = {"/", "/"};
+    rtl::WindowsPath current;
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) && Resolve(ToWindowsPath(buffer), current)) {
+        SetCurrentPath(current);
+    } else {
+        SetCurrentPath(rtl::WindowsPath{'Z', {}});
+    }
+}
+
+HostFileSystem::~HostFileSystem() = default;
+
+bool HostFileSystem::MapDrive(char letter, const String& nativeFolder) {
+    const char drive = FoldAscii(letter);
+    struct stat info {};
+    const String folder = NormaliseNative(nativeFolder);
+    if (drive < 'A' || drive > 'Z' || ::stat(folder.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    char real[PATH_MAX];
+    FDrives[drive] = {folder, realpath(folder.c_str(), real) ? String(real) : folder};
+    return true;
+}
+
+bool HostFileSystem::MapDrive(const String& mapping) {
+    if (mapping.size() < 4 || mapping[1] != ':' || mapping[2] != '=') {
+        return false;
+    }
+    return MapDrive(mapping[0], mapping.substr(3));
+}
+
+void HostFileSystem::UnmapDrive(char letter) {
+    FDrives.erase(FoldAscii(letter));
+}
+
+String HostFileSystem::DriveFolder(char letter) const {
+    const auto found = FDrives.find(FoldAscii(letter));
+    return found == FDrives.end() ? String() : found->second.first;
+}
+
+String HostFileSystem::ToWindowsPath(const String& nativePath) const {
+    const String path = NormaliseNative(nativePath);
+    char bestDrive = 0;
+    std::size_t bestLength = 0;
+    String bestRest;
+    for (const auto& [drive, folders] : FDrives) {
+        for (const String& root : {folders.first, folders.second}) {
+            String rest;
+            const std::size_t length = root == "/" ? 0 : root.size();
+            if (Below(root, path, rest) && (bestDrive == 0 || length > bestLength)) {
+                bestDrive = drive;
+                bestLength = length;
+                bestRest = rest;
+            }
+        }
+    }
+    if (bestDrive == 0) {
+        return String();
+    }
+    String text{bestDrive, ':', '\\'};
+    for (char c : bestRest) {
+        text += c == '/' ? '\\' : c;
+    }
+    return text;
+}
+
+bool HostFileSystem::Stat(const String& nativePath, struct stat& info) {
+    ++FStatistics.statCalls;
+    return ::stat(nativePath.c_str(), &info) == 0;
+}
+
+void HostFileSystem::Evict() {
+    // The most recent listing stays, whatever its size: a caller may hold it.
+    while (FStatistics.cachedNames > FLimit && FRecent.size() > 1) {
+        const auto found = FCache.find(FRecent.back());
+        FRecent.pop_back();
+        if (found != FCache.end()) {
+            FStatistics.cachedNames -= found->second->names.size();
+            FCache.erase(found);
+            ++FStatistics.evictions;
+        }
+    }
+    FStatistics.cachedFolders = FCache.size();
+}
+
+const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFolder,
+                                                          const struct stat& info) {
+    auto found = FCache.find(nativeFolder);
+    if (found != FCache.end()) {
+        Listing& cached = *found->second;
+        if (cached.trusted && cached.Matches(info)) {
+            ++FStatistics.hits;
+            FRecent.splice(FRecent.begin(), FRecent, cached.recent);
+            return &cached;
+        }
+        FStatistics.cachedNames -= cached.names.size();
+        FRecent.erase(cached.recent);
+        FCache.erase(found);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        FStatistics.cachedFolders = FCache.size();
+        return nullptr;
+    }
+    // Date the listing before reading it: a change made while it is read
+    // leaves times newer than those taken from info.
+    const Int64 readAt = FClock();
+    DIR* folder = opendir(nativeFolder.c_str());
+    if (!folder) {
+        FStatistics.cachedFolders = FCache.size();
+        return nullptr;
+    }
+    ++FStatistics.listings;
+    auto listing = std::make_unique<Listing>();
+    listing->device = info.st_dev;
+    listing->inode = info.st_ino;
+    listing->modified = Nanoseconds(info.st_mtim);
+    listing->changed = Nanoseconds(info.st_ctim);
+    listing->trusted =
+        readAt - std::max(listing->modified, listing->changed) > timestampGranularity;
+    while (const dirent* entry = readdir(folder)) {
+        const String name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::size_t index = listing->names.size();
+        listing->names.push_back(name);
+        listing->exact.emplace(name, index);
+        listing->folded.emplace(Fold(name), index);
+    }
+    closedir(folder);
+    FStatistics.cachedNames += listing->names.size();
+    FRecent.push_front(nativeFolder);
+    listing->recent = FRecent.begin();
+    const Listing* result = listing.get();
+    // Kept when caching is off too until the next lookup replaces it, so the
+    // caller's pointer stays valid; only trusted listings are ever reused.
+    if (!FCaching) {
+        listing->trusted = false;
+    }
+    FCache[nativeFolder] = std::move(listing);
+    Evict();
+    FStatistics.cachedFolders = FCache.size();
+    return result;
+}
+
+bool HostFileSystem::Walk(const rtl::WindowsPath& path, Resolved& resolved, bool partial) {
+    const auto drive = FDrives.find(path.drive);
+    if (drive == FDrives.end()) {
+        return false;
+    }
+    resolved.native = drive->second.first;
+    resolved.storedName = String{path.drive, ':'};
+    resolved.complete = false;
+    std::size_t first = 0;
+    // The folder as written usually exists: one query then stands for the
+    // walk down to it.
+    if (path.names.size() > 1) {
+        String parent = resolved.native;
+        for (std::size_t i = 0; i + 1 < path.names.size(); ++i) {
+            parent = Join(parent, path.names[i]);
+        }
+        if (Stat(parent, resolved.info) && S_ISDIR(resolved.info.st_mode)) {
+            resolved.native = parent;
+            first = path.names.size() - 1;
+        }
+    }
+    if (first == 0 && !Stat(resolved.native, resolved.info)) {
+        return false;
+    }
+    for (std::size_t i = first; i < path.names.size(); ++i) {
+        const Listing* listing = GetListing(resolved.native, resolved.info);
+        const String* stored = listing ? listing->Find(path.names[i]) : nullptr;
+        if (!stored) {
+            if (partial) {
+                for (std::size_t rest = i; rest < path.names.size(); ++rest) {
+                    resolved.native = Join(resolved.native, path.names[rest]);
+                }
+            }
+            return false;
+        }
+        const String next = Join(resolved.native, *stored);
+        resolved.storedName = *stored;
+        if (!Stat(next, resolved.info)) {
+            // A dangling link, or removed since the listing was read.
+            if (partial) {
+                resolved.native = next;
+                for (std::size_t rest = i + 1; rest < path.names.size(); ++rest) {
+                    resolved.native = Join(resolved.native, path.names[rest]);
+                }
+            }
+            return false;
+        }
+        resolved.native = next;
+    }
+    resolved.complete = true;
+    return true;
+}
+
+String HostFileSystem::ToNativePath(const String& windowsPath) {
+    rtl::WindowsPath path;
+    if (!Resolve(windowsPath, path) || FDrives.find(path.drive) == FDrives.end()) {
+        return String();
+    }
+    Resolved resolved;
+    Walk(path, resolved, true);
+    return resolved.native;
+}
+
+bool HostFileSystem::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) {
+    Resolved resolved;
+    if (!Walk(path, resolved, false)) {
+        return false;
+    }
+    entry.name = resolved.storedName;
+    entry.attributes = path.IsRoot() ? faDirectory : AttributesOf(entry.name, resolved.info);
+    entry.size = S_ISDIR(resolved.info.st_mode) ? 0 : resolved.info.st_size;
+    return true;
+}
+
+rtl::ListResult HostFileSystem::List(const rtl::WindowsPath& folder,
+                                     std::vector<rtl::FileEntry>& entries) {
+    entries.clear();
+    Resolved resolved;
+    if (!Walk(folder, resolved, false)) {
+        return rtl::ListResult::NotFound;
+    }
+    if (!S_ISDIR(resolved.info.st_mode)) {
+        return rtl::ListResult::NotAFolder;
+    }
+    const Listing* listing = GetListing(resolved.native, resolved.info);
+    if (!listing) {
+        return rtl::ListResult::Unreadable;
+    }
+    // The names are copied first: the attribute queries below do not touch
+    // the cache, but the listing must not be relied on past this call.
+    const std::vector<String> names = listing->names;
+    for (const String& name : names) {
+        struct stat info {};
+        if (!Stat(Join(resolved.native, name), info)) {
+            continue; // dangling link, or gone since
+        }
+        entries.push_back(rtl::FileEntry{name, AttributesOf(name, info),
+                                         S_ISDIR(info.st_mode) ? 0 : info.st_size});
+    }
+    return rtl::ListResult::Listed;
+}
+
+char HostFileSystem::FoldCharacter(char c) const {
+    return FoldAscii(c);
+}
+
+void HostFileSystem::SetCacheLimit(std::size_t names) {
+    FLimit = names;
+    Evict();
+}
+
+void HostFileSystem::SetCaching(bool enabled) {
+    FCaching = enabled;
+    ClearCache();
+}
+
+void HostFileSystem::ClearCache() {
+    FCache.clear();
+    FRecent.clear();
+    FStatistics.cachedFolders = 0;
+    FStatistics.cachedNames = 0;
+}
+
+const ListingCacheStatistics& HostFileSystem::Statistics() const {
+    return FStatistics;
+}
+
+void HostFileSystem::ResetStatistics() {
+    const auto folders = FStatistics.cachedFolders;
+    const auto names = FStatistics.cachedNames;
+    FStatistics = ListingCacheStatistics{};
+    FStatistics.cachedFolders = folders;
+    FStatistics.cachedNames = names;
+}
+
+void HostFileSystem::SetClock(std::function<Int64()> nowNanoseconds) {
+    FClock = nowNanoseconds ? std::move(nowNanoseconds) : std::function<Int64()>(RealTime);
+    ClearCache();
+}
+
+} // namespace win32
