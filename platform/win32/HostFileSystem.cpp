@@ -404,6 +404,15 @@ rtl::ListResult HostFileSystem::List(const rtl::WindowsPath& folder,
     return rtl::ListResult::Listed;
 }
 
+String HostFileSystem::Identity(const rtl::WindowsPath& path) {
+    Resolved resolved;
+    if (!Walk(path, resolved, false)) {
+        return String();
+    }
+    return "host:" + std::to_string(resolved.info.st_dev) + ":" +
+           std::to_string(resolved.info.st_ino);
+}
+
 char HostFileSystem::FoldCharacter(char c) const {
     return FoldAscii(c);
 }

@@ -59,6 +59,9 @@ public:
     bool Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) override;
     rtl::ListResult List(const rtl::WindowsPath& folder,
                          std::vector<rtl::FileEntry>& entries) override;
+    // The host's device and inode of the entry, so that every path through
+    // links to it answers the same text.
+    String Identity(const rtl::WindowsPath& path) override;
     // Host names are UTF-8 bytes: only a to z fold.
     char FoldCharacter(char c) const override;
 

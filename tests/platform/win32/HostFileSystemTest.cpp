@@ -1,0 +1,198 @@
+// What only the host file system has: drive mapping and path conversion,
+// exact matches before case-blind ones, links, unreadable folders, and the
+// listing cache.
+
+#include "FileSystemBackends.h"
+
+#include "platform/rtl/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class HostFileSystemTest : public ::testing::Test {
+protected:
+    HostFileSystemTest() : installed(system) {
+        root = temporary.Path();
+        MakeHostFile(root + "/Work/Src/Unit1.pas");
+        MakeHostFile(root + "/Work/Lib/SysUtils.pas");
+        EXPECT_TRUE(system.MapDrive('T', root + "/Work"));
+    }
+    static Int64 AnHourFromNow() {
+        return (static_cast<Int64>(time(nullptr)) + 3600) * 1'000'000'000;
+    }
+    // The Z: form of a host path: what winepath -w would answer without T:.
+    static String OnZ(const String& native) {
+        String text = "Z:";
+        for (char c : native) {
+            text += c == '/' ? '\\' : c;
+        }
+        return text;
+    }
+
+    TemporaryFolder temporary;
+    String root;
+    win32::HostFileSystem system;
+    rtl::ScopedFileSystem installed;
+};
+
+} // namespace
+
+TEST_F(HostFileSystemTest, DrivesMapToHostFoldersAndPathsConvertBothWays) {
+    const String unit = root + "/Work/Src/Unit1.pas";
+    EXPECT_EQ(system.ToWindowsPath(unit), "T:\\Src\\Unit1.pas");
+    EXPECT_EQ(system.ToWindowsPath(root + "/Work"), "T:\\");
+    EXPECT_EQ(system.ToWindowsPath(root + "/Work/../Work/./Src//"), "T:\\Src");
+    EXPECT_EQ(system.ToWindowsPath(root), OnZ(root));
+    EXPECT_EQ(system.ToWindowsPath("/"), "Z:\\");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(system.ToWindowsPath("a/../b"), system.ToWindowsPath(String(cwd) + "/b"));
+
+    EXPECT_EQ(system.ToNativePath("t:\\src\\UNIT1.PAS"), unit);
+    EXPECT_EQ(system.ToNativePath("T:/Src/New/Name.pas"), root + "/Work/Src/New/Name.pas");
+    EXPECT_EQ(system.ToNativePath("t:\\src\\new"), root + "/Work/Src/new");
+    EXPECT_EQ(system.ToNativePath(OnZ(unit)), unit);
+    EXPECT_EQ(system.ToNativePath("Q:\\x"), "");
+
+    EXPECT_TRUE(FileExists("T:\\SRC\\unit1.pas"));
+    EXPECT_TRUE(FileExists(OnZ(unit)));
+    EXPECT_TRUE(system.MapDrive("l:=" + root + "/Work/Lib"));
+    EXPECT_EQ(system.DriveFolder('L'), root + "/Work/Lib");
+    EXPECT_TRUE(FileExists("L:\\sysutils.PAS"));
+    EXPECT_EQ(system.ToWindowsPath(root + "/Work/Lib/SysUtils.pas"), "L:\\SysUtils.pas");
+    system.UnmapDrive('L');
+    EXPECT_FALSE(FileExists("L:\\SysUtils.pas"));
+    EXPECT_FALSE(system.MapDrive('M', root + "/Missing"));
+    EXPECT_FALSE(system.MapDrive("M=" + root));
+    EXPECT_FALSE(system.MapDrive('1', root));
+
+    // The process's working folder is the first current directory.
+    win32::HostFileSystem fresh;
+    EXPECT_EQ(fresh.CurrentDirectory(), fresh.ToWindowsPath(cwd));
+}
+
+TEST_F(HostFileSystemTest, AnExactMatchWinsOverCaseBlindOnes) {
+    MakeHostFile(root + "/Work/Case/Name.txt");
+    MakeHostFile(root + "/Work/Case/name.TXT");
+    MakeHostFile(root + "/Work/Case/dir/lower.pas");
+    MakeHostFile(root + "/Work/Case/Dir/Upper.pas");
+    struct Case {
+        const char* path;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"T:\\Case\\Name.txt", "Name.txt"},        {"T:\\Case\\name.TXT", "name.TXT"},
+        {"T:\\Case\\dir\\lower.pas", "lower.pas"}, {"T:\\Case\\Dir\\UPPER.pas", "Upper.pas"},
+        {"T:\\Case\\dir\\Upper.pas", ""},          {"T:\\Case\\Dir\\lower.pas", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TSearchRec search;
+        const Integer result = FindFirst(c.path, faAnyFile, search);
+        EXPECT_EQ(result == 0 ? search.Name : String(), c.stored);
+        FindClose(search);
+    }
+    // Without an exact match, the first in listing order wins.
+    const auto order = HostOrder(root + "/Work/Case");
+    const String first =
+        *std::find_if(order.begin(), order.end(), [](const String& n) { return n.size() == 8; });
+    TSearchRec search;
+    ASSERT_EQ(FindFirst("T:\\Case\\NAME.TXT", faAnyFile, search), 0);
+    EXPECT_EQ(search.Name, first);
+}
+
+TEST_F(HostFileSystemTest, LinksAreFollowedAndUnreadableFoldersListNothing) {
+    ASSERT_EQ(symlink((root + "/Work/Src").c_str(), (root + "/Work/Linked").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/Work/Gone").c_str(), (root + "/Work/Dangling").c_str()), 0);
+    EXPECT_TRUE(DirectoryExists("T:\\linked"));
+    EXPECT_TRUE(FileExists("T:\\LINKED\\unit1.pas"));
+    EXPECT_FALSE(FileExists("T:\\Dangling"));
+    EXPECT_FALSE(DirectoryExists("T:\\Dangling"));
+    EXPECT_EQ(FileIdentity("T:\\Linked"), FileIdentity("T:\\src"));
+    EXPECT_NE(FileIdentity("T:\\Lib"), FileIdentity("T:\\Src"));
+
+    TSearchRec search;
+    std::vector<String> names;
+    for (Integer found = FindFirst("T:\\*.*", faDirectory, search); found == 0;
+         found = FindNext(search)) {
+        names.push_back(search.Name + (search.Attr & faDirectory ? "/" : ""));
+    }
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<String>{"Lib/", "Linked/", "Src/"}));
+
+    // Read-only files carry the attribute.
+    ASSERT_EQ(chmod((root + "/Work/Lib/SysUtils.pas").c_str(), 0444), 0);
+    EXPECT_EQ(FileGetAttr("T:\\Lib\\SysUtils.pas"), faReadOnly | faArchive);
+
+    const String locked = root + "/Work/Locked";
+    MakeHostFile(locked + "/Inside.pas");
+    ASSERT_EQ(chmod(locked.c_str(), 0111), 0);
+    if (HostOrder(locked).empty()) {
+        EXPECT_NE(FindFirst("T:\\Locked\\*.*", faAnyFile, search), 0);
+        EXPECT_TRUE(FileExists("T:\\Locked\\Inside.pas")); // the exact name still resolves
+        EXPECT_FALSE(FileExists("T:\\Locked\\inside.pas"));
+    }
+    chmod(locked.c_str(), 0755);
+}
+
+TEST_F(HostFileSystemTest, TheListingCacheNoticesAChangedFolder) {
+    system.SetClock(AnHourFromNow); // the fresh folders count as old
+    // Older folder times, so that the change below cannot share their tick.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (root + "/Work/Src").c_str(), times, 0), 0);
+    const char* names[] = {"A",     "A.PAS", "A.INC", "A.C",   "A.CPP", "A.INT", "A.H",
+                           "A.HPP", "A.TXT", "A.DOC", "A.DPR", "A.DPK", "A.BPK"};
+    for (const char* name : names) {
+        EXPECT_FALSE(FileExists(String("T:\\Src\\") + name));
+    }
+    EXPECT_TRUE(FileExists("T:\\Src\\UNIT1.PAS"));
+    EXPECT_EQ(system.Statistics().listings, 1);
+    EXPECT_EQ(system.Statistics().hits, 13);
+
+    MakeHostFile(root + "/Work/Src/a.pas");
+    EXPECT_TRUE(FileExists("T:\\Src\\A.PAS"));
+    EXPECT_EQ(system.Statistics().listings, 2);
+    std::filesystem::rename(root + "/Work/Src/a.pas", root + "/Work/Src/b.pas");
+    EXPECT_FALSE(FileExists("T:\\Src\\A.PAS"));
+    EXPECT_TRUE(FileExists("T:\\Src\\B.PAS"));
+    EXPECT_EQ(system.Statistics().listings, 3);
+}
+
+TEST_F(HostFileSystemTest, FreshListingsAreNotReusedAndTheCacheStaysBounded) {
+    // Folder times as new as the clock: a change in the same tick could not
+    // be told apart, so the listing is read again each time.
+    system.SetClock([] { return Int64{0}; });
+    EXPECT_FALSE(FileExists("T:\\Src\\x.pas"));
+    EXPECT_FALSE(FileExists("T:\\Src\\y.pas"));
+    EXPECT_EQ(system.Statistics().listings, 2);
+
+    system.SetClock(AnHourFromNow);
+    for (int i = 0; i < 20; ++i) {
+        MakeHostFile(root + "/Work/Many/F" + std::to_string(i) + "/a.pas");
+        MakeHostFile(root + "/Work/Many/F" + std::to_string(i) + "/b.pas");
+    }
+    system.SetCacheLimit(10);
+    system.ResetStatistics();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(FileExists("T:\\Many\\F" + std::to_string(i) + "\\c.pas"));
+        EXPECT_LE(system.Statistics().cachedNames, 10u);
+    }
+    EXPECT_EQ(system.Statistics().listings, 20);
+    EXPECT_GT(system.Statistics().evictions, 0);
+
+    // Without the cache every lookup lists its folder.
+    system.SetCaching(false);
+    system.ResetStatistics();
+    EXPECT_FALSE(FileExists("T:\\Many\\F1\\c.pas"));
+    EXPECT_FALSE(FileExists("T:\\Many\\F1\\d.pas"));
+    EXPECT_EQ(system.Statistics().listings, 2);
+}
