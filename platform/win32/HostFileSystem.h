@@ -11,6 +11,7 @@
 // timestamp granularity, so that a change within the same clock tick cannot
 // hide. Attributes are read afresh on every lookup. The cache is bounded by
 // the number of names it holds and drops the least recently used folders.
+// Like the rest of the platform it is used from one thread.
 
 #include "platform/rtl/FileSystem.h"
 

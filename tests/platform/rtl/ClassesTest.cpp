@@ -10,7 +10,10 @@ class Tag : public TObject {};
 String Texts(const TStrings& list) {
     String result;
     for (Integer i = 0; i < list.Count(); ++i) {
-        result += (i ? "," : "") + list.Strings(i);
+        if (i > 0) {
+            result += ',';
+        }
+        result += list.Strings(i);
     }
     return result;
 }
