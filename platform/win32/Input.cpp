@@ -1,0 +1,424 @@
+#include "platform/win32/Input.h"
+
+#include "platform/win32/Activation.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/System.h"
+#include "platform/win32/WindowManager.h"
+#include "platform/win32/WindowManagerInternals.h"
+
+namespace {
+
+using win32::internal::KeyboardState;
+
+struct InputState {
+    KeyboardState async{};
+    KeyboardState thread{};
+    POINT cursor{0, 0};
+    win32::InputSource* source = nullptr;
+};
+
+InputState& Input() {
+    static InputState state;
+    return state;
+}
+
+bool Down(const KeyboardState& state, WORD key) {
+    return (state[key & 0xFF] & 0x80) != 0;
+}
+
+// The US keyboard layout's printable characters: unshifted and shifted.
+struct KeyCharacters {
+    WORD key;
+    char plain;
+    char shifted;
+};
+
+constexpr KeyCharacters kLayout[] = {
+    {VK_SPACE, ' ', ' '},      {'0', '0', ')'},          {'1', '1', '!'},
+    {'2', '2', '@'},           {'3', '3', '#'},          {'4', '4', '$'},
+    {'5', '5', '%'},           {'6', '6', '^'},          {'7', '7', '&'},
+    {'8', '8', '*'},           {'9', '9', '('},          {VK_OEM_1, ';', ':'},
+    {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},     {VK_OEM_3, '`', '~'},
+    {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},
+    {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},
+    {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
+};
+
+LPARAM KeyParameter(WORD key, bool release, bool wasDown, bool alt) {
+    DWORD value = 1;
+    value |= static_cast<DWORD>(key & 0xFF) << 16; // stands in for the scan code
+    if (alt) {
+        value |= 1u << 29;
+    }
+    if (wasDown || release) {
+        value |= 1u << 30;
+    }
+    if (release) {
+        value |= 1u << 31;
+    }
+    return static_cast<LPARAM>(value);
+}
+
+void PostKey(WORD key, bool release) {
+    auto& state = Input();
+    const bool wasDown = Down(state.async, key);
+    if (release) {
+        state.async[key & 0xFF] &= static_cast<BYTE>(~0x80);
+    } else {
+        state.async[key & 0xFF] |= 0x80;
+        if (!wasDown) {
+            state.async[key & 0xFF] ^= 0x01;
+        }
+    }
+    const bool alt = Down(state.async, VK_MENU);
+    const bool control = Down(state.async, VK_CONTROL);
+    const bool system = (alt && !control) || key == VK_MENU || key == VK_F10;
+    const UINT message =
+        release ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    const DWORD time = win32::internal::NextMessageTime();
+    HWND target = win32::KeyboardTarget();
+    if (!target) {
+        return; // no window takes keys: the key goes nowhere
+    }
+    MSG posted{target, message,
+               key,    KeyParameter(key, release, wasDown, alt || (key == VK_MENU && !release)),
+               time,   state.cursor};
+    win32::internal::PostInput(posted, state.async);
+}
+
+WORD ButtonKey(win32::MouseButton button) {
+    switch (button) {
+    case win32::MouseButton::Right:
+        return VK_RBUTTON;
+    case win32::MouseButton::Middle:
+        return VK_MBUTTON;
+    default:
+        return VK_LBUTTON;
+    }
+}
+
+UINT ButtonMessage(win32::MouseButton button, int kind) { // 0 down, 1 up, 2 double
+    const UINT base = button == win32::MouseButton::Right    ? WM_RBUTTONDOWN
+                      : button == win32::MouseButton::Middle ? WM_MBUTTONDOWN
+                                                             : WM_LBUTTONDOWN;
+    return base + static_cast<UINT>(kind);
+}
+
+WPARAM MouseFlags() {
+    const auto& state = Input().async;
+    WPARAM flags = 0;
+    if (Down(state, VK_LBUTTON)) {
+        flags |= MK_LBUTTON;
+    }
+    if (Down(state, VK_RBUTTON)) {
+        flags |= MK_RBUTTON;
+    }
+    if (Down(state, VK_MBUTTON)) {
+        flags |= MK_MBUTTON;
+    }
+    if (Down(state, VK_SHIFT)) {
+        flags |= MK_SHIFT;
+    }
+    if (Down(state, VK_CONTROL)) {
+        flags |= MK_CONTROL;
+    }
+    return flags;
+}
+
+// Posts one mouse message at the screen point; `press` also activates.
+void PostMouse(UINT message, POINT screen, bool press) {
+    auto& state = Input();
+    state.cursor = screen;
+    const DWORD time = win32::internal::NextMessageTime();
+    HWND target = win32::MouseTarget(screen);
+    if (!target) {
+        return;
+    }
+    const bool captured = GetCapture() == target;
+    if (!captured && !win32::internal::IsEnabledWithAncestors(target)) {
+        return; // a disabled window takes no mouse input
+    }
+    if (press && !captured) {
+        HWND top = win32::internal::TopLevelOf(target);
+        if (top && GetActiveWindow() != top) {
+            SetActiveWindow(top);
+            if (!IsWindow(target)) {
+                return;
+            }
+        }
+    }
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    MSG posted{target, message, MouseFlags(), MAKELPARAM(client.x, client.y), time, screen};
+    win32::internal::PostInput(posted, state.async);
+}
+
+void PressModifiers(unsigned modifiers) {
+    if (modifiers & win32::ControlModifier) {
+        win32::PostKeyDown(VK_CONTROL);
+    }
+    if (modifiers & win32::ShiftModifier) {
+        win32::PostKeyDown(VK_SHIFT);
+    }
+    if (modifiers & win32::AltModifier) {
+        win32::PostKeyDown(VK_MENU);
+    }
+}
+
+void ReleaseModifiers(unsigned modifiers) {
+    if (modifiers & win32::AltModifier) {
+        win32::PostKeyUp(VK_MENU);
+    }
+    if (modifiers & win32::ShiftModifier) {
+        win32::PostKeyUp(VK_SHIFT);
+    }
+    if (modifiers & win32::ControlModifier) {
+        win32::PostKeyUp(VK_CONTROL);
+    }
+}
+
+} // namespace
+
+SHORT GetKeyState(int virtualKey) {
+    const BYTE value = Input().thread[static_cast<std::size_t>(virtualKey & 0xFF)];
+    return static_cast<SHORT>(((value & 0x80) ? 0x8000 : 0) | (value & 0x01));
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    const BYTE value = Input().async[static_cast<std::size_t>(virtualKey & 0xFF)];
+    return static_cast<SHORT>((value & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetKeyboardState(BYTE* states) {
+    if (!states) {
+        return FALSE;
+    }
+    const auto& thread = Input().thread;
+    std::copy(thread.begin(), thread.end(), states);
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) {
+        return FALSE;
+    }
+    *point = Input().cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    Input().cursor = POINT{x, y};
+    return TRUE;
+}
+
+namespace win32 {
+
+EInputExhausted::~EInputExhausted() = default;
+
+InputSource::~InputSource() = default;
+
+String InputSource::Describe() const {
+    return String();
+}
+
+InputSource* SetInputSource(InputSource* source) {
+    InputSource* previous = Input().source;
+    Input().source = source;
+    return previous;
+}
+
+InputSource* CurrentInputSource() {
+    return Input().source;
+}
+
+void PostKeyDown(WORD virtualKey) {
+    PostKey(virtualKey, false);
+}
+
+void PostKeyUp(WORD virtualKey) {
+    PostKey(virtualKey, true);
+}
+
+void PostKeyStroke(WORD virtualKey, unsigned modifiers) {
+    PressModifiers(modifiers);
+    PostKeyDown(virtualKey);
+    PostKeyUp(virtualKey);
+    ReleaseModifiers(modifiers);
+}
+
+void PostCharacterStroke(char character) {
+    WORD key = 0;
+    bool shift = false;
+    if (!KeyForCharacter(character, key, shift)) {
+        throw Exception("No key types the character " +
+                        std::to_string(static_cast<int>(static_cast<unsigned char>(character))));
+    }
+    PostKeyStroke(key, shift ? ShiftModifier : NoModifiers);
+}
+
+void PostMouseMove(POINT screenPoint) {
+    PostMouse(WM_MOUSEMOVE, screenPoint, false);
+}
+
+void PostMouseDown(MouseButton button, POINT screenPoint, unsigned modifiers) {
+    PressModifiers(modifiers);
+    Input().async[ButtonKey(button)] |= 0x80;
+    PostMouse(ButtonMessage(button, 0), screenPoint, true);
+}
+
+void PostMouseUp(MouseButton button, POINT screenPoint, unsigned modifiers) {
+    Input().async[ButtonKey(button)] &= static_cast<BYTE>(~0x80);
+    PostMouse(ButtonMessage(button, 1), screenPoint, false);
+    ReleaseModifiers(modifiers);
+}
+
+void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers) {
+    PressModifiers(modifiers);
+    auto& async = Input().async;
+    async[ButtonKey(button)] |= 0x80;
+    PostMouse(ButtonMessage(button, 0), screenPoint, true);
+    async[ButtonKey(button)] &= static_cast<BYTE>(~0x80);
+    PostMouse(ButtonMessage(button, 1), screenPoint, false);
+    HWND target = MouseTarget(screenPoint);
+    const bool doubleClicks = target && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS);
+    async[ButtonKey(button)] |= 0x80;
+    PostMouse(ButtonMessage(button, doubleClicks ? 2 : 0), screenPoint, !doubleClicks);
+    async[ButtonKey(button)] &= static_cast<BYTE>(~0x80);
+    PostMouse(ButtonMessage(button, 1), screenPoint, false);
+    ReleaseModifiers(modifiers);
+}
+
+void PostClick(POINT screenPoint, unsigned modifiers) {
+    PostMouseDown(MouseButton::Left, screenPoint, modifiers);
+    PostMouseUp(MouseButton::Left, screenPoint, modifiers);
+}
+
+bool KeyForCharacter(char character, WORD& virtualKey, bool& shift) {
+    if (character >= 'a' && character <= 'z') {
+        virtualKey = static_cast<WORD>(character - 'a' + 'A');
+        shift = false;
+        return true;
+    }
+    if (character >= 'A' && character <= 'Z') {
+        virtualKey = static_cast<WORD>(character);
+        shift = true;
+        return true;
+    }
+    switch (character) {
+    case '\r':
+    case '\n':
+        virtualKey = VK_RETURN;
+        shift = false;
+        return true;
+    case '\t':
+        virtualKey = VK_TAB;
+        shift = false;
+        return true;
+    case '\b':
+        virtualKey = VK_BACK;
+        shift = false;
+        return true;
+    case 27:
+        virtualKey = VK_ESCAPE;
+        shift = false;
+        return true;
+    default:
+        break;
+    }
+    for (const auto& entry : kLayout) {
+        if (entry.key >= VK_NUMPAD0 && entry.key <= VK_DIVIDE) {
+            continue; // typed with the main keys
+        }
+        if (entry.plain == character) {
+            virtualKey = entry.key;
+            shift = false;
+            return true;
+        }
+        if (entry.shifted == character) {
+            virtualKey = entry.key;
+            shift = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+char CharacterForKey(WORD virtualKey, bool shift, bool control) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        if (control) {
+            return static_cast<char>(virtualKey - 'A' + 1);
+        }
+        return static_cast<char>(shift ? virtualKey : virtualKey - 'A' + 'a');
+    }
+    switch (virtualKey) {
+    case VK_RETURN:
+        return control ? '\n' : '\r';
+    case VK_ESCAPE:
+        return 27;
+    case VK_BACK:
+        return control ? 127 : '\b';
+    case VK_TAB:
+        return control ? 0 : '\t';
+    default:
+        break;
+    }
+    if (control) {
+        return 0;
+    }
+    for (const auto& entry : kLayout) {
+        if (entry.key == virtualKey) {
+            return shift ? entry.shifted : entry.plain;
+        }
+    }
+    return 0;
+}
+
+HWND KeyboardTarget() {
+    HWND focus = GetFocus();
+    if (focus && IsWindow(focus)) {
+        return focus;
+    }
+    HWND active = GetActiveWindow();
+    return active && IsWindow(active) ? active : nullptr;
+}
+
+HWND MouseTarget(POINT screenPoint) {
+    HWND capture = GetCapture();
+    if (capture && IsWindow(capture)) {
+        return capture;
+    }
+    return WindowFromPoint(screenPoint);
+}
+
+POINT WindowCentre(HWND window) {
+    RECT rect{0, 0, 0, 0};
+    GetWindowRect(window, &rect);
+    return POINT{rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2};
+}
+
+} // namespace win32
+
+namespace win32::internal {
+
+KeyboardState& AsyncKeyboardState() {
+    return Input().async;
+}
+
+KeyboardState& ThreadKeyboardState() {
+    return Input().thread;
+}
+
+POINT& CursorPosition() {
+    return Input().cursor;
+}
+
+void ResetInput() {
+    auto& state = Input();
+    state.async.fill(0);
+    state.thread.fill(0);
+    state.cursor = POINT{0, 0};
+    state.source = nullptr;
+}
+
+} // namespace win32::internal

@@ -1,0 +1,259 @@
+#include "platform/win32/Messages.h"
+
+#include "platform/win32/Activation.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/System.h"
+#include "platform/win32/WindowManager.h"
+#include "platform/win32/WindowManagerInternals.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+
+using win32::internal::KeyboardState;
+
+namespace {
+
+struct QueuedMessage {
+    MSG message;
+    std::optional<KeyboardState> keyboard; // input messages carry the state after the event
+};
+
+struct QueueState {
+    std::deque<QueuedMessage> queue;
+    std::map<String, UINT> registered; // upper-case name -> id
+    UINT nextRegistered = 0xC000;
+    DWORD clock = 1000;
+    DWORD lastTime = 0;
+    POINT lastPosition{0, 0};
+};
+
+QueueState& Queue() {
+    static QueueState state;
+    return state;
+}
+
+bool Matches(const MSG& message, HWND window, UINT first, UINT last) {
+    if (window && message.hwnd != window) {
+        return false;
+    }
+    if ((first != 0 || last != 0) && message.message != WM_QUIT &&
+        (message.message < first || message.message > last)) {
+        return false;
+    }
+    return true;
+}
+
+std::deque<QueuedMessage>::iterator FindMatch(HWND window, UINT first, UINT last) {
+    auto& queue = Queue().queue;
+    return std::find_if(queue.begin(), queue.end(), [&](const QueuedMessage& entry) {
+        return Matches(entry.message, window, first, last);
+    });
+}
+
+void Enqueue(const MSG& message, std::optional<KeyboardState> keyboard, bool atFront = false) {
+    QueuedMessage entry{message, std::move(keyboard)};
+    if (atFront) {
+        Queue().queue.push_front(std::move(entry));
+    } else {
+        Queue().queue.push_back(std::move(entry));
+    }
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG made{window, message, wParam, lParam, Queue().clock, win32::internal::CursorPosition()};
+    return made;
+}
+
+String WindowDescription(HWND window) {
+    if (!window || !IsWindow(window)) {
+        return "no window";
+    }
+    char caption[256];
+    char className[256];
+    GetWindowText(window, caption, sizeof caption);
+    GetClassName(window, className, sizeof className);
+    return "window \"" + String(caption) + "\" (class " + String(className) + ")";
+}
+
+// Asks the input source for the next input; raises when none can come.
+void AskForInput(HWND waitingIn) {
+    win32::InputSource* source = win32::CurrentInputSource();
+    if (source && source->ProvideInput(true)) {
+        return;
+    }
+    String message = "No more input while waiting in " + WindowDescription(waitingIn);
+    if (!source) {
+        message += ": no input source is installed";
+    } else {
+        String next = source->Describe();
+        if (!next.empty()) {
+            message += ": " + next;
+        }
+    }
+    throw win32::EInputExhausted(message);
+}
+
+} // namespace
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return win32::internal::Send(window, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && (!IsWindow(window) || window == GetDesktopWindow())) {
+        return FALSE;
+    }
+    Enqueue(MakeMessage(window, message, wParam, lParam), std::nullopt);
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (threadId != GetCurrentThreadId()) {
+        return FALSE;
+    }
+    return PostMessage(nullptr, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    Enqueue(MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0), std::nullopt);
+}
+
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options) {
+    auto found = FindMatch(window, first, last);
+    if (found == Queue().queue.end() && (options & PM_REMOVE)) {
+        if (win32::InputSource* source = win32::CurrentInputSource()) {
+            source->ProvideInput(false);
+            found = FindMatch(window, first, last);
+        }
+    }
+    auto& state = Queue();
+    if (found == state.queue.end()) {
+        return FALSE;
+    }
+    if (message) {
+        *message = found->message;
+    }
+    if (options & PM_REMOVE) {
+        if (found->keyboard) {
+            win32::internal::ThreadKeyboardState() = *found->keyboard;
+        }
+        state.lastTime = found->message.time;
+        state.lastPosition = found->message.pt;
+        state.queue.erase(found);
+    }
+    return TRUE;
+}
+
+BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
+    MSG taken{};
+    while (!PeekMessage(&taken, window, first, last, PM_REMOVE)) {
+        AskForInput(GetActiveWindow());
+    }
+    if (message) {
+        *message = taken;
+    }
+    return taken.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WaitMessage() {
+    win32::WaitForInput(GetActiveWindow());
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* message) {
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
+        return FALSE;
+    }
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const char character =
+        win32::CharacterForKey(static_cast<WORD>(message->wParam), shift, control);
+    if (character == 0) {
+        return FALSE;
+    }
+    MSG translated = *message;
+    translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
+    Enqueue(translated, std::nullopt, true);
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* message) {
+    if (!message || !message->hwnd || !IsWindow(message->hwnd) ||
+        message->hwnd == GetDesktopWindow()) {
+        return 0;
+    }
+    auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtr(message->hwnd, GWL_WNDPROC));
+    return procedure
+               ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
+               : DefWindowProc(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+UINT RegisterWindowMessage(const char* name) {
+    if (!name || !*name) {
+        return 0;
+    }
+    auto& state = Queue();
+    const String key = win32::internal::UpperCase(name);
+    auto found = state.registered.find(key);
+    if (found != state.registered.end()) {
+        return found->second;
+    }
+    const UINT id = state.nextRegistered++;
+    state.registered.emplace(key, id);
+    return id;
+}
+
+DWORD GetMessageTime() {
+    return Queue().lastTime;
+}
+
+DWORD GetMessagePos() {
+    const POINT& point = Queue().lastPosition;
+    return static_cast<DWORD>(MAKELPARAM(point.x, point.y));
+}
+
+namespace win32 {
+
+void WaitForInput(HWND window) {
+    if (!Queue().queue.empty()) {
+        return;
+    }
+    AskForInput(window);
+}
+
+std::size_t QueuedMessageCount() {
+    return Queue().queue.size();
+}
+
+} // namespace win32
+
+namespace win32::internal {
+
+void PostInput(const MSG& message, const KeyboardState& state) {
+    Enqueue(message, state);
+}
+
+void PurgeMessagesOf(HWND window) {
+    auto& queue = Queue().queue;
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(),
+                       [&](const QueuedMessage& entry) { return entry.message.hwnd == window; }),
+        queue.end());
+}
+
+void ClearQueue() {
+    Queue().queue.clear();
+}
+
+DWORD NextMessageTime() {
+    return ++Queue().clock;
+}
+
+DWORD CurrentMessageTime() {
+    return Queue().clock;
+}
+
+} // namespace win32::internal

@@ -1,0 +1,19 @@
+#include "platform/win32/Input.h"
+#include "platform/win32/System.h"
+#include "platform/win32/WindowManager.h"
+#include "platform/win32/WindowManagerInternals.h"
+
+namespace win32 {
+
+void ResetWindowManager() {
+    internal::RemoveAllHooks();
+    internal::DestroyAllWindows();
+    internal::ClearQueue();
+    internal::ResetActivation();
+    internal::ResetInput();
+    internal::RemoveAllAtoms();
+    internal::RemoveAllDrops();
+    ClearDebugOutput();
+}
+
+} // namespace win32

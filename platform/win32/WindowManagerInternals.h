@@ -1,0 +1,93 @@
+#pragma once
+// The window manager's own state, shared by its pieces (windows, messages,
+// hooks, activation, input). Not for use outside platform/win32.
+
+#include "platform/rtl/SysTypes.h"
+#include "platform/win32/WindowTypes.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace win32::internal {
+
+struct WindowClass {
+    String name;
+    WNDPROC procedure = nullptr;
+    HICON icon = nullptr;
+    UINT style = 0;
+    HINSTANCE instance = nullptr;
+    ATOM atom = 0;
+    String menuName;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> windowClass;
+    String text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, width = 0, height = 0; // in the parent's client area
+    int normalX = 0, normalY = 0, normalWidth = 0, normalHeight = 0;
+    bool minimized = false;
+    bool maximized = false;
+    HWND parent = nullptr; // the desktop for a top-level window
+    HWND owner = nullptr;
+    std::vector<HWND> children; // z-order, top first
+    WNDPROC procedure = nullptr;
+    LONG_PTR userData = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    bool needsPaint = false;
+    bool destroying = false;
+    bool destroySent = false;
+};
+
+using KeyboardState = std::array<BYTE, 256>;
+
+// Windows.
+Window* FindWindowRecord(HWND window); // null for a handle that is no window
+HWND DesktopHandle();
+bool IsTopLevel(const Window& window);
+HWND TopLevelOf(HWND window);
+bool IsDescendantOrSelf(HWND ancestor, HWND window);
+bool IsEnabledWithAncestors(HWND window);
+// Brings a top-level window to the top of the z-order (no messages).
+void BringToTop(HWND window);
+void DestroyAllWindows();
+
+// Sends a message as SendMessage does: hooks first, then the procedure.
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Hooks.
+bool HasHooks(int kind);
+LRESULT CallHooks(int kind, int code, WPARAM wParam, LPARAM lParam);
+void RemoveAllHooks();
+
+// Queue.
+void PostInput(const MSG& message, const KeyboardState& state);
+void PurgeMessagesOf(HWND window);
+void ClearQueue();
+DWORD NextMessageTime();
+DWORD CurrentMessageTime();
+
+// Activation and focus.
+void WindowGoingAway(HWND window); // activation / focus / capture leave it
+void ResetActivation();
+
+// Keyboard and cursor.
+KeyboardState& AsyncKeyboardState();
+KeyboardState& ThreadKeyboardState();
+POINT& CursorPosition();
+void ResetInput();
+
+// Atoms, drops and debug output.
+void RemoveAllAtoms();
+void RemoveAllDrops();
+
+String UpperCase(const String& text);
+// Copies text into a caller's buffer of maxCount characters, truncated and
+// terminated; answers the number copied.
+int CopyToBuffer(const String& text, char* buffer, int maxCount);
+
+} // namespace win32::internal
