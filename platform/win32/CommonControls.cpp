@@ -1,0 +1,167 @@
+#include "platform/win32/CommonControls.h"
+
+#include "platform/win32/Activation.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/WindowManager.h"
+
+#include <map>
+
+namespace {
+
+struct DragList {
+    WNDPROC original = nullptr;
+    WNDPROC own = nullptr;
+    bool dragging = false;
+};
+
+std::map<HWND, DragList>& DragLists() {
+    static std::map<HWND, DragList> lists;
+    return lists;
+}
+
+std::map<HWND, int>& InsertMarks() {
+    static std::map<HWND, int> marks;
+    return marks;
+}
+
+LRESULT Notify(HWND list, UINT notification) {
+    DRAGLISTINFO info{notification, list, POINT{0, 0}};
+    GetCursorPos(&info.ptCursor);
+    return SendMessage(GetParent(list), RegisterWindowMessage(DRAGLISTMSGSTRING),
+                       static_cast<WPARAM>(GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&info));
+}
+
+void EndDrag(HWND list, UINT notification) {
+    auto found = DragLists().find(list);
+    if (found == DragLists().end() || !found->second.dragging) {
+        return;
+    }
+    found->second.dragging = false;
+    if (GetCapture() == list) {
+        ReleaseCapture(); // its WM_CAPTURECHANGED finds the drag already over
+    }
+    Notify(list, notification);
+}
+
+LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto found = DragLists().find(list);
+    if (found == DragLists().end()) {
+        return DefWindowProc(list, message, wParam, lParam);
+    }
+    const WNDPROC original = found->second.original;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (!found->second.dragging && Notify(list, DL_BEGINDRAG) != 0) {
+            auto again = DragLists().find(list);
+            if (again != DragLists().end()) {
+                again->second.dragging = true;
+                SetCapture(list);
+            }
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (found->second.dragging) {
+            Notify(list, DL_DRAGGING);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (found->second.dragging) {
+            EndDrag(list, DL_DROPPED);
+            return 0;
+        }
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_CAPTURECHANGED:
+        if (found->second.dragging) {
+            EndDrag(list, DL_CANCELDRAG);
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (found->second.dragging && wParam == VK_ESCAPE) {
+            EndDrag(list, DL_CANCELDRAG);
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY: {
+        // The window goes: give it its own procedure back and forget it.
+        WNDPROC own = found->second.own;
+        DragLists().erase(found);
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(list, GWL_WNDPROC)) == own) {
+            SetWindowLongPtr(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        }
+        return CallWindowProc(original, list, message, wParam, lParam);
+    }
+    default:
+        break;
+    }
+    return CallWindowProc(original, list, message, wParam, lParam);
+}
+
+} // namespace
+
+BOOL MakeDragList(HWND listBox) {
+    if (!IsWindow(listBox) || listBox == GetDesktopWindow() || DragLists().count(listBox)) {
+        return FALSE;
+    }
+    DragList list;
+    list.own = &DragListProcedure;
+    list.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(listBox, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DragListProcedure)));
+    DragLists()[listBox] = list;
+    return TRUE;
+}
+
+int LBItemFromPt(HWND listBox, POINT screenPoint, BOOL autoScroll) {
+    if (!IsWindow(listBox)) {
+        return -1;
+    }
+    POINT client = screenPoint;
+    ScreenToClient(listBox, &client);
+    RECT rect;
+    GetClientRect(listBox, &rect);
+    if (client.x < rect.left || client.x >= rect.right) {
+        return -1;
+    }
+    if (client.y < rect.top || client.y >= rect.bottom) {
+        if (autoScroll) {
+            const LRESULT top = SendMessage(listBox, LB_GETTOPINDEX, 0, 0);
+            const LRESULT count = SendMessage(listBox, LB_GETCOUNT, 0, 0);
+            if (client.y < rect.top && top > 0) {
+                SendMessage(listBox, LB_SETTOPINDEX, static_cast<WPARAM>(top - 1), 0);
+            } else if (client.y >= rect.bottom && top + 1 < count) {
+                SendMessage(listBox, LB_SETTOPINDEX, static_cast<WPARAM>(top + 1), 0);
+            }
+        }
+        return -1;
+    }
+    const auto answer = static_cast<std::uintptr_t>(
+        SendMessage(listBox, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y)));
+    if (HIWORD(answer) != 0) {
+        return -1;
+    }
+    return LOWORD(answer);
+}
+
+void DrawInsert(HWND parent, HWND listBox, int item) {
+    if (!IsWindow(parent)) {
+        return;
+    }
+    InsertMarks()[parent] = listBox && IsWindow(listBox) ? item : -1;
+}
+
+namespace win32 {
+
+int DragInsertMark(HWND parent) {
+    auto found = InsertMarks().find(parent);
+    return found == InsertMarks().end() ? -1 : found->second;
+}
+
+bool IsDragList(HWND listBox) {
+    return DragLists().count(listBox) != 0;
+}
+
+} // namespace win32

@@ -1,0 +1,60 @@
+#pragma once
+// The common controls' drag list: a list box made a drag list reports a drag
+// of its entries to its parent window with the registered message
+// DRAGLISTMSGSTRING, whose lParam points to a DRAGLISTINFO.
+//
+// A left press on the list sends DL_BEGINDRAG; when the parent answers
+// nonzero the press is taken by the drag (the list does not see it) and the
+// list captures the mouse. Each move sends DL_DRAGGING, the release
+// DL_DROPPED; Escape, a right press or a lost capture send DL_CANCELDRAG.
+// The list box answers the list-box messages below (LB_ITEMFROMPOINT and
+// LB_GETTOPINDEX / LB_SETTOPINDEX for scrolling).
+
+#include "platform/win32/WindowTypes.h"
+
+inline constexpr const char* DRAGLISTMSGSTRING = "commctrl_DragListMsg";
+
+inline constexpr UINT DL_BEGINDRAG = 0x0400 + 133;
+inline constexpr UINT DL_DRAGGING = 0x0400 + 134;
+inline constexpr UINT DL_DROPPED = 0x0400 + 135;
+inline constexpr UINT DL_CANCELDRAG = 0x0400 + 136;
+
+inline constexpr LRESULT DL_CURSORSET = 0;
+inline constexpr LRESULT DL_STOPCURSOR = 1;
+inline constexpr LRESULT DL_COPYCURSOR = 2;
+inline constexpr LRESULT DL_MOVECURSOR = 3;
+
+struct DRAGLISTINFO {
+    UINT uNotification;
+    HWND hWnd;
+    POINT ptCursor; // screen coordinates
+};
+
+// List-box messages a drag list relies on.
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+inline constexpr UINT LB_GETITEMRECT = 0x0198;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+// lParam: a client point (MAKELPARAM). Answers the nearest entry's index in
+// the low word and 1 in the high word when the point lies outside every entry.
+inline constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
+
+// Makes the list box a drag list (subclasses its window). FALSE for a
+// handle that is no window or a list that already is one.
+BOOL MakeDragList(HWND listBox);
+// The index of the entry under a screen point, -1 when there is none. With
+// auto-scroll a point above or below the list scrolls it by one entry.
+int LBItemFromPt(HWND listBox, POINT screenPoint, BOOL autoScroll);
+// Draws the insertion mark in `parent` before entry `item` of the list; a
+// null list or an item of -1 removes it.
+void DrawInsert(HWND parent, HWND listBox, int item);
+
+namespace win32 {
+
+// Where DrawInsert last put the insertion mark in the parent: the entry
+// index, -1 when none is drawn (tests).
+int DragInsertMark(HWND parent);
+bool IsDragList(HWND listBox);
+
+} // namespace win32

@@ -1,0 +1,89 @@
+#include "WindowTestSupport.h"
+
+namespace {
+
+class DragLists : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        panel = Make("pDelphi", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, RECT{0, 0, 300, 300});
+        list = Make("DelphiList", WS_CHILD | WS_VISIBLE, panel, 5, 0, RECT{12, 0, 212, 100});
+        // Ten entries of 20 pixels, the list shows five from its top index.
+        handlers[{list, LB_GETCOUNT}] = [](WPARAM, LPARAM) -> LRESULT { return 10; };
+        handlers[{list, LB_GETTOPINDEX}] = [this](WPARAM, LPARAM) -> LRESULT { return top; };
+        handlers[{list, LB_SETTOPINDEX}] = [this](WPARAM index, LPARAM) -> LRESULT {
+            top = static_cast<int>(index);
+            return 0;
+        };
+        handlers[{list, LB_ITEMFROMPOINT}] = [this](WPARAM, LPARAM point) -> LRESULT {
+            const int index = top + GET_Y_LPARAM(point) / 20;
+            return index < 10 ? index : MAKELPARAM(9, 1);
+        };
+        dragMessage = RegisterWindowMessage(DRAGLISTMSGSTRING);
+        handlers[{panel, dragMessage}] = [this](WPARAM id, LPARAM lParam) -> LRESULT {
+            const auto* info = reinterpret_cast<const DRAGLISTINFO*>(lParam);
+            EXPECT_EQ(id, 5u);
+            EXPECT_EQ(info->hWnd, list);
+            const int item =
+                LBItemFromPt(info->hWnd, info->ptCursor, info->uNotification == DL_DRAGGING);
+            notices.emplace_back(info->uNotification, item);
+            if (info->uNotification == DL_DRAGGING) {
+                DrawInsert(panel, item == -1 ? nullptr : list, item);
+            }
+            return info->uNotification == DL_BEGINDRAG ? 1 : 0;
+        };
+        ASSERT_TRUE(MakeDragList(list));
+    }
+
+    POINT Entry(int index) const { return POINT{50, index * 20 + 10}; }
+
+    HWND panel = nullptr;
+    HWND list = nullptr;
+    UINT dragMessage = 0;
+    int top = 0;
+    std::vector<std::pair<UINT, int>> notices;
+};
+
+TEST_F(DragLists, DragReportsBeginMovesAndDropToTheParent) {
+    win32::ScriptedUser user;
+    user.Drag(Entry(1), Entry(3), 2).Do([] { PostQuitMessage(0); }, "stop");
+    MSG message;
+    while (GetMessage(&message, nullptr, 0, 0)) {
+        DispatchMessage(&message);
+    }
+    const std::vector<std::pair<UINT, int>> expected{
+        {DL_BEGINDRAG, 1}, {DL_DRAGGING, 2}, {DL_DRAGGING, 3}, {DL_DROPPED, 3}};
+    EXPECT_EQ(notices, expected);
+    EXPECT_EQ(win32::DragInsertMark(panel), 3);
+    EXPECT_TRUE(MessagesOf(list, WM_LBUTTONDOWN).empty()); // the drag took the press
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DragLists, EscapeCancelsAndLeavingTheListScrollsIt) {
+    SetFocus(list);
+    // Input is targeted when it happens: each event after the previous one was handled.
+    auto pump = [] {
+        MSG message;
+        while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&message);
+        }
+    };
+    win32::PostMouseDown(win32::MouseButton::Left, Entry(2));
+    pump();
+    win32::PostMouseMove(POINT{50, 150}); // below the list
+    pump();
+    win32::PostKeyStroke(VK_ESCAPE);
+    pump();
+    win32::PostMouseUp(win32::MouseButton::Left, Entry(2));
+    pump();
+    const std::vector<std::pair<UINT, int>> expected{
+        {DL_BEGINDRAG, 2}, {DL_DRAGGING, -1}, {DL_CANCELDRAG, -1}};
+    EXPECT_EQ(notices, expected);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(win32::DragInsertMark(panel), -1);
+    EXPECT_EQ(MessagesOf(list, WM_LBUTTONUP).size(), 1u); // after the drag, the list's own
+    DestroyWindow(list);
+    EXPECT_FALSE(win32::IsDragList(list));
+}
+
+} // namespace
