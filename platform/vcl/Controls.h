@@ -97,6 +97,18 @@ inline constexpr UINT CN_CHAR = CN_BASE + 0x0102;
 inline constexpr UINT CN_SYSKEYDOWN = CN_BASE + 0x0104;
 inline constexpr UINT CN_SYSCHAR = CN_BASE + 0x0106;
 
+// Modal results: a form's ModalResult ends its modal loop; buttons carry one.
+using TModalResult = Integer;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrAll = 8;
+
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -272,6 +284,7 @@ protected:
 
 private:
     friend class TWinControl;
+    friend class TCustomForm;
     void HandleMouseMessage(TMessage& Message);
     void ParentFontChanged();
     void ParentColorChanged();
@@ -373,6 +386,7 @@ public:
     void Invalidate() override;
     void Repaint() override;
 
+    void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
 
     TKeyEvent OnKeyDown;
@@ -408,6 +422,8 @@ protected:
 
 private:
     friend class TControl;
+    friend class TCustomForm;
+    friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterBuiltInHandlers();
     void UpdateBoundsFromWindow();
@@ -449,6 +465,7 @@ protected:
     virtual void Paint();
 
 private:
+    friend class TWinControl;
     std::unique_ptr<TCanvas> FCanvas;
 };
 

@@ -414,3 +414,11 @@ TBitmap* TPicture::Bitmap() {
     }
     return FBitmap.get();
 }
+
+TIcon::TIcon() = default;
+TIcon::~TIcon() = default;
+
+HICON TIcon::Handle() const {
+    // The icon's address serves as its handle: unique while it lives.
+    return reinterpret_cast<HICON>(const_cast<TIcon*>(this));
+}

@@ -8,6 +8,7 @@
 // text height, one pixel wider in bold.
 
 #include "platform/vcl/Component.h"
+#include "platform/win32/WinTypes.h"
 
 #include <functional>
 #include <memory>
@@ -301,4 +302,16 @@ public:
 
 private:
     std::unique_ptr<TBitmap> FBitmap;
+};
+
+// An icon: a picture with a handle the window manager accepts as HICON.
+class TIcon : public TGraphic {
+public:
+    TIcon();
+    ~TIcon() override;
+    Integer Width() const override { return 32; }
+    Integer Height() const override { return 32; }
+    bool Empty() const override { return false; }
+    // A handle unique to this icon for its lifetime.
+    HICON Handle() const;
 };

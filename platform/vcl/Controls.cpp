@@ -1,0 +1,1369 @@
+#include "platform/vcl/Controls.h"
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace vcl {
+namespace {
+
+// Windows bound to their controls. Every control window is created with
+// ControlWindowProc as its class procedure; the first message of a new window
+// binds it to the control being created.
+std::unordered_map<HWND, TWinControl*>& WindowControls() {
+    static std::unordered_map<HWND, TWinControl*> map;
+    return map;
+}
+TWinControl* creatingControl = nullptr;
+
+// Class names must outlive their registration.
+std::set<String>& RegisteredClassNames() {
+    static std::set<String> names;
+    return names;
+}
+
+} // namespace
+
+// The procedure of every control window: hands the message to its object.
+LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace vcl
+
+// TWinControl's procedure binding is reached through this friend-free hook.
+struct TWinControlAccess {
+    static LRESULT Call(TWinControl* control, HWND window, UINT message, WPARAM wParam,
+                        LPARAM lParam);
+    static void Bind(TWinControl* control, HWND window);
+};
+
+LRESULT vcl::ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& map = WindowControls();
+    auto found = map.find(window);
+    TWinControl* control = nullptr;
+    if (found != map.end()) {
+        control = found->second;
+    } else if (creatingControl) {
+        control = creatingControl;
+        creatingControl = nullptr;
+        TWinControlAccess::Bind(control, window);
+    }
+    if (!control) {
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    return TWinControlAccess::Call(control, window, message, wParam, lParam);
+}
+
+TShiftState MouseKeysToShiftState(WPARAM keys) {
+    TShiftState shift;
+    if (keys & MK_SHIFT) {
+        shift.Include(ssShift);
+    }
+    if (keys & MK_CONTROL) {
+        shift.Include(ssCtrl);
+    }
+    if (keys & MK_LBUTTON) {
+        shift.Include(ssLeft);
+    }
+    if (keys & MK_RBUTTON) {
+        shift.Include(ssRight);
+    }
+    if (keys & MK_MBUTTON) {
+        shift.Include(ssMiddle);
+    }
+    if (GetKeyState(VK_MENU) < 0) {
+        shift.Include(ssAlt);
+    }
+    return shift;
+}
+
+TShiftState KeyboardShiftState() {
+    TShiftState shift;
+    if (GetKeyState(VK_SHIFT) < 0) {
+        shift.Include(ssShift);
+    }
+    if (GetKeyState(VK_CONTROL) < 0) {
+        shift.Include(ssCtrl);
+    }
+    if (GetKeyState(VK_MENU) < 0) {
+        shift.Include(ssAlt);
+    }
+    return shift;
+}
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner),
+      FFont(std::make_unique<TFont>()), FControlStyle{csCaptureMouse, csClickEvents, csSetCaption,
+                                                      csDoubleClicks} {
+    FFont->OnChange = [this](TObject*) {
+        if (!FChangingFont) {
+            FParentFont = false;
+        }
+        FontChanged();
+    };
+}
+
+TControl::~TControl() {
+    if (FParent) {
+        FParent->RemoveControl(this);
+    }
+}
+
+void TControl::SetParent(TWinControl* value) {
+    if (value == FParent) {
+        return;
+    }
+    if (value == this) {
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    }
+    if (FParent) {
+        FParent->RemoveControl(this);
+    }
+    if (value) {
+        value->InsertControl(this);
+    }
+}
+
+void TControl::SetParentComponent(TComponent* value) {
+    if (auto* parent = dynamic_cast<TWinControl*>(value)) {
+        SetParent(parent);
+    }
+}
+
+void TControl::SetBounds(Integer left, Integer top, Integer width, Integer height) {
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight) {
+        return;
+    }
+    const bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    Invalidate();
+    RequestAlign();
+    if (resized && !IsLoading()) {
+        Resize();
+    }
+}
+
+TRect TControl::ClientRect() const {
+    return Rect(0, 0, FWidth, FHeight);
+}
+
+void TControl::SetClientWidth(Integer value) {
+    SetWidth(FWidth - ClientWidth() + value);
+}
+
+void TControl::SetClientHeight(Integer value) {
+    SetHeight(FHeight - ClientHeight() + value);
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+    if (const auto* windowed = dynamic_cast<const TWinControl*>(this)) {
+        if (windowed->HandleAllocated()) {
+            POINT p{point.X, point.Y};
+            ::ClientToScreen(windowed->FHandle, &p);
+            return Point(p.x, p.y);
+        }
+    }
+    TPoint origin = Point(point.X + FLeft, point.Y + FTop);
+    if (FParent) {
+        return FParent->ClientToScreen(origin);
+    }
+    return origin;
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const {
+    const TPoint origin = ClientToScreen(Point(0, 0));
+    return Point(point.X - origin.X, point.Y - origin.Y);
+}
+
+void TControl::SetAlign(TAlign value) {
+    if (value != FAlign) {
+        FAlign = value;
+        RequestAlign();
+    }
+}
+
+void TControl::SetEnabled(bool value) {
+    if (value != FEnabled) {
+        FEnabled = value;
+        Perform(CM_ENABLEDCHANGED, 0, 0);
+    }
+}
+
+void TControl::SetVisible(bool value) {
+    if (value != FVisible) {
+        FVisible = value;
+        Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
+        RequestAlign();
+    }
+}
+
+bool TControl::Showing() const {
+    if (!FVisible) {
+        return false;
+    }
+    if (dynamic_cast<const TCustomForm*>(this)) {
+        return true;
+    }
+    return FParent ? FParent->Showing() : false;
+}
+
+String TControl::Text() const {
+    return FText;
+}
+
+void TControl::SetText(const String& value) {
+    if (value != FText) {
+        FText = value;
+        TextChanged();
+    }
+}
+
+void TControl::TextChanged() {
+    Perform(CM_TEXTCHANGED, 0, 0);
+    Invalidate();
+}
+
+void TControl::SetShowHint(bool value) {
+    FParentShowHint = false;
+    if (value != FShowHint) {
+        FShowHint = value;
+        Perform(CM_SHOWHINTCHANGED, 0, 0);
+        if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+            for (TControl* child : windowed->FControls) {
+                child->ParentShowHintChanged();
+            }
+        }
+    }
+}
+
+void TControl::SetParentShowHint(bool value) {
+    if (value != FParentShowHint) {
+        FParentShowHint = value;
+        if (value) {
+            ParentShowHintChanged();
+        }
+    }
+}
+
+void TControl::ParentShowHintChanged() {
+    if (FParentShowHint && FParent) {
+        const bool parentValue = FParent->ShowHint();
+        if (parentValue != FShowHint) {
+            SetShowHint(parentValue);
+        }
+        FParentShowHint = true;
+    }
+}
+
+void TControl::SetParentFont(bool value) {
+    if (value != FParentFont) {
+        FParentFont = value;
+        if (value) {
+            ParentFontChanged();
+        }
+    }
+}
+
+void TControl::ParentFontChanged() {
+    if (FParentFont && FParent) {
+        FChangingFont = true;
+        FFont->Assign(FParent->Font());
+        FChangingFont = false;
+    }
+}
+
+void TControl::FontChanged() {
+    Perform(CM_FONTCHANGED, 0, 0);
+    if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+        for (TControl* child : windowed->FControls) {
+            child->ParentFontChanged();
+        }
+    }
+    Invalidate();
+}
+
+void TControl::SetColor(TColor value) {
+    FParentColor = false;
+    if (value != FColor) {
+        FColor = value;
+        Perform(CM_COLORCHANGED, 0, 0);
+        if (auto* windowed = dynamic_cast<TWinControl*>(this)) {
+            for (TControl* child : windowed->FControls) {
+                child->ParentColorChanged();
+            }
+        }
+        Invalidate();
+    }
+}
+
+void TControl::SetParentColor(bool value) {
+    if (value != FParentColor) {
+        FParentColor = value;
+        if (value) {
+            ParentColorChanged();
+        }
+    }
+}
+
+void TControl::ParentColorChanged() {
+    if (FParentColor && FParent && FParent->Color() != FColor) {
+        SetColor(FParent->Color());
+        FParentColor = true;
+    }
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) {
+    FPopupMenu = value;
+    if (value) {
+        value->FreeNotification(this);
+    }
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FPopupMenu) {
+        FPopupMenu = nullptr;
+    }
+}
+
+void TControl::Click() {
+    if (OnClick) {
+        OnClick(this);
+    }
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) {
+        OnDblClick(this);
+    }
+}
+
+void TControl::Resize() {
+    if (OnResize) {
+        OnResize(this);
+    }
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+    if (OnMouseDown) {
+        OnMouseDown(this, button, shift, x, y);
+    }
+}
+
+void TControl::MouseMove(TShiftState shift, Integer x, Integer y) {
+    if (OnMouseMove) {
+        OnMouseMove(this, shift, x, y);
+    }
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+    if (OnMouseUp) {
+        OnMouseUp(this, button, shift, x, y);
+    }
+}
+
+void TControl::RequestAlign() {
+    if (FParent && !FParent->FAligning && !IsLoading()) {
+        FParent->Realign();
+    }
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    if (FParentFont) {
+        ParentFontChanged();
+    }
+    if (FParentShowHint) {
+        ParentShowHintChanged();
+    }
+    if (FParentColor) {
+        ParentColorChanged();
+    }
+}
+
+void TControl::Invalidate() {
+    if (FParent) {
+        FParent->Invalidate();
+    }
+}
+
+void TControl::Repaint() {
+    if (FParent) {
+        FParent->Repaint();
+    }
+}
+
+void TControl::BringToFront() {
+    if (FParent) {
+        auto& list = FParent->FControls;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        list.push_back(this);
+        if (auto* windowed = dynamic_cast<TWinControl*>(this); windowed && windowed->FHandle) {
+            SetWindowPos(windowed->FHandle, HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+}
+
+TMessageHandler TControl::SetMessageHandler(UINT message, TMessageHandler handler) {
+    TMessageHandler previous;
+    auto found = FMessageHandlers.find(message);
+    if (found != FMessageHandlers.end()) {
+        previous = std::move(found->second);
+    }
+    FMessageHandlers[message] = std::move(handler);
+    return previous;
+}
+
+void TControl::CallInherited(const TMessageHandler& previous, TMessage& Message) {
+    if (previous) {
+        previous(Message);
+    } else {
+        DefaultHandler(Message);
+    }
+}
+
+void TControl::HandleMouseMessage(TMessage& Message) {
+    const Integer x = GET_X_LPARAM(Message.LParam);
+    const Integer y = GET_Y_LPARAM(Message.LParam);
+    TShiftState shift = MouseKeysToShiftState(Message.WParam);
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (Message.Msg == WM_LBUTTONDBLCLK) {
+            shift.Include(ssDouble);
+            DblClick();
+        }
+        FMousePressed = FControlStyle.Contains(csClickEvents);
+        MouseDown(mbLeft, shift, x, y);
+        break;
+    case WM_LBUTTONUP: {
+        const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
+        FMousePressed = false;
+        MouseUp(mbLeft, shift, x, y);
+        if (clicked) {
+            Click();
+        }
+        break;
+    }
+    case WM_RBUTTONDOWN:
+        MouseDown(mbRight, shift, x, y);
+        break;
+    case WM_RBUTTONUP: {
+        MouseUp(mbRight, shift, x, y);
+        for (TControl* control = this; control; control = control->FParent) {
+            if (control->FPopupMenu && control->FPopupMenu->AutoPopup()) {
+                const TPoint screen = ClientToScreen(Point(x, y));
+                control->FPopupMenu->SetPopupComponent(this);
+                control->FPopupMenu->Popup(screen.X, screen.Y);
+                break;
+            }
+        }
+        break;
+    }
+    case WM_MBUTTONDOWN:
+        MouseDown(mbMiddle, shift, x, y);
+        break;
+    case WM_MBUTTONUP:
+        MouseUp(mbMiddle, shift, x, y);
+        break;
+    case WM_MOUSEMOVE:
+        if (Application) {
+            Application->HintMouseMessage(this, Point(x, y));
+        }
+        MouseMove(shift, x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void TControl::WndProc(TMessage& Message) {
+    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+        if (!FEnabled && Message.Msg != WM_MOUSEMOVE) {
+            return;
+        }
+        HandleMouseMessage(Message);
+    }
+    Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message) {
+    auto found = FMessageHandlers.find(Message.Msg);
+    if (found != FMessageHandlers.end() && found->second) {
+        // A copy: the handler may replace itself while it runs.
+        TMessageHandler handler = found->second;
+        handler(Message);
+        return;
+    }
+    DefaultHandler(Message);
+}
+
+void TControl::DefaultHandler(TMessage&) {}
+
+LRESULT TControl::Perform(UINT message, WPARAM wParam, LPARAM lParam) {
+    TMessage Message{message, wParam, lParam, 0};
+    WndProc(Message);
+    return Message.Result;
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl
+
+LRESULT TWinControlAccess::Call(TWinControl* control, HWND window, UINT message, WPARAM wParam,
+                                LPARAM lParam) {
+    return control->MainWndProc(window, message, wParam, lParam);
+}
+
+void TWinControlAccess::Bind(TWinControl* control, HWND window) {
+    control->FHandle = window;
+    vcl::WindowControls()[window] = control;
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+    RegisterBuiltInHandlers();
+}
+
+TWinControl::~TWinControl() {
+    // Child controls go with their parent, the newest first.
+    while (!FControls.empty()) {
+        TControl* child = FControls.back();
+        delete child;
+        if (!FControls.empty() && FControls.back() == child) {
+            FControls.pop_back();
+        }
+    }
+    if (FHandle) {
+        DestroyHandle();
+    }
+    if (Parent()) {
+        Parent()->RemoveControl(this);
+    }
+}
+
+TWinControl* TWinControl::FindControl(HWND window) {
+    auto& map = vcl::WindowControls();
+    auto found = map.find(window);
+    return found == map.end() ? nullptr : found->second;
+}
+
+TWinControl* FindVCLWindow(HWND window) {
+    while (window) {
+        if (TWinControl* control = TWinControl::FindControl(window)) {
+            return control;
+        }
+        window = GetParent(window);
+    }
+    return nullptr;
+}
+
+TControl* TWinControl::Controls(int index) const {
+    if (index < 0 || index >= ControlCount()) {
+        throw EListError("Control index out of bounds (" + std::to_string(index) + ")");
+    }
+    return FControls[static_cast<std::size_t>(index)];
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+    for (const TControl* c = control; c; c = c->Parent()) {
+        if (c == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    if (control->FParent == this) {
+        return;
+    }
+    if (auto* windowed = dynamic_cast<TWinControl*>(control);
+        windowed && windowed->ContainsControl(this)) {
+        throw EInvalidOperation("A control cannot be its own parent's parent");
+    }
+    FControls.push_back(control);
+    control->FParent = this;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        FTabList.push_back(windowed);
+    }
+    control->ParentFontChanged();
+    control->ParentColorChanged();
+    control->ParentShowHintChanged();
+    if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed && FHandle) {
+        windowed->CreateHandle();
+    }
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
+    if (!IsLoading() && !control->IsLoading()) {
+        Realign();
+    }
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    auto found = std::find(FControls.begin(), FControls.end(), control);
+    if (found == FControls.end()) {
+        return;
+    }
+    if (auto* form = GetParentForm(this)) {
+        form->ControlRemoved(control);
+    }
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        // Re-parenting re-creates the window: the old one goes now.
+        if (windowed->FHandle) {
+            windowed->DestroyHandle();
+        }
+        FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), windowed), FTabList.end());
+    }
+    FControls.erase(std::find(FControls.begin(), FControls.end(), control));
+    control->FParent = nullptr;
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
+    if (!IsDestroying()) {
+        Realign();
+    }
+}
+
+TControl* TWinControl::ControlAtPos(TPoint point, bool allowDisabled) const {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* control = *it;
+        if (control->Visible() && (allowDisabled || control->Enabled()) &&
+            control->BoundsRect().Contains(point)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+HWND TWinControl::Handle() {
+    HandleNeeded();
+    return FHandle;
+}
+
+void TWinControl::HandleNeeded() {
+    if (!FHandle) {
+        if (Parent()) {
+            Parent()->HandleNeeded();
+            if (FHandle) {
+                return; // the parent's creation made ours
+            }
+        }
+        CreateHandle();
+    }
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+    params.Caption = FText;
+    params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (ControlStyle().Contains(csAcceptsControls)) {
+        params.Style |= WS_CLIPCHILDREN;
+    }
+    if (Visible()) {
+        params.Style |= WS_VISIBLE;
+    }
+    if (!Enabled()) {
+        params.Style |= WS_DISABLED;
+    }
+    if (FTabStop) {
+        params.Style |= WS_TABSTOP;
+    }
+    params.X = Left();
+    params.Y = Top();
+    params.Width = Width();
+    params.Height = Height();
+    params.WndParent = Parent() ? Parent()->FHandle : nullptr;
+    params.WinClassName = ClassName();
+}
+
+void TWinControl::CreateWnd() {
+    TCreateParams params;
+    CreateParams(params);
+    if (params.WndParent == nullptr && (params.Style & WS_CHILD)) {
+        throw EInvalidOperation("Control '" + Name() + "' has no parent window");
+    }
+    FDefWndProc = &DefWindowProc;
+    if (!params.BaseClassName.empty()) {
+        WNDCLASS base{};
+        if (!GetClassInfo(nullptr, params.BaseClassName.c_str(), &base)) {
+            throw EInvalidOperation("Window class " + params.BaseClassName + " is not registered");
+        }
+        FDefWndProc = base.lpfnWndProc;
+    }
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, params.WinClassName.c_str(), &existing)) {
+        const String& stored = *vcl::RegisteredClassNames().insert(params.WinClassName).first;
+        WNDCLASS windowClass{};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = &vcl::ControlWindowProc;
+        windowClass.lpszClassName = stored.c_str();
+        if (!RegisterClass(&windowClass)) {
+            throw EOSError("Cannot register the window class " + params.WinClassName);
+        }
+    }
+    TWinControl* previousCreating = vcl::creatingControl;
+    vcl::creatingControl = this;
+    HWND window = nullptr;
+    try {
+        window = CreateWindowEx(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
+                                params.Style, params.X, params.Y, params.Width, params.Height,
+                                params.WndParent, nullptr, nullptr, nullptr);
+    } catch (...) {
+        vcl::creatingControl = previousCreating;
+        throw;
+    }
+    vcl::creatingControl = previousCreating;
+    if (!window) {
+        throw EOSError("Error creating window of " + ClassName() + " '" + Name() + "'");
+    }
+    if (FHandle != window) {
+        // The window got no message during creation.
+        TWinControlAccess::Bind(this, window);
+    }
+}
+
+void TWinControl::CreateHandle() {
+    if (FHandle) {
+        return;
+    }
+    CreateWnd();
+    // Tab order among siblings follows the list; children follow their parent.
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        if (auto* windowed = dynamic_cast<TWinControl*>(child)) {
+            windowed->CreateHandle();
+        }
+    }
+    CreateWindowHandleDone();
+    Resize();
+}
+
+void TWinControl::CreateWindowHandleDone() {}
+
+void TWinControl::ReadTextFromWindow() {
+    if (FHandle) {
+        const int length = GetWindowTextLength(FHandle);
+        String text(static_cast<std::size_t>(length) + 1, '\0');
+        const int copied = GetWindowText(FHandle, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+        FText = text;
+    }
+}
+
+void TWinControl::DestroyWnd() {
+    ReadTextFromWindow();
+    HWND window = FHandle;
+    DestroyWindow(window);
+    // WM_NCDESTROY normally unbinds; a subclass that swallowed it must not
+    // leave the object bound to a dead window.
+    if (FHandle == window) {
+        vcl::WindowControls().erase(window);
+        FHandle = nullptr;
+    }
+}
+
+void TWinControl::DestroyHandle() {
+    if (!FHandle) {
+        return;
+    }
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        if (auto* windowed = dynamic_cast<TWinControl*>(child)) {
+            windowed->DestroyHandle();
+        }
+    }
+    DestroyWnd();
+}
+
+void TWinControl::RecreateWnd() {
+    if (FHandle) {
+        DestroyHandle();
+        if (!Parent() || Parent()->HandleAllocated() || dynamic_cast<TCustomForm*>(this)) {
+            CreateHandle();
+        }
+    }
+}
+
+Integer TWinControl::TabOrder() const {
+    if (!Parent()) {
+        return -1;
+    }
+    const auto& list = Parent()->FTabList;
+    const auto found = std::find(list.begin(), list.end(), this);
+    return found == list.end() ? -1 : static_cast<Integer>(found - list.begin());
+}
+
+void TWinControl::SetTabOrder(Integer value) {
+    if (!Parent()) {
+        return;
+    }
+    auto& list = Parent()->FTabList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto position = std::clamp<Integer>(value, 0, static_cast<Integer>(list.size()));
+    list.insert(list.begin() + position, this);
+}
+
+void TWinControl::SetTabStop(bool value) {
+    if (value != FTabStop) {
+        FTabStop = value;
+        if (FHandle) {
+            const LONG_PTR style = GetWindowLong(FHandle, GWL_STYLE);
+            SetWindowLong(FHandle, GWL_STYLE,
+                          value ? (style | static_cast<LONG_PTR>(WS_TABSTOP))
+                                : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+        }
+        Perform(CM_TABSTOPCHANGED, 0, 0);
+    }
+}
+
+std::vector<TWinControl*> TWinControl::TabOrderList(bool recursive) const {
+    std::vector<TWinControl*> result;
+    for (TWinControl* control : FTabList) {
+        result.push_back(control);
+        if (recursive) {
+            const auto inner = control->TabOrderList(true);
+            result.insert(result.end(), inner.begin(), inner.end());
+        }
+    }
+    return result;
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+    const auto list = TabOrderList(true);
+    if (list.empty()) {
+        return nullptr;
+    }
+    const auto size = static_cast<long>(list.size());
+    auto found = std::find(list.begin(), list.end(), current);
+    long start = found == list.end() ? (goForward ? size - 1 : 0) : (found - list.begin());
+    for (long step = 1; step <= size; ++step) {
+        const long index = ((start + (goForward ? step : -step)) % size + size) % size;
+        TWinControl* candidate = list[static_cast<std::size_t>(index)];
+        if (candidate == current) {
+            continue;
+        }
+        if ((!checkTabStop || candidate->TabStop()) &&
+            (!checkParent || candidate->Parent() == this) && candidate->CanFocus()) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, false)) {
+        next->SetFocus();
+    }
+}
+
+bool TWinControl::Focused() const {
+    return FHandle && GetFocus() == FHandle;
+}
+
+bool TWinControl::CanFocus() const {
+    const TControl* control = this;
+    while (control) {
+        if (!control->Visible() || !control->Enabled()) {
+            return false;
+        }
+        if (dynamic_cast<const TCustomForm*>(control)) {
+            return true;
+        }
+        control = control->Parent();
+    }
+    return false;
+}
+
+void TWinControl::SetFocus() {
+    if (TCustomForm* form = GetParentForm(this)) {
+        form->FocusControl(this);
+    } else if (FHandle) {
+        ::SetFocus(FHandle);
+    } else {
+        throw EInvalidOperation("Cannot focus a window that has no parent form");
+    }
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) {
+        OnEnter(this);
+    }
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) {
+        OnExit(this);
+    }
+}
+
+void TWinControl::Broadcast(TMessage& Message) {
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        if (std::find(FControls.begin(), FControls.end(), child) == FControls.end()) {
+            continue;
+        }
+        child->WndProc(Message);
+        if (Message.Result != 0) {
+            return;
+        }
+    }
+}
+
+void TWinControl::EnableAlign() {
+    if (FAlignDisabled > 0 && --FAlignDisabled == 0) {
+        Realign();
+    }
+}
+
+void TWinControl::Realign() {
+    if (FAlignDisabled > 0 || FAligning || IsLoading()) {
+        return;
+    }
+    TRect rect = ClientRect();
+    FAligning = true;
+    try {
+        AlignControls(nullptr, rect);
+    } catch (...) {
+        FAligning = false;
+        throw;
+    }
+    FAligning = false;
+}
+
+void TWinControl::AlignControls(TControl*, TRect& rect) {
+    // Each kind in turn; within a kind, the order of position along the edge
+    // it sticks to (creation order for equal positions).
+    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl*> list;
+        for (TControl* control : FControls) {
+            if (control->Align() == align && control->Visible()) {
+                list.push_back(control);
+            }
+        }
+        std::stable_sort(list.begin(), list.end(), [align](TControl* a, TControl* b) {
+            switch (align) {
+            case alTop:
+                return a->Top() < b->Top();
+            case alBottom:
+                return a->Top() + a->Height() > b->Top() + b->Height();
+            case alLeft:
+                return a->Left() < b->Left();
+            case alRight:
+                return a->Left() + a->Width() > b->Left() + b->Width();
+            default:
+                return false;
+            }
+        });
+        for (TControl* control : list) {
+            const Integer width = std::max<Integer>(rect.Width(), 0);
+            const Integer height = std::max<Integer>(rect.Height(), 0);
+            switch (align) {
+            case alTop:
+                control->SetBounds(rect.Left, rect.Top, width, control->Height());
+                rect.Top += control->Height();
+                break;
+            case alBottom:
+                control->SetBounds(rect.Left, rect.Bottom - control->Height(), width,
+                                   control->Height());
+                rect.Bottom -= control->Height();
+                break;
+            case alLeft:
+                control->SetBounds(rect.Left, rect.Top, control->Width(), height);
+                rect.Left += control->Width();
+                break;
+            case alRight:
+                control->SetBounds(rect.Right - control->Width(), rect.Top, control->Width(),
+                                   height);
+                rect.Right -= control->Width();
+                break;
+            case alClient:
+                control->SetBounds(rect.Left, rect.Top, width, height);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+TRect TWinControl::ClientRect() const {
+    return TControl::ClientRect();
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    Realign();
+}
+
+String TWinControl::Text() const {
+    if (FHandle) {
+        const int length = GetWindowTextLength(FHandle);
+        String text(static_cast<std::size_t>(length) + 1, '\0');
+        const int copied = GetWindowText(FHandle, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+        return text;
+    }
+    return FText;
+}
+
+void TWinControl::SetText(const String& value) {
+    if (FHandle) {
+        if (Text() != value) {
+            SetWindowText(FHandle, value.c_str());
+            FText = value;
+            // WM_SETTEXT's handler reports the change.
+        }
+        return;
+    }
+    TControl::SetText(value);
+}
+
+void TWinControl::SetBounds(Integer left, Integer top, Integer width, Integer height) {
+    if (FHandle && !FSettingBounds) {
+        if (left == Left() && top == Top() && width == Width() && height == Height()) {
+            return;
+        }
+        // The window manager may change the position (WM_WINDOWPOSCHANGING);
+        // the control takes what the window got (WM_WINDOWPOSCHANGED).
+        SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    const bool resized = width != Width() || height != Height();
+    const bool wasLoading = IsLoading();
+    TControl::SetBounds(left, top, width, height);
+    if (resized && !wasLoading) {
+        Realign();
+    }
+}
+
+void TWinControl::UpdateBoundsFromWindow() {
+    RECT rect{};
+    GetWindowRect(FHandle, &rect);
+    POINT topLeft{rect.left, rect.top};
+    if (HWND parent = GetParent(FHandle);
+        parent && (GetWindowLong(FHandle, GWL_STYLE) & WS_CHILD)) {
+        ::ScreenToClient(parent, &topLeft);
+    }
+    FSettingBounds = true;
+    try {
+        SetBounds(topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top);
+    } catch (...) {
+        FSettingBounds = false;
+        throw;
+    }
+    FSettingBounds = false;
+}
+
+void TWinControl::SetParent(TWinControl* value) {
+    TControl::SetParent(value);
+}
+
+void TWinControl::SetEnabled(bool value) {
+    if (value != Enabled()) {
+        TControl::SetEnabled(value);
+        if (FHandle) {
+            EnableWindow(FHandle, value ? TRUE : FALSE);
+        }
+    }
+}
+
+void TWinControl::SetVisible(bool value) {
+    if (value != Visible()) {
+        TControl::SetVisible(value);
+        if (FHandle) {
+            ShowWindow(FHandle, value ? SW_SHOWNA : SW_HIDE);
+        }
+    }
+}
+
+void TWinControl::Invalidate() {
+    if (FHandle) {
+        InvalidateRect(FHandle, nullptr, TRUE);
+    }
+}
+
+void TWinControl::Repaint() {
+    if (FHandle) {
+        InvalidateRect(FHandle, nullptr, TRUE);
+        UpdateWindow(FHandle);
+    }
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+    // Controls without a window get the mouse messages of the point they
+    // cover in their parent's window.
+    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+        const TPoint point = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        TControl* child = ControlAtPos(point, true);
+        if (child && !dynamic_cast<TWinControl*>(child)) {
+            if (!child->Enabled()) {
+                return;
+            }
+            TMessage forwarded = Message;
+            forwarded.LParam = MAKELPARAM(point.X - child->Left(), point.Y - child->Top());
+            child->WndProc(forwarded);
+            Message.Result = forwarded.Result;
+            return;
+        }
+    }
+    if (Message.Msg == WM_PAINT) {
+        TControl::WndProc(Message);
+        for (TControl* child : std::vector<TControl*>(FControls)) {
+            if (auto* graphic = dynamic_cast<TGraphicControl*>(child);
+                graphic && graphic->Visible()) {
+                graphic->FCanvas->SetFont(graphic->Font());
+                graphic->FCanvas->Brush()->SetColor(graphic->Color());
+                graphic->Paint();
+            }
+        }
+        return;
+    }
+    TControl::WndProc(Message);
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    if (FHandle) {
+        Message.Result = CallWindowProc(FDefWndProc ? FDefWndProc : &DefWindowProc, FHandle,
+                                        Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+bool TWinControl::DoKeyDown(Word& key, TShiftState shift) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview() && form->DoKeyDown(key, shift)) {
+        return true;
+    }
+    if (OnKeyDown) {
+        OnKeyDown(this, key, shift);
+    }
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(char& key) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview() && form->DoKeyPress(key)) {
+        return true;
+    }
+    if (OnKeyPress) {
+        OnKeyPress(this, key);
+    }
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(Word& key, TShiftState shift) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview() && form->DoKeyUp(key, shift)) {
+        return true;
+    }
+    if (OnKeyUp) {
+        OnKeyUp(this, key, shift);
+    }
+    return key == 0;
+}
+
+bool TWinControl::IsMenuKey(Word key, TShiftState shift) {
+    for (TControl* control = this; control; control = control->Parent()) {
+        if (control->PopupMenu() && control->PopupMenu()->IsShortCut(key, shift)) {
+            return true;
+        }
+    }
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->IsShortCut(key, shift)) {
+        return true;
+    }
+    return Application && Application->IsShortCut(key, shift, form);
+}
+
+void TWinControl::RegisterBuiltInHandlers() {
+    SetMessageHandler(CN_KEYDOWN, [this](TMessage& m) {
+        auto key = static_cast<Word>(m.WParam);
+        const TShiftState shift = KeyboardShiftState();
+        m.Result = 1;
+        if (IsMenuKey(key, shift)) {
+            return;
+        }
+        LRESULT mask = 0;
+        switch (key) {
+        case VK_TAB:
+            mask = vcl::DLGC_WANTTAB;
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            mask = vcl::DLGC_WANTARROWS;
+            break;
+        case VK_RETURN:
+        case VK_ESCAPE:
+        case VK_CANCEL:
+            mask = vcl::DLGC_WANTALLKEYS;
+            break;
+        default:
+            break;
+        }
+        if (mask != 0 && Perform(CM_WANTSPECIALKEY, key, 0) == 0 &&
+            (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
+            if (TCustomForm* form = GetParentForm(this);
+                form && form->Perform(CM_DIALOGKEY, key, ShiftStateToLParam(shift)) != 0) {
+                return;
+            }
+        }
+        m.Result = 0;
+    });
+    SetMessageHandler(CN_SYSKEYDOWN, [this](TMessage& m) {
+        m.Result = IsMenuKey(static_cast<Word>(m.WParam), KeyboardShiftState()) ? 1 : 0;
+    });
+    SetMessageHandler(CN_SYSCHAR, [this](TMessage& m) {
+        // Alt+letter: the accelerators of labels and buttons.
+        m.Result = 0;
+        if (TCustomForm* form = GetParentForm(this)) {
+            m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, ShiftStateToLParam({ssAlt}));
+        }
+    });
+    SetMessageHandler(CN_CHAR, [](TMessage& m) { m.Result = 0; });
+    auto keyMessage = [this](TMessage& m) {
+        auto key = static_cast<Word>(m.WParam);
+        if (DoKeyDown(key, KeyboardShiftState())) {
+            m.Result = 0;
+            return;
+        }
+        m.WParam = key;
+        DefaultHandler(m);
+    };
+    SetMessageHandler(WM_KEYDOWN, keyMessage);
+    SetMessageHandler(WM_SYSKEYDOWN, keyMessage);
+    auto keyUpMessage = [this](TMessage& m) {
+        auto key = static_cast<Word>(m.WParam);
+        if (DoKeyUp(key, KeyboardShiftState())) {
+            m.Result = 0;
+            return;
+        }
+        m.WParam = key;
+        DefaultHandler(m);
+    };
+    SetMessageHandler(WM_KEYUP, keyUpMessage);
+    SetMessageHandler(WM_SYSKEYUP, keyUpMessage);
+    SetMessageHandler(WM_CHAR, [this](TMessage& m) {
+        char key = static_cast<char>(m.WParam);
+        if (DoKeyPress(key)) {
+            m.Result = 0;
+            return;
+        }
+        m.WParam = static_cast<unsigned char>(key);
+        DefaultHandler(m);
+    });
+    auto broadcast = [this](TMessage& m) { Broadcast(m); };
+    SetMessageHandler(CM_DIALOGKEY, broadcast);
+    SetMessageHandler(CM_DIALOGCHAR, broadcast);
+    SetMessageHandler(CM_FOCUSCHANGED, broadcast);
+    SetMessageHandler(WM_SETFOCUS, [this](TMessage& m) {
+        DefaultHandler(m);
+        if (TCustomForm* form = GetParentForm(this); form && form != this) {
+            form->SetFocusedControl(this);
+        }
+    });
+    SetMessageHandler(WM_WINDOWPOSCHANGED, [this](TMessage& m) {
+        DefaultHandler(m);
+        if (FHandle) {
+            UpdateBoundsFromWindow();
+        }
+    });
+    SetMessageHandler(WM_SETTEXT, [this](TMessage& m) {
+        DefaultHandler(m);
+        TextChanged();
+    });
+    auto reflect = [this](UINT reflected) {
+        return [this, reflected](TMessage& m) {
+            HWND child = nullptr;
+            if (m.Msg == WM_COMMAND) {
+                child = reinterpret_cast<HWND>(m.LParam);
+            } else if (m.Msg == WM_NOTIFY) {
+                // The first field of every notification record is the sender.
+                child = m.LParam ? *reinterpret_cast<HWND*>(m.LParam) : nullptr;
+            } else {
+                child = GetDlgItem(FHandle, static_cast<int>(m.WParam));
+            }
+            TWinControl* control = child ? FindControl(child) : nullptr;
+            if (control && control != this) {
+                m.Result = control->Perform(reflected, m.WParam, m.LParam);
+                return;
+            }
+            DefaultHandler(m);
+        };
+    };
+    SetMessageHandler(WM_COMMAND, reflect(CN_COMMAND));
+    SetMessageHandler(WM_NOTIFY, reflect(CN_NOTIFY));
+    SetMessageHandler(WM_DRAWITEM, reflect(CN_DRAWITEM));
+    SetMessageHandler(WM_MEASUREITEM, reflect(CN_MEASUREITEM));
+    SetMessageHandler(WM_NCDESTROY, [this](TMessage& m) {
+        HWND window = FHandle;
+        DefaultHandler(m);
+        if (window) {
+            ReadTextFromWindow();
+            vcl::WindowControls().erase(window);
+            FHandle = nullptr;
+        }
+    });
+}
+
+LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TMessage Message{message, wParam, lParam, 0};
+    if (window != FHandle) {
+        // A message for a window this object no longer owns.
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    try {
+        WndProc(Message);
+    } catch (const EAbort&) {
+        // The silent abort ends the handler and nothing else.
+    } catch (const win32::EInputExhausted&) {
+        throw;
+    } catch (const Exception& error) {
+        if (!Application || !Application->HandleException(this, error)) {
+            throw;
+        }
+    }
+    return Message.Result;
+}
+
+// ---------------------------------------------------------------------------
+
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+    SetMessageHandler(WM_PAINT, [this](TMessage& m) {
+        FCanvas->SetFont(Font());
+        FCanvas->Brush()->SetColor(Color());
+        Paint();
+        DefaultHandler(m);
+    });
+}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::Paint() {}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+    SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls});
+}
+
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::Paint() {}
+
+TCustomForm* GetParentForm(const TControl* control) {
+    const TControl* current = control;
+    while (current) {
+        if (auto* form = dynamic_cast<const TCustomForm*>(current)) {
+            // An embedded form's controls may live in another form: the
+            // nearest form up the parents counts.
+            return const_cast<TCustomForm*>(form);
+        }
+        current = current->Parent();
+    }
+    return nullptr;
+}
