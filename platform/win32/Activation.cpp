@@ -5,6 +5,8 @@
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
 
+#include <exception>
+
 namespace {
 
 struct ActivationState {
@@ -87,16 +89,31 @@ HWND SetActiveWindow(HWND window) {
     previous = state.active;
     state.active = window;
     state.applicationActive = true;
+    win32::internal::BringToTop(window);
+    // Both windows hear of the change even when the first one's handler raises.
+    std::exception_ptr failure;
     if (previous && IsWindow(previous)) {
         auto* record = FindWindowRecord(previous);
-        SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, record->minimized ? 1 : 0),
-                    reinterpret_cast<LPARAM>(window));
+        try {
+            SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, record->minimized ? 1 : 0),
+                        reinterpret_cast<LPARAM>(window));
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (state.active == window && IsWindow(window)) {
-        win32::internal::BringToTop(window);
         auto* record = FindWindowRecord(window);
-        SendMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, record->minimized ? 1 : 0),
-                    reinterpret_cast<LPARAM>(previous));
+        try {
+            SendMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, record->minimized ? 1 : 0),
+                        reinterpret_cast<LPARAM>(previous));
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     return previous;
 }
@@ -138,11 +155,25 @@ HWND SetFocus(HWND window) {
         return previous;
     }
     state.focus = window;
+    std::exception_ptr failure;
     if (previous && IsWindow(previous)) {
-        SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        try {
+            SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (window && state.focus == window && IsWindow(window)) {
-        SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+        try {
+            SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     return previous;
 }

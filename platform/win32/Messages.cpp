@@ -122,7 +122,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options) {
     auto found = FindMatch(window, first, last);
-    if (found == Queue().queue.end() && (options & PM_REMOVE)) {
+    if (Queue().queue.empty() && (options & PM_REMOVE)) {
         if (win32::InputSource* source = win32::CurrentInputSource()) {
             source->ProvideInput(false);
             found = FindMatch(window, first, last);

@@ -118,9 +118,9 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 void PostQuitMessage(int exitCode);
 
 // Looks at the queue (messages for `window` only when it is not null, within
-// [first, last] when not both 0). With PM_REMOVE an empty queue first takes
-// the input source's input that is due now. Answers FALSE when nothing is
-// there; never waits.
+// [first, last] when not both 0). With PM_REMOVE a queue that is empty
+// first takes the input source's input that is due now. Answers FALSE when
+// nothing is there; never waits.
 BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options);
 // Takes the next message, waiting for input when the queue is empty. Answers
 // 0 for WM_QUIT, nonzero otherwise. Raises win32::EInputExhausted when it must

@@ -312,6 +312,11 @@ ScriptedUser& ScriptedUser::InWindow(const WindowQuery& activeWindow) {
                        nullptr});
 }
 
+ScriptedUser& ScriptedUser::WaitForIdle() {
+    return Add(Gesture{"wait until the application waits for input", [this] { return FLoopWaits; },
+                       nullptr});
+}
+
 ScriptedUser& ScriptedUser::Do(std::function<void()> action, String description) {
     return Add(Gesture{std::move(description), [] { return true; }, std::move(action)});
 }
@@ -371,9 +376,17 @@ bool ScriptedUser::PlayReadyGestures() {
     return false;
 }
 
-bool ScriptedUser::ProvideInput(bool) {
-    // Due now or waited for, the user acts the same: the next gesture that is
-    // ready, else a reaction whose window or condition is there.
+bool ScriptedUser::ProvideInput(bool mustWait) {
+    // Gestures may run loops that consult the user again; each call keeps its own view.
+    struct Waiting {
+        bool& flag;
+        bool saved;
+        ~Waiting() { flag = saved; }
+    } waiting{FLoopWaits, FLoopWaits};
+    FLoopWaits = mustWait;
+    // Due now or waited for, the user acts the same (only WaitForIdle tells
+    // the two apart): the next gesture that is ready, else a reaction whose
+    // window or condition is there.
     for (int round = 0; round < 64; ++round) {
         if (FGiven >= FGestureLimit) {
             return false;

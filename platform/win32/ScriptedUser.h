@@ -86,6 +86,9 @@ public:
     ScriptedUser& WaitForWindow(const WindowQuery& window);
     // Waits until the active window matches.
     ScriptedUser& InWindow(const WindowQuery& activeWindow);
+    // Waits until the application waits for input (a loop found nothing to
+    // do), as a user waits for the screen to settle before going on.
+    ScriptedUser& WaitForIdle();
     // Anything else a user does (switch applications, ...), as one gesture.
     ScriptedUser& Do(std::function<void()> action, String description);
 
@@ -129,6 +132,7 @@ private:
     std::vector<String> FPlayed;
     std::size_t FGiven = 0;
     std::size_t FGestureLimit = 100000;
+    bool FLoopWaits = false;
 };
 
 } // namespace win32

@@ -437,28 +437,27 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     CREATESTRUCT create{
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
         windowName, className, exStyle};
-    LRESULT created = 0;
-    try {
-        created = SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
-    } catch (...) {
+    // A failure anywhere in the creation takes the half-made window away again.
+    auto undo = [handle] {
         try {
             DestroyWindow(handle);
         } catch (...) {
         }
+    };
+    try {
+        if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+            undo();
+            return nullptr;
+        }
+        if (child && IsWindow(handle)) {
+            NotifyAncestors(handle, static_cast<WORD>(WM_CREATE));
+        }
+        if ((style & WS_VISIBLE) && IsWindow(handle)) {
+            ShowWindow(handle, child ? SW_SHOWNA : SW_SHOW);
+        }
+    } catch (...) {
+        undo();
         throw;
-    }
-    if (created == -1) {
-        DestroyWindow(handle);
-        return nullptr;
-    }
-    if (!IsWindow(handle)) {
-        return nullptr;
-    }
-    if (child) {
-        NotifyAncestors(handle, static_cast<WORD>(WM_CREATE));
-    }
-    if ((style & WS_VISIBLE) && IsWindow(handle)) {
-        ShowWindow(handle, child ? SW_SHOWNA : SW_SHOW);
     }
     return IsWindow(handle) ? handle : nullptr;
 }

@@ -146,6 +146,25 @@ TEST_F(Input, ProcessingTakesOnlyInputThatIsDueNow) {
     EXPECT_TRUE(user.Finished());
 }
 
+TEST_F(Input, WaitForIdleHoldsTheScriptUntilALoopWaits) {
+    HWND dialog = Make("Open File");
+    int enters = 0;
+    handlers[{dialog, WM_KEYDOWN}] = [&](WPARAM key, LPARAM) -> LRESULT {
+        enters += key == VK_RETURN;
+        if (key == VK_RETURN) {
+            PostQuitMessage(0);
+        }
+        return 0;
+    };
+    win32::ScriptedUser user;
+    user.WaitForIdle().Press(VK_RETURN);
+    ProcessMessages();
+    ProcessMessages();
+    EXPECT_EQ(enters, 0);
+    RunLoop();
+    EXPECT_EQ(enters, 1);
+}
+
 TEST_F(Input, WaitingWithoutInputFailsNamingTheWindow) {
     HWND dialog = Make("Customize path settings");
     EXPECT_THROW(

@@ -277,6 +277,26 @@ TEST_F(Windows, RaisingWindowProcedureLeavesNothingHalfDone) {
     EXPECT_THROW(DestroyWindow(window), Exception);
     EXPECT_FALSE(IsWindow(window)); // destroyed all the same
     EXPECT_EQ(GetActiveWindow(), parent);
+
+    // A parent that fails on the creation notice: the child is taken away again.
+    handlers[{parent, WM_PARENTNOTIFY}] = [](WPARAM, LPARAM) -> LRESULT {
+        throw Exception("notice failed");
+    };
+    EXPECT_THROW(CreateWindowEx(0, "TLoggingWindow", "Child", WS_CHILD, 0, 0, 5, 5, parent, nullptr,
+                                nullptr, nullptr),
+                 Exception);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+
+    // A window failing to hear that it loses activation: the other one still gets it.
+    HWND other = Make("Other", WS_POPUP);
+    handlers[{parent, WM_ACTIVATE}] = [](WPARAM, LPARAM) -> LRESULT {
+        throw Exception("deactivation failed");
+    };
+    ClearLog();
+    EXPECT_THROW(SetActiveWindow(other), Exception);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(MessagesOf(other, WM_ACTIVATE).size(), 1u);
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), other);
 }
 
 TEST_F(Windows, EnableAndFocus) {
