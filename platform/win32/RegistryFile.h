@@ -41,7 +41,9 @@ void SaveRegistryFile(const RegistryHive& hive, const String& path);
 // working on the same file do not lose each other's changes. The lock is a
 // flock on the side file "<path>.lock" (the data file itself is replaced on
 // every save) and is held from construction to destruction. A damaged file
-// fails the construction, so it is never overwritten.
+// fails the construction, so it is never overwritten. The lock belongs to
+// the open lock file: a child forked while a session is open holds it too, so
+// fork other writers before opening a session.
 class RegistryFileSession {
 public:
     explicit RegistryFileSession(String path);
