@@ -70,11 +70,8 @@ String WindowDescription(HWND window) {
     if (!window || !IsWindow(window)) {
         return "no window";
     }
-    char caption[256];
-    char className[256];
-    GetWindowText(window, caption, sizeof caption);
-    GetClassName(window, className, sizeof className);
-    return "window \"" + String(caption) + "\" (class " + String(className) + ")";
+    return "window \"" + win32::ScreenCaption(window) + "\" (class " +
+           win32::WindowClassName(window) + ")";
 }
 
 // Asks the input source for the next input; raises when none can come.

@@ -13,15 +13,11 @@ namespace win32 {
 namespace {
 
 String TextOf(HWND window) {
-    char buffer[512];
-    GetWindowText(window, buffer, sizeof buffer);
-    return buffer;
+    return ScreenCaption(window);
 }
 
 String ClassOf(HWND window) {
-    char buffer[256];
-    GetClassName(window, buffer, sizeof buffer);
-    return buffer;
+    return WindowClassName(window);
 }
 
 void Collect(HWND window, std::vector<HWND>& into) {

@@ -1324,4 +1324,14 @@ bool NeedsPaint(HWND window) {
     return record && record->needsPaint;
 }
 
+String ScreenCaption(HWND window) {
+    Window* record = FindWindowRecord(window);
+    return record ? record->text : String();
+}
+
+String WindowClassName(HWND window) {
+    Window* record = FindWindowRecord(window);
+    return record ? record->windowClass->name : String();
+}
+
 } // namespace win32

@@ -280,4 +280,10 @@ void ResetWindowManager();
 // Whether the window has been marked for repainting and not painted since.
 bool NeedsPaint(HWND window);
 
+// What the screen shows of a window, read without sending it a message (as
+// another process or the user sees it): its caption and class name; empty
+// for a handle that is no window.
+String ScreenCaption(HWND window);
+String WindowClassName(HWND window);
+
 } // namespace win32

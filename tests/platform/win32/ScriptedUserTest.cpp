@@ -93,6 +93,7 @@ TEST_F(Input, ScriptedUserTypesIntoAWindowOnceItIsShown) {
     RunLoop();
     EXPECT_EQ(typed, "Unit1.pas");
     EXPECT_TRUE(user.Finished());
+    EXPECT_TRUE(MessagesOf(nullptr, WM_GETTEXT).empty()); // looking sends no message
     EXPECT_EQ(user.Played().front(), "react to the top-level window \"Open File\"");
 }
 
