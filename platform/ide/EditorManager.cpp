@@ -4,6 +4,7 @@
 #include "platform/ide/EditorInterfaces.h"
 #include "platform/ide/EditorWindow.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/win32/Windows.h"
 
 #include <algorithm>
 
@@ -70,18 +71,18 @@ TIModuleInterface* EditorManager::GetModuleInterface(const String& fileName) {
 }
 
 String EditorManager::GetCurrentFile() {
-    const EditorBuffer* current = nullptr;
-    Integer best = -1;
-    for (const auto& buffer : FBuffers) {
-        for (const auto& view : buffer->Views) {
-            const Integer rank = view->Window->ZOrderRank();
-            if (rank > best) {
-                best = rank;
-                current = buffer.get();
+    // The edit window highest in z-order shows the current file.
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window != nullptr;
+         window = GetWindow(window, GW_HWNDNEXT)) {
+        for (const auto& buffer : FBuffers) {
+            for (const auto& view : buffer->Views) {
+                if (view->Window->Handle() == window) {
+                    return buffer->FileName();
+                }
             }
         }
     }
-    return current != nullptr ? current->FileName() : String();
+    return {};
 }
 
 bool EditorManager::OpenFile(const String& fileName) {

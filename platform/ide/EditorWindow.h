@@ -6,6 +6,8 @@
 
 namespace ide {
 
+inline constexpr const char* EditWindowClassName = "TEditWindow";
+
 class EditorWindow {
 public:
     explicit EditorWindow(const String& caption);
@@ -14,17 +16,12 @@ public:
     EditorWindow& operator=(const EditorWindow&) = delete;
 
     HWND Handle() const { return FHandle; }
-    String Caption() const { return FCaption; }
     void SetCaption(const String& caption);
     // Shows the window and makes it the active window, on top of the z-order.
     void Activate();
-    // Ranks edit windows by z-order: a higher rank lies above a lower one.
-    Integer ZOrderRank() const;
 
 private:
     HWND FHandle = nullptr;
-    String FCaption;
-    Integer FActivation = 0;
 };
 
 } // namespace ide
