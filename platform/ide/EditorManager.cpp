@@ -4,9 +4,14 @@
 #include "platform/ide/EditorInterfaces.h"
 #include "platform/ide/EditorWindow.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileAttributes.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/win32/HostFileSystem.h"
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace ide {
 
@@ -54,9 +59,45 @@ std::shared_ptr<EditorViewState> ViewOf(const EditorBuffer& buffer, Integer view
     return buffer.Views[static_cast<std::size_t>(viewNumber - 1)];
 }
 
+// The full path of a file name, resolved against the current directory.
+String FullName(const String& fileName) {
+    rtl::WindowsPath path;
+    if (!rtl::HasFileSystem() || !rtl::CurrentFileSystem().Resolve(fileName, path)) {
+        return fileName;
+    }
+    return path.Text();
+}
+
+// Reads a file through the current file system. The host's file system
+// gives the file's text; a volume that keeps no contents gives an empty
+// text for a file it has.
+std::optional<String> LoadFromFileSystem(const String& fileName) {
+    if (!rtl::HasFileSystem()) {
+        return std::nullopt;
+    }
+    rtl::WindowsPath path;
+    rtl::FileEntry entry;
+    auto& fileSystem = rtl::CurrentFileSystem();
+    if (!fileSystem.Resolve(fileName, path) || !fileSystem.Lookup(path, entry) ||
+        (entry.attributes & faDirectory) != 0) {
+        return std::nullopt;
+    }
+    auto* host = dynamic_cast<win32::HostFileSystem*>(&fileSystem);
+    if (host == nullptr) {
+        return String();
+    }
+    std::ifstream file(host->ToNativePath(fileName), std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
-EditorManager::EditorManager() = default;
+EditorManager::EditorManager() : FTextLoader(LoadFromFileSystem) {}
 
 EditorManager::~EditorManager() {
     CloseAll();
@@ -85,9 +126,10 @@ String EditorManager::GetCurrentFile() {
     return {};
 }
 
-bool EditorManager::OpenFile(const String& fileName) {
-    FOpenRequests.push_back(fileName);
-    if (const auto buffer = Find(fileName)) {
+bool EditorManager::OpenFile(const String& requestedName) {
+    FOpenRequests.push_back(requestedName);
+    const String fileName = FullName(requestedName);
+    if (Find(fileName)) {
         OpenBuffer(fileName, {});
         return true;
     }

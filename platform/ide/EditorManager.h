@@ -60,16 +60,18 @@ public:
     // The file of the active edit window (the edit window highest in
     // z-order); empty when no file is open.
     String GetCurrentFile();
-    // Loads the file's text and opens it in an editor with one view in its
-    // own edit window, which becomes the active window. An open file is
-    // only activated. Answers false when the file cannot be read. Every
-    // call is logged (OpenRequests).
-    bool OpenFile(const String& fileName);
+    // Loads the file's text and opens it under its full name (expanded
+    // against the current directory) in an editor with one view in its own
+    // edit window, which becomes the active window. An open file is only
+    // activated. Answers false when the file cannot be read. Every call is
+    // logged (OpenRequests) with the name as requested.
+    bool OpenFile(const String& requestedName);
 
     // --- For the command line and tests ---------------------------------
 
-    // Replaces how OpenFile reads a file's text (default: the current file
-    // system).
+    // Replaces how OpenFile reads a file's text. By default it reads
+    // through the current file system: the host's gives the file's text, an
+    // in-memory volume (which keeps no contents) an empty text.
     void SetTextLoader(TextLoader loader);
     // Opens a buffer with the given text as OpenFile would, without reading
     // any file and without logging a request. An open file keeps its text

@@ -22,9 +22,9 @@ void RegisterEditWindowClass() {
 
 EditorWindow::EditorWindow(const String& caption) {
     RegisterEditWindowClass();
-    FHandle = CreateWindowEx(0, EditWindowClassName, caption.c_str(), WS_OVERLAPPEDWINDOW,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, nullptr,
-                             nullptr);
+    FHandle =
+        CreateWindowEx(0, EditWindowClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                       CW_USEDEFAULT, 640, 480, nullptr, nullptr, nullptr, nullptr);
     if (FHandle == nullptr) {
         throw Exception("Cannot create the edit window for " + caption);
     }
@@ -36,7 +36,9 @@ EditorWindow::~EditorWindow() {
     }
 }
 
-void EditorWindow::SetCaption(const String& caption) { SetWindowText(FHandle, caption.c_str()); }
+void EditorWindow::SetCaption(const String& caption) {
+    SetWindowText(FHandle, caption.c_str());
+}
 
 void EditorWindow::Activate() {
     ShowWindow(FHandle, SW_SHOW);

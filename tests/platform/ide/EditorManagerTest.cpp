@@ -1,8 +1,15 @@
 #include "platform/ide/EditorManager.h"
 #include "expert/InterfaceHolder.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/win32/HostFileSystem.h"
+#include "platform/win32/MemoryVolume.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -72,6 +79,44 @@ TEST_F(EditorManagerTest, ViewsHaveTheirOwnCursorAndShareTheBlock) {
     editors.ClearBlock("C:\\Src\\Unit1.pas");
     EXPECT_EQ(editor->GetBlockStart().CharIndex, editor->GetBlockAfter().CharIndex);
     EXPECT_EQ(editor->GetBlockStart().Line, editor->GetBlockAfter().Line);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorManagerFiles, OpenFileReadsThroughTheCurrentFileSystemUnderTheFullName) {
+    win32::MemoryVolume volume;
+    volume.AddFolder("C:\\Src");
+    volume.AddFile("C:\\Src\\Unit1.pas");
+    ASSERT_TRUE(volume.SetCurrentDirectory("C:\\Src"));
+    rtl::ScopedFileSystem installed(volume);
+    ide::EditorManager editors;
+    EXPECT_TRUE(editors.OpenFile("unit1.pas"));
+    EXPECT_EQ(editors.GetCurrentFile(), "C:\\Src\\unit1.pas");
+    EXPECT_TRUE(editors.IsOpen("C:\\SRC\\UNIT1.PAS"));
+    EXPECT_FALSE(editors.OpenFile("C:\\Src\\Unit2.pas"));
+    EXPECT_FALSE(editors.OpenFile("C:\\Src")) << "a folder is no file";
+    EXPECT_EQ(editors.OpenRequests().front(), "unit1.pas");
+}
+
+TEST(EditorManagerFiles, TheHostFileSystemGivesTheFilesText) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pathlark-editor-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder / "Unit1.pas", std::ios::binary);
+        file << "unit Unit1;\ninterface\n";
+    }
+    {
+        win32::HostFileSystem host;
+        rtl::ScopedFileSystem installed(host);
+        ide::EditorManager editors;
+        const String name = host.ToWindowsPath((folder / "Unit1.pas").string());
+        EXPECT_TRUE(editors.OpenFile(name));
+        EXPECT_EQ(editors.Text(name), "unit Unit1;\r\ninterface\r\n");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
