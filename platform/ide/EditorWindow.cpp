@@ -1,48 +1,37 @@
 #include "platform/ide/EditorWindow.h"
 
-#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win32/Windows.h"
 
 namespace ide {
 
-namespace {
+// The form's class name is the window's class name.
+class TEditWindow : public TForm {
+public:
+    TEditWindow() : TForm(nullptr) {}
+};
 
-void RegisterEditWindowClass() {
-    WNDCLASS existing{};
-    if (GetClassInfo(nullptr, EditWindowClassName, &existing)) {
-        return;
-    }
-    WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = DefWindowProc;
-    windowClass.lpszClassName = EditWindowClassName;
-    RegisterClass(&windowClass);
-}
-
-} // namespace
-
-EditorWindow::EditorWindow(const String& caption) {
-    RegisterEditWindowClass();
-    FHandle =
-        CreateWindowEx(0, EditWindowClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                       CW_USEDEFAULT, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    if (FHandle == nullptr) {
-        throw Exception("Cannot create the edit window for " + caption);
-    }
+EditorWindow::EditorWindow(const String& caption) : FForm(new TEditWindow) {
+    FForm->SetBounds(40, 40, 640, 480);
+    FForm->SetCaption(caption);
+    FForm->Handle();
 }
 
 EditorWindow::~EditorWindow() {
-    if (IsWindow(FHandle)) {
-        DestroyWindow(FHandle);
-    }
+    delete FForm;
+}
+
+HWND EditorWindow::Handle() const {
+    return FForm->HandleAllocated() && IsWindow(FForm->Handle()) ? FForm->Handle() : nullptr;
 }
 
 void EditorWindow::SetCaption(const String& caption) {
-    SetWindowText(FHandle, caption.c_str());
+    FForm->SetCaption(caption);
 }
 
 void EditorWindow::Activate() {
-    ShowWindow(FHandle, SW_SHOW);
-    SetActiveWindow(FHandle);
+    FForm->Show();
+    SetActiveWindow(FForm->Handle());
 }
 
 } // namespace ide

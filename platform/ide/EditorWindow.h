@@ -1,10 +1,14 @@
 #pragma once
-// The top-level window of class "TEditWindow" that shows one editor view.
+// The top-level edit window that shows one editor view: a form of class
+// TEditWindow, so that keys pressed in it go through the application's
+// message loop and reach the IDE's menu shortcuts.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 
 namespace ide {
+
+class TEditWindow;
 
 inline constexpr const char* EditWindowClassName = "TEditWindow";
 
@@ -15,13 +19,14 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    HWND Handle() const { return FHandle; }
+    // The window, or null once it was destroyed.
+    HWND Handle() const;
     void SetCaption(const String& caption);
     // Shows the window and makes it the active window, on top of the z-order.
     void Activate();
 
 private:
-    HWND FHandle = nullptr;
+    TEditWindow* FForm;
 };
 
 } // namespace ide
