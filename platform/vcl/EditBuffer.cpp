@@ -10,7 +10,7 @@ constexpr char backspace = 8;
 
 void EditBuffer::SetText(const String& text) {
     text_ = text;
-    selStart_ = static_cast<Integer>(text_.size());
+    selStart_ = 0;
     selLength_ = 0;
 }
 

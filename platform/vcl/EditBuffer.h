@@ -11,7 +11,8 @@ namespace vcl {
 class EditBuffer {
 public:
     const String& Text() const { return text_; }
-    // Replaces the whole text; the caret goes to its end.
+    // Replaces the whole text; the caret goes to its start, as WM_SETTEXT
+    // leaves it.
     void SetText(const String& text);
 
     Integer SelStart() const { return selStart_; }

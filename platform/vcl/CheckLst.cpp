@@ -1,0 +1,565 @@
+#include "platform/vcl/CheckLst.h"
+
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vcl {
+
+namespace {
+// The check box drawn in each row, and the room around it.
+constexpr Integer checkBoxSize = 13;
+constexpr Integer checkRoom = checkBoxSize + 2;
+} // namespace
+
+// The items of a check list box: texts, objects and check states, reporting
+// every change to the list.
+class CheckListItems : public TStrings {
+public:
+    explicit CheckListItems(TCheckListBox* owner) : FOwner(owner) {}
+
+    void Insert(Integer index, const String& text) override {
+        if (index < 0 || index > GetCount()) {
+            IndexError(index);
+        }
+        FEntries.insert(FEntries.begin() + index, Entry{text, nullptr, cbUnchecked});
+        FOwner->ItemInserted(index);
+    }
+    void Delete(Integer index) override {
+        Check(index);
+        FEntries.erase(FEntries.begin() + index);
+        FOwner->ItemDeleted(index);
+    }
+    void Clear() override {
+        FEntries.clear();
+        FOwner->ItemsCleared();
+    }
+
+    TCheckBoxState State(Integer index) const {
+        Check(index);
+        return FEntries[static_cast<std::size_t>(index)].state;
+    }
+    void SetState(Integer index, TCheckBoxState state) {
+        Check(index);
+        FEntries[static_cast<std::size_t>(index)].state = state;
+        FOwner->ItemsChanged();
+    }
+    bool Updating() const { return UpdateCount() > 0; }
+
+protected:
+    String Get(Integer index) const override {
+        Check(index);
+        return FEntries[static_cast<std::size_t>(index)].text;
+    }
+    void Put(Integer index, const String& text) override {
+        Check(index);
+        FEntries[static_cast<std::size_t>(index)].text = text;
+        FOwner->ItemsChanged();
+    }
+    TObject* GetObject(Integer index) const override {
+        Check(index);
+        return FEntries[static_cast<std::size_t>(index)].object;
+    }
+    void PutObject(Integer index, TObject* object) override {
+        Check(index);
+        FEntries[static_cast<std::size_t>(index)].object = object;
+    }
+    Integer GetCount() const override { return static_cast<Integer>(FEntries.size()); }
+    void SetUpdateState(bool updating) override {
+        // The window stops redrawing during an update and repaints once at
+        // its end.
+        if (FOwner->HandleAllocated()) {
+            SendMessage(FOwner->Handle(), WM_SETREDRAW, updating ? FALSE : TRUE, 0);
+        }
+        if (!updating) {
+            FOwner->ItemsChanged();
+        }
+    }
+
+private:
+    struct Entry {
+        String text;
+        TObject* object;
+        TCheckBoxState state;
+    };
+    void Check(Integer index) const {
+        if (index < 0 || index >= GetCount()) {
+            IndexError(index);
+        }
+    }
+
+    TCheckListBox* FOwner;
+    std::vector<Entry> FEntries;
+};
+
+} // namespace vcl
+
+TCheckListBox::TCheckListBox(TComponent* AOwner)
+    : TCustomControl(AOwner), FItems(std::make_unique<vcl::CheckListItems>(this)) {
+    SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csOpaque, csDoubleClicks});
+    SetBounds(0, 0, 121, 97);
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
+        if (HIWORD(m.WParam) == LBN_SELCHANGE) {
+            Click();
+        }
+        m.Result = 0;
+    });
+}
+
+TCheckListBox::~TCheckListBox() = default;
+
+TStrings* TCheckListBox::Items() const {
+    return FItems.get();
+}
+
+void TCheckListBox::SetItems(const TStrings* value) {
+    if (value) {
+        FItems->Assign(*value);
+    } else {
+        FItems->Clear();
+    }
+}
+
+Integer TCheckListBox::Count() const {
+    return FItems->Count();
+}
+
+void TCheckListBox::Clear() {
+    FItems->Clear();
+}
+
+bool TCheckListBox::Checked(Integer index) const {
+    return FItems->State(index) == cbChecked;
+}
+
+void TCheckListBox::SetChecked(Integer index, bool value) {
+    FItems->SetState(index, value ? cbChecked : cbUnchecked);
+}
+
+TCheckBoxState TCheckListBox::State(Integer index) const {
+    return FItems->State(index);
+}
+
+void TCheckListBox::SetState(Integer index, TCheckBoxState value) {
+    FItems->SetState(index, value);
+}
+
+void TCheckListBox::SetItemIndex(Integer value) {
+    if (value < -1 || value >= Count()) {
+        value = -1;
+    }
+    if (value != FItemIndex) {
+        FItemIndex = value;
+        MakeVisible(value);
+        ItemsChanged();
+    }
+}
+
+void TCheckListBox::SetTopIndex(Integer value) {
+    value = std::clamp(value, 0, std::max(Count() - 1, 0));
+    if (value != FTopIndex) {
+        FTopIndex = value;
+        ItemsChanged();
+    }
+}
+
+void TCheckListBox::MakeVisible(Integer index) {
+    if (index < 0) {
+        return;
+    }
+    if (index < FTopIndex) {
+        FTopIndex = index;
+    } else {
+        const Integer rows = std::max(VisibleRows(), 1);
+        if (index >= FTopIndex + rows) {
+            FTopIndex = index - rows + 1;
+        }
+    }
+}
+
+void TCheckListBox::SetStyle(TListBoxStyle value) {
+    FStyle = value;
+    ItemsChanged();
+}
+
+void TCheckListBox::SetItemHeight(Integer value) {
+    if (value > 0 && value != FItemHeight) {
+        FItemHeight = value;
+        ItemsChanged();
+    }
+}
+
+void TCheckListBox::SetHorizontalExtent(Integer value) {
+    FHorizontalExtent = std::max(value, 0);
+}
+
+Integer TCheckListBox::GetCheckWidth() const {
+    return vcl::checkRoom;
+}
+
+Integer TCheckListBox::VisibleRows() const {
+    return ClientHeight() / FItemHeight;
+}
+
+TRect TCheckListBox::ItemRect(Integer index) const {
+    const Integer top = (index - FTopIndex) * FItemHeight;
+    return Rect(0, top, ClientWidth(), top + FItemHeight);
+}
+
+Integer TCheckListBox::ItemAtPos(TPoint pos, bool existing) const {
+    if (ClientRect().Contains(pos)) {
+        for (Integer index = FTopIndex; index < Count(); ++index) {
+            const TRect row = ItemRect(index);
+            if (row.Top >= ClientHeight()) {
+                break;
+            }
+            if (row.Contains(pos)) {
+                return index;
+            }
+        }
+        if (!existing) {
+            return Count();
+        }
+    }
+    return -1;
+}
+
+void TCheckListBox::ItemsChanged() {
+    if (!FItems->Updating()) {
+        Invalidate();
+    }
+}
+
+void TCheckListBox::ItemInserted(Integer index) {
+    if (FItemIndex >= 0 && index <= FItemIndex) {
+        ++FItemIndex;
+    }
+    ItemsChanged();
+}
+
+void TCheckListBox::ItemDeleted(Integer index) {
+    if (index == FItemIndex) {
+        FItemIndex = -1;
+    } else if (index < FItemIndex) {
+        --FItemIndex;
+    }
+    if (FTopIndex >= Count()) {
+        FTopIndex = std::max(Count() - 1, 0);
+    }
+    ItemsChanged();
+}
+
+void TCheckListBox::ItemsCleared() {
+    FItemIndex = -1;
+    FTopIndex = 0;
+    ItemsChanged();
+}
+
+void TCheckListBox::ClickCheck() {
+    if (OnClickCheck) {
+        OnClickCheck(this);
+    }
+}
+
+void TCheckListBox::ToggleClickCheck(Integer index) {
+    if (index < 0 || index >= Count() || !Enabled()) {
+        return;
+    }
+    TCheckBoxState next = cbChecked;
+    switch (State(index)) {
+    case cbUnchecked:
+        next = FAllowGrayed ? cbGrayed : cbChecked;
+        break;
+    case cbChecked:
+        next = cbUnchecked;
+        break;
+    case cbGrayed:
+        next = cbChecked;
+        break;
+    }
+    SetState(index, next);
+    ClickCheck();
+}
+
+void TCheckListBox::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button == mbLeft) {
+        const Integer index = ItemAtPos(Point(x, y), true);
+        if (index != -1 && x - ItemRect(index).Left < GetCheckWidth()) {
+            ToggleClickCheck(index);
+        }
+    }
+}
+
+void TCheckListBox::NotifyParent(WORD code) {
+    if (HandleAllocated()) {
+        HWND window = Handle();
+        SendMessage(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code),
+                    reinterpret_cast<LPARAM>(window));
+    }
+}
+
+void TCheckListBox::SelectFromMouse(Integer x, Integer y) {
+    if (CanFocus() && !Focused()) {
+        SetFocus();
+    }
+    const Integer index = ItemAtPos(Point(x, y), true);
+    if (index != -1 && index != FItemIndex) {
+        SetItemIndex(index);
+        NotifyParent(LBN_SELCHANGE);
+    }
+}
+
+void TCheckListBox::SelectByKey(Integer index) {
+    if (Count() == 0) {
+        return;
+    }
+    index = std::clamp(index, 0, Count() - 1);
+    if (index != FItemIndex) {
+        SetItemIndex(index);
+        NotifyParent(LBN_SELCHANGE);
+    }
+}
+
+void TCheckListBox::WndProc(TMessage& Message) {
+    // The list box selects the pressed item before the class library's
+    // mouse handling (OnMouseDown, the check box) sees the press.
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && Enabled()) {
+        SelectFromMouse(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+    }
+    TCustomControl::WndProc(Message);
+}
+
+void TCheckListBox::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.Style |= WS_TABSTOP | WS_VSCROLL;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCheckListBox::DrawCheck(const TRect& rect, TCheckBoxState state) {
+    TCanvas* canvas = Canvas();
+    TBrush* brush = canvas->Brush();
+    const TColor savedBrush = brush->Color();
+    const TColor savedPen = canvas->Pen()->Color();
+    brush->SetColor(Color());
+    canvas->FillRect(rect);
+    const Integer left = rect.Left + (rect.Width() - vcl::checkBoxSize) / 2;
+    const Integer top = rect.Top + (rect.Height() - vcl::checkBoxSize) / 2;
+    const TRect box = Bounds(left, top, vcl::checkBoxSize, vcl::checkBoxSize);
+    brush->SetColor(state == cbGrayed ? clBtnFace : clWindow);
+    canvas->FillRect(box);
+    brush->SetColor(clBtnShadow);
+    canvas->FrameRect(box);
+    if (state != cbUnchecked) {
+        canvas->Pen()->SetColor(state == cbGrayed ? clGrayText : clWindowText);
+        canvas->MoveTo(box.Left + 3, box.Top + 6);
+        canvas->LineTo(box.Left + 5, box.Top + 8);
+        canvas->LineTo(box.Left + 10, box.Top + 3);
+    }
+    canvas->Pen()->SetColor(savedPen);
+    brush->SetColor(savedBrush);
+}
+
+void TCheckListBox::DrawItem(Integer index, TRect rect, TOwnerDrawState state) {
+    if (FStyle != lbStandard && OnDrawItem) {
+        OnDrawItem(this, index, rect, state);
+        return;
+    }
+    TCanvas* canvas = Canvas();
+    canvas->FillRect(rect);
+    canvas->TextOut(rect.Left + 2, rect.Top, FItems->Strings(index));
+}
+
+void TCheckListBox::Paint() {
+    TCanvas* canvas = Canvas();
+    const Integer clientHeight = ClientHeight();
+    for (Integer index = FTopIndex; index < Count(); ++index) {
+        const TRect row = ItemRect(index);
+        if (row.Top >= clientHeight) {
+            break;
+        }
+        TOwnerDrawState state;
+        const bool selected = index == FItemIndex;
+        if (selected) {
+            state.Include(odSelected);
+            if (Focused()) {
+                state.Include(odFocused);
+            }
+        }
+        if (!Enabled()) {
+            state.Include(odDisabled);
+        }
+        if (State(index) == cbChecked) {
+            state.Include(odChecked);
+        } else if (State(index) == cbGrayed) {
+            state.Include(odGrayed);
+        }
+        canvas->SetFont(Font());
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        if (selected) {
+            canvas->Brush()->SetColor(clHighlight);
+            canvas->Font()->SetColor(clHighlightText);
+        }
+        const TRect checkArea = Rect(row.Left, row.Top, row.Left + GetCheckWidth(), row.Bottom);
+        DrawCheck(checkArea, State(index));
+        TRect itemArea = row;
+        itemArea.Left += GetCheckWidth();
+        DrawItem(index, itemArea, state);
+    }
+}
+
+void TCheckListBox::DefaultHandler(TMessage& Message) {
+    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+        switch (Message.WParam) {
+        case VK_UP:
+            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
+            break;
+        case VK_DOWN:
+            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
+            break;
+        case VK_HOME:
+            SelectByKey(0);
+            break;
+        case VK_END:
+            SelectByKey(Count() - 1);
+            break;
+        case VK_PRIOR:
+            SelectByKey(FItemIndex - std::max(VisibleRows() - 1, 1));
+            break;
+        case VK_NEXT:
+            SelectByKey(FItemIndex + std::max(VisibleRows() - 1, 1));
+            break;
+        default:
+            TCustomControl::DefaultHandler(Message);
+            return;
+        }
+        Message.Result = 0;
+        return;
+    case WM_CHAR:
+        if (Message.WParam == ' ') {
+            ToggleClickCheck(FItemIndex);
+        }
+        Message.Result = 0;
+        return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    case LB_GETCOUNT:
+        Message.Result = Count();
+        return;
+    case LB_GETCURSEL:
+        Message.Result = FItemIndex;
+        return;
+    case LB_SETCURSEL:
+        SetItemIndex(index);
+        Message.Result = index >= 0 && index < Count() ? index : LB_ERR;
+        return;
+    case LB_GETTOPINDEX:
+        Message.Result = FTopIndex;
+        return;
+    case LB_SETTOPINDEX:
+        if (index < 0 || (index >= Count() && Count() > 0)) {
+            Message.Result = LB_ERR;
+            return;
+        }
+        SetTopIndex(index);
+        Message.Result = 0;
+        return;
+    case LB_GETITEMRECT:
+        if (index < 0 || index >= std::max(Count(), 1) || Message.LParam == 0) {
+            Message.Result = LB_ERR;
+            return;
+        } else {
+            const TRect row = ItemRect(index);
+            *reinterpret_cast<RECT*>(Message.LParam) = RECT{row.Left, row.Top, row.Right, row.Bottom};
+            Message.Result = 1;
+        }
+        return;
+    case LB_ITEMFROMPOINT: {
+        const TPoint point = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        if (Count() == 0) {
+            Message.Result = MAKELPARAM(0, 1);
+            return;
+        }
+        const Integer row = point.Y < 0 ? -1 : point.Y / FItemHeight;
+        const Integer nearest = std::clamp(FTopIndex + row, 0, Count() - 1);
+        const bool outside = !ClientRect().Contains(point) || point.Y < 0 ||
+                             FTopIndex + row >= Count() || ItemRect(nearest).Top >= ClientHeight();
+        Message.Result = MAKELPARAM(nearest, outside ? 1 : 0);
+        return;
+    }
+    case LB_GETTEXTLEN:
+        Message.Result = index >= 0 && index < Count()
+                             ? static_cast<LRESULT>(FItems->Strings(index).size())
+                             : LB_ERR;
+        return;
+    case LB_GETTEXT:
+        if (index < 0 || index >= Count() || Message.LParam == 0) {
+            Message.Result = LB_ERR;
+        } else {
+            const String text = FItems->Strings(index);
+            std::memcpy(reinterpret_cast<char*>(Message.LParam), text.c_str(), text.size() + 1);
+            Message.Result = static_cast<LRESULT>(text.size());
+        }
+        return;
+    case LB_GETITEMDATA:
+        Message.Result = index >= 0 && index < Count()
+                             ? reinterpret_cast<LRESULT>(FItems->Objects(index))
+                             : LB_ERR;
+        return;
+    case LB_SETITEMDATA:
+        if (index < 0 || index >= Count()) {
+            Message.Result = LB_ERR;
+        } else {
+            FItems->SetObjects(index, reinterpret_cast<TObject*>(Message.LParam));
+            Message.Result = 0;
+        }
+        return;
+    case LB_ADDSTRING:
+        Message.Result = FItems->Add(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
+        return;
+    case LB_INSERTSTRING:
+        if (index < 0 || index > Count()) {
+            index = Count();
+        }
+        FItems->Insert(index, Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
+        Message.Result = index;
+        return;
+    case LB_DELETESTRING:
+        if (index < 0 || index >= Count()) {
+            Message.Result = LB_ERR;
+        } else {
+            FItems->Delete(index);
+            Message.Result = Count();
+        }
+        return;
+    case LB_RESETCONTENT:
+        FItems->Clear();
+        Message.Result = 0;
+        return;
+    case LB_GETITEMHEIGHT:
+        Message.Result = FItemHeight;
+        return;
+    case LB_SETITEMHEIGHT:
+        SetItemHeight(static_cast<Integer>(Message.LParam));
+        Message.Result = 0;
+        return;
+    case LB_GETHORIZONTALEXTENT:
+        Message.Result = FHorizontalExtent;
+        return;
+    case LB_SETHORIZONTALEXTENT:
+        SetHorizontalExtent(index);
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TCustomControl::DefaultHandler(Message);
+}

@@ -1,0 +1,986 @@
+#include "platform/vcl/StdCtrls.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace vcl {
+
+namespace {
+
+char UpperChar(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool BeginsWithCaseBlind(const String& text, const String& prefix) {
+    if (prefix.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (UpperChar(text[i]) != UpperChar(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies text into a WM_GETTEXT-style buffer; answers the characters copied.
+LRESULT CopyToBuffer(const String& text, WPARAM size, LPARAM buffer) {
+    if (size == 0 || buffer == 0) {
+        return 0;
+    }
+    auto* target = reinterpret_cast<char*>(buffer);
+    const std::size_t count = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(target, text.data(), count);
+    target[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
+String TextFromParam(LPARAM value) {
+    return value ? String(reinterpret_cast<const char*>(value)) : String();
+}
+
+// The keys an edit field (or a combo box's edit part) handles itself.
+bool EditKeyDown(EditBuffer& buffer, WPARAM key, bool readOnly, bool& changed) {
+    changed = false;
+    const Integer length = static_cast<Integer>(buffer.Text().size());
+    switch (key) {
+    case VK_DELETE:
+        changed = !readOnly && buffer.DeleteForward();
+        return true;
+    case VK_LEFT:
+        buffer.SetSelStart(buffer.SelLength() > 0 ? buffer.SelStart() : buffer.SelStart() - 1);
+        return true;
+    case VK_RIGHT:
+        buffer.SetSelStart(buffer.SelStart() + std::max(buffer.SelLength(), 1));
+        return true;
+    case VK_HOME:
+        buffer.SetSelStart(0);
+        return true;
+    case VK_END:
+        buffer.SetSelStart(length);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The edit messages both an edit field and a combo box's edit part answer.
+bool EditMessage(EditBuffer& buffer, TMessage& m) {
+    switch (m.Msg) {
+    case WM_GETTEXT:
+        m.Result = CopyToBuffer(buffer.Text(), m.WParam, m.LParam);
+        return true;
+    case WM_GETTEXTLENGTH:
+        m.Result = static_cast<LRESULT>(buffer.Text().size());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void NotifyParent(HWND window, WORD code) {
+    if (window) {
+        SendMessage(GetParent(window), WM_COMMAND,
+                    MAKEWPARAM(GetDlgCtrlID(window), code), reinterpret_cast<LPARAM>(window));
+    }
+}
+
+} // namespace
+
+char AcceleratorOf(const String& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (caption[i + 1] != '&') {
+                return UpperChar(caption[i + 1]);
+            }
+            ++i;
+        }
+    }
+    return 0;
+}
+
+bool IsAcceleratorKey(WPARAM key, const String& caption) {
+    const char accelerator = AcceleratorOf(caption);
+    return accelerator != 0 && key < 256 && UpperChar(static_cast<char>(key)) == accelerator;
+}
+
+String StripAccelerator(const String& caption) {
+    String shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                shown += '&';
+                ++i;
+            }
+            continue;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
+Integer FindItemBeginningWith(const TStrings& items, Integer start, const String& prefix) {
+    const Integer count = items.Count();
+    if (count == 0) {
+        return -1;
+    }
+    if (start < -1 || start >= count) {
+        start = -1;
+    }
+    for (Integer step = 1; step <= count; ++step) {
+        const Integer index = (start + step) % count;
+        if (BeginsWithCaseBlind(items.Strings(index), prefix)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// The combo box's item list: every change is reported to the combo box.
+class ComboBoxItems : public TStringList {
+public:
+    explicit ComboBoxItems(TComboBox* owner) : FOwner(owner) {}
+
+protected:
+    void Changed() override {
+        TStringList::Changed();
+        if (UpdateCount() == 0) {
+            FOwner->ItemsChanged();
+        }
+    }
+
+private:
+    TComboBox* FOwner;
+};
+
+} // namespace vcl
+
+// ---------------------------------------------------------------------------
+// TLabel
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
+    SetBounds(0, 0, 65, 17);
+    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
+        m.Result = 0;
+        if (FFocusControl && Enabled() && FShowAccelChar &&
+            vcl::IsAcceleratorKey(m.WParam, Caption()) && FFocusControl->CanFocus()) {
+            FFocusControl->SetFocus();
+            m.Result = 1;
+        }
+    });
+}
+
+TLabel::~TLabel() = default;
+
+void TLabel::SetFocusControl(TWinControl* value) {
+    if (FFocusControl == value) {
+        return;
+    }
+    if (FFocusControl) {
+        FFocusControl->RemoveFreeNotification(this);
+    }
+    FFocusControl = value;
+    if (value) {
+        value->FreeNotification(this);
+    }
+}
+
+void TLabel::Notification(TComponent* component, TOperation operation) {
+    TGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component == FFocusControl) {
+        FFocusControl = nullptr;
+    }
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+    FAlignment = value;
+    Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout value) {
+    FLayout = value;
+    Invalidate();
+}
+
+void TLabel::SetAutoSize(bool value) {
+    FAutoSize = value;
+    AdjustBounds();
+}
+
+void TLabel::SetShowAccelChar(bool value) {
+    FShowAccelChar = value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::TextChanged() {
+    TGraphicControl::TextChanged();
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::FontChanged() {
+    TGraphicControl::FontChanged();
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+    if (!FAutoSize || IsLoading()) {
+        return;
+    }
+    TCanvas* canvas = Canvas();
+    canvas->SetFont(Font());
+    const String shown = FShowAccelChar ? vcl::StripAccelerator(Caption()) : Caption();
+    const Integer width = canvas->TextWidth(shown);
+    const Integer height = canvas->TextHeight("Wg");
+    switch (Align()) {
+    case alTop:
+    case alBottom:
+        SetBounds(Left(), Top(), Width(), height);
+        break;
+    case alLeft:
+    case alRight:
+        SetBounds(Left(), Top(), width, Height());
+        break;
+    case alClient:
+        break;
+    default: {
+        Integer left = Left();
+        if (FAlignment == taRightJustify) {
+            left += Width() - width;
+        }
+        SetBounds(left, Top(), width, height);
+        break;
+    }
+    }
+}
+
+void TLabel::Paint() {
+    TCanvas* canvas = Canvas();
+    canvas->SetFont(Font());
+    const TRect client = ClientRect();
+    if (!FTransparent) {
+        canvas->Brush()->SetColor(Color());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->FillRect(client);
+    }
+    const String shown = FShowAccelChar ? vcl::StripAccelerator(Caption()) : Caption();
+    const Integer textWidth = canvas->TextWidth(shown);
+    const Integer textHeight = canvas->TextHeight(shown);
+    Integer x = client.Left;
+    if (FAlignment == taRightJustify) {
+        x = client.Right - textWidth;
+    } else if (FAlignment == taCenter) {
+        x = client.Left + (client.Width() - textWidth) / 2;
+    }
+    Integer y = client.Top;
+    if (FLayout == tlBottom) {
+        y = client.Bottom - textHeight;
+    } else if (FLayout == tlCenter) {
+        y = client.Top + (client.Height() - textHeight) / 2;
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextRect(client, x, y, shown);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+// ---------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
+    SetBounds(0, 0, 75, 25);
+    SetTabStop(true);
+    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
+        if (HIWORD(m.WParam) == BN_CLICKED) {
+            Click();
+        }
+        m.Result = 0;
+    });
+    SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
+        const TShiftState shift = LParamToShiftState(m.LParam);
+        if (((m.WParam == VK_RETURN && FActive) || (m.WParam == VK_ESCAPE && FCancel)) &&
+            shift.Empty() && CanFocus()) {
+            Click();
+            m.Result = 1;
+            return;
+        }
+        m.Result = 0;
+    });
+    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
+        if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
+            Click();
+            m.Result = 1;
+            return;
+        }
+        m.Result = 0;
+    });
+    SetMessageHandler(CM_FOCUSCHANGED, [this](TMessage& m) {
+        auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
+        if (focused && dynamic_cast<TButton*>(focused)) {
+            FActive = focused == this;
+        } else {
+            FActive = FDefault;
+        }
+        m.Result = 0;
+    });
+}
+
+TButton::~TButton() = default;
+
+void TButton::SetDefault(bool value) {
+    FDefault = value;
+    FActive = value;
+    if (TCustomForm* form = GetParentForm(this); form && !IsLoading()) {
+        // Another button holding the focus stays the one Enter presses.
+        if (auto* focused = dynamic_cast<TButton*>(form->ActiveControl()); focused) {
+            FActive = focused == this;
+        }
+    }
+}
+
+void TButton::Click() {
+    if (TCustomForm* form = GetParentForm(this)) {
+        form->SetModalResult(FModalResult);
+    }
+    TWinControl::Click();
+}
+
+void TButton::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+}
+
+void TButton::NotifyClicked() {
+    if (HandleAllocated()) {
+        vcl::NotifyParent(Handle(), BN_CLICKED);
+    } else {
+        Click();
+    }
+}
+
+void TButton::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (CanFocus()) {
+            SetFocus();
+        }
+        FPressed = true;
+        if (HandleAllocated()) {
+            SetCapture(Handle());
+        }
+        Message.Result = 0;
+        return;
+    case WM_LBUTTONUP: {
+        const bool inside =
+            ClientRect().Contains(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+        const bool wasPressed = FPressed;
+        FPressed = false;
+        if (HandleAllocated() && GetCapture() == Handle()) {
+            ReleaseCapture();
+        }
+        if (wasPressed && inside) {
+            NotifyClicked();
+        }
+        Message.Result = 0;
+        return;
+    }
+    case WM_KEYDOWN:
+        if (Message.WParam == VK_SPACE) {
+            FPressed = true;
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_KEYUP:
+        if (Message.WParam == VK_SPACE && FPressed) {
+            FPressed = false;
+            NotifyClicked();
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_KILLFOCUS:
+        FPressed = false;
+        break;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        return;
+    case BM_CLICK:
+        NotifyClicked();
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 121, 21);
+    SetTabStop(true);
+}
+
+TEdit::~TEdit() = default;
+
+void TEdit::SetText(const String& value) {
+    if (value == FBuffer.Text()) {
+        return;
+    }
+    FBuffer.SetText(value);
+    TextChanged();
+    Change();
+}
+
+void TEdit::SetSelText(const String& value) {
+    const String before = FBuffer.Text();
+    FBuffer.SetSelText(value);
+    if (FBuffer.Text() != before) {
+        Change();
+    }
+}
+
+void TEdit::Change() {
+    if (OnChange && !IsLoading()) {
+        OnChange(this);
+    }
+}
+
+void TEdit::DoEnter() {
+    if (FAutoSelect && GetKeyState(VK_LBUTTON) >= 0) {
+        FBuffer.SelectAll();
+    }
+    TWinControl::DoEnter();
+}
+
+void TEdit::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TEdit::DefaultHandler(TMessage& Message) {
+    if (vcl::EditMessage(FBuffer, Message)) {
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_SETTEXT:
+        SetText(vcl::TextFromParam(Message.LParam));
+        Message.Result = TRUE;
+        return;
+    case WM_CHAR: {
+        if (!FReadOnly && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
+            Change();
+        }
+        Message.Result = 0;
+        return;
+    }
+    case WM_KEYDOWN: {
+        bool changed = false;
+        if (vcl::EditKeyDown(FBuffer, Message.WParam, FReadOnly, changed)) {
+            if (changed) {
+                Change();
+            }
+            Message.Result = 0;
+            return;
+        }
+        break;
+    }
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        return;
+    case EM_GETSEL: {
+        const auto start = static_cast<DWORD>(FBuffer.SelStart());
+        const auto end = static_cast<DWORD>(FBuffer.SelStart() + FBuffer.SelLength());
+        if (Message.WParam) {
+            *reinterpret_cast<DWORD*>(Message.WParam) = start;
+        }
+        if (Message.LParam) {
+            *reinterpret_cast<DWORD*>(Message.LParam) = end;
+        }
+        Message.Result = MAKELPARAM(static_cast<int>(start), static_cast<int>(end));
+        return;
+    }
+    case EM_SETSEL: {
+        const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+        auto end = static_cast<Integer>(Message.LParam);
+        if (start < 0) {
+            FBuffer.SetSelLength(0);
+        } else {
+            if (end < 0) {
+                end = static_cast<Integer>(FBuffer.Text().size());
+            }
+            FBuffer.SetSelection(std::min(start, end), std::abs(end - start));
+        }
+        Message.Result = 0;
+        return;
+    }
+    case EM_REPLACESEL:
+        SetSelText(vcl::TextFromParam(Message.LParam));
+        Message.Result = 0;
+        return;
+    case EM_LIMITTEXT:
+        FBuffer.SetMaxLength(static_cast<Integer>(Message.WParam));
+        Message.Result = 0;
+        return;
+    case EM_SETREADONLY:
+        FReadOnly = Message.WParam != 0;
+        Message.Result = TRUE;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TComboBox
+
+TComboBox::TComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<vcl::ComboBoxItems>(this)) {
+    SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 145, 21);
+    SetTabStop(true);
+    SetMessageHandler(CM_WANTSPECIALKEY, [this](TMessage& m) {
+        // A dropped-down list takes Enter and Escape to close itself.
+        m.Result = FDroppedDown && (m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) ? 1 : 0;
+    });
+}
+
+TComboBox::~TComboBox() = default;
+
+TStrings* TComboBox::Items() const {
+    return FItems.get();
+}
+
+void TComboBox::SetItems(const TStrings* value) {
+    if (value) {
+        FItems->Assign(*value);
+    } else {
+        FItems->Clear();
+    }
+}
+
+bool TComboBox::Sorted() const {
+    return FItems->Sorted();
+}
+
+void TComboBox::SetSorted(bool value) {
+    FItems->SetSorted(value);
+}
+
+void TComboBox::ItemsChanged() {
+    if (FItemIndex >= FItems->Count()) {
+        FItemIndex = -1;
+    }
+    Invalidate();
+}
+
+void TComboBox::SetItemIndex(Integer value) {
+    if (value < -1 || value >= FItems->Count()) {
+        value = -1;
+    }
+    FItemIndex = value;
+    FBuffer.SetText(value >= 0 ? FItems->Strings(value) : String());
+    FBuffer.SelectAll();
+    Invalidate();
+}
+
+void TComboBox::SetItemHeight(Integer value) {
+    if (value > 0) {
+        FItemHeight = value;
+    }
+}
+
+void TComboBox::SetText(const String& value) {
+    if (value == FBuffer.Text()) {
+        return;
+    }
+    FBuffer.SetText(value);
+    // The list's selection follows an item equal to the text.
+    FItemIndex = FItems->IndexOf(value);
+    if (FItemIndex >= 0 && FItems->Strings(FItemIndex) != value) {
+        FItemIndex = -1;
+    }
+    TextChanged();
+}
+
+void TComboBox::SetSelText(const String& value) {
+    FBuffer.SetSelText(value);
+}
+
+void TComboBox::SetDroppedDown(bool value) {
+    if (FDroppedDown == value) {
+        return;
+    }
+    FDroppedDown = value;
+    if (value && OnDropDown) {
+        OnDropDown(this);
+    }
+    if (HandleAllocated()) {
+        vcl::NotifyParent(Handle(), value ? CBN_DROPDOWN : CBN_CLOSEUP);
+    }
+    Invalidate();
+}
+
+Integer TComboBox::FindString(Integer start, const String& text) const {
+    return vcl::FindItemBeginningWith(*FItems, start, text);
+}
+
+void TComboBox::Change() {
+    if (OnChange && !IsLoading()) {
+        OnChange(this);
+    }
+}
+
+void TComboBox::DoEnter() {
+    // The system's combo box selects its edit text when it gets the focus.
+    if (GetKeyState(VK_LBUTTON) >= 0) {
+        FBuffer.SelectAll();
+    }
+    TWinControl::DoEnter();
+}
+
+void TComboBox::SelectByKey(Integer index) {
+    if (FItems->Count() == 0) {
+        return;
+    }
+    index = std::clamp(index, 0, FItems->Count() - 1);
+    if (index == FItemIndex && FBuffer.Text() == FItems->Strings(index)) {
+        return;
+    }
+    SetItemIndex(index);
+    Change();
+}
+
+void TComboBox::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP | WS_VSCROLL;
+}
+
+void TComboBox::DefaultHandler(TMessage& Message) {
+    if (vcl::EditMessage(FBuffer, Message)) {
+        return;
+    }
+    const bool editable = FStyle != csDropDownList;
+    switch (Message.Msg) {
+    case WM_SETTEXT:
+        SetText(vcl::TextFromParam(Message.LParam));
+        Message.Result = TRUE;
+        return;
+    case WM_CHAR:
+        if (editable && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
+            FItemIndex = -1;
+            Change();
+        }
+        Message.Result = 0;
+        return;
+    case WM_SYSKEYDOWN:
+        if (Message.WParam == VK_DOWN || Message.WParam == VK_UP) {
+            SetDroppedDown(!FDroppedDown);
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_KEYDOWN: {
+        switch (Message.WParam) {
+        case VK_F4:
+            SetDroppedDown(!FDroppedDown);
+            Message.Result = 0;
+            return;
+        case VK_DOWN:
+            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
+            Message.Result = 0;
+            return;
+        case VK_UP:
+            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
+            Message.Result = 0;
+            return;
+        case VK_RETURN:
+        case VK_ESCAPE:
+            SetDroppedDown(false);
+            Message.Result = 0;
+            return;
+        default:
+            break;
+        }
+        bool changed = false;
+        if (editable && vcl::EditKeyDown(FBuffer, Message.WParam, false, changed)) {
+            if (changed) {
+                FItemIndex = -1;
+                Change();
+            }
+            Message.Result = 0;
+            return;
+        }
+        break;
+    }
+    case WM_LBUTTONDOWN:
+        if (CanFocus()) {
+            SetFocus();
+        }
+        // The drop-down button at the right end opens and closes the list.
+        if (GET_X_LPARAM(Message.LParam) >= Width() - 17) {
+            SetDroppedDown(!FDroppedDown);
+        }
+        Message.Result = 0;
+        return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        return;
+    case CB_FINDSTRING:
+        Message.Result = FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
+                                    vcl::TextFromParam(Message.LParam));
+        return;
+    case CB_FINDSTRINGEXACT: {
+        const String text = vcl::TextFromParam(Message.LParam);
+        const Integer count = FItems->Count();
+        const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+        Message.Result = CB_ERR;
+        for (Integer step = 1; step <= count; ++step) {
+            const Integer index = ((start < -1 || start >= count ? -1 : start) + step) % count;
+            if (SameText(FItems->Strings(index), text)) {
+                Message.Result = index;
+                break;
+            }
+        }
+        return;
+    }
+    case CB_GETCOUNT:
+        Message.Result = FItems->Count();
+        return;
+    case CB_GETCURSEL:
+        Message.Result = FItemIndex;
+        return;
+    case CB_SETCURSEL:
+        SetItemIndex(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)));
+        Message.Result = FItemIndex;
+        return;
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN: {
+        const auto index = static_cast<Integer>(Message.WParam);
+        if (index < 0 || index >= FItems->Count()) {
+            Message.Result = CB_ERR;
+            return;
+        }
+        const String item = FItems->Strings(index);
+        if (Message.Msg == CB_GETLBTEXTLEN) {
+            Message.Result = static_cast<LRESULT>(item.size());
+        } else {
+            std::memcpy(reinterpret_cast<char*>(Message.LParam), item.c_str(), item.size() + 1);
+            Message.Result = static_cast<LRESULT>(item.size());
+        }
+        return;
+    }
+    case CB_ADDSTRING:
+        Message.Result = FItems->Add(vcl::TextFromParam(Message.LParam));
+        return;
+    case CB_INSERTSTRING: {
+        auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+        if (index < 0 || index > FItems->Count()) {
+            index = FItems->Count();
+        }
+        FItems->Insert(index, vcl::TextFromParam(Message.LParam));
+        Message.Result = index;
+        return;
+    }
+    case CB_DELETESTRING: {
+        const auto index = static_cast<Integer>(Message.WParam);
+        if (index < 0 || index >= FItems->Count()) {
+            Message.Result = CB_ERR;
+            return;
+        }
+        FItems->Delete(index);
+        Message.Result = FItems->Count();
+        return;
+    }
+    case CB_RESETCONTENT:
+        FItems->Clear();
+        Message.Result = 0;
+        return;
+    case CB_SHOWDROPDOWN:
+        SetDroppedDown(Message.WParam != 0);
+        Message.Result = TRUE;
+        return;
+    case CB_GETDROPPEDSTATE:
+        Message.Result = FDroppedDown ? TRUE : FALSE;
+        return;
+    case CB_GETITEMHEIGHT:
+        Message.Result = FItemHeight;
+        return;
+    case CB_SETITEMHEIGHT:
+        SetItemHeight(static_cast<Integer>(Message.LParam));
+        Message.Result = 0;
+        return;
+    case CB_GETEDITSEL: {
+        const auto start = static_cast<DWORD>(FBuffer.SelStart());
+        const auto end = static_cast<DWORD>(FBuffer.SelStart() + FBuffer.SelLength());
+        if (Message.WParam) {
+            *reinterpret_cast<DWORD*>(Message.WParam) = start;
+        }
+        if (Message.LParam) {
+            *reinterpret_cast<DWORD*>(Message.LParam) = end;
+        }
+        Message.Result = MAKELPARAM(static_cast<int>(start), static_cast<int>(end));
+        return;
+    }
+    case CB_SETEDITSEL: {
+        const int start = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(Message.LParam)));
+        int end = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(Message.LParam)));
+        if (start < 0) {
+            FBuffer.SetSelLength(0);
+        } else {
+            if (end < 0) {
+                end = static_cast<int>(FBuffer.Text().size());
+            }
+            FBuffer.SetSelection(std::min(start, end), std::abs(end - start));
+        }
+        Message.Result = TRUE;
+        return;
+    }
+    case CB_LIMITTEXT:
+        FBuffer.SetMaxLength(static_cast<Integer>(Message.WParam));
+        Message.Result = TRUE;
+        return;
+    case WM_KILLFOCUS:
+        SetDroppedDown(false);
+        break;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TCheckBox
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
+    SetBounds(0, 0, 97, 17);
+    SetTabStop(true);
+    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
+        if (HIWORD(m.WParam) == BN_CLICKED) {
+            Toggle();
+        }
+        m.Result = 0;
+    });
+    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
+        m.Result = 0;
+        if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
+            SetFocus();
+            if (Focused()) {
+                Toggle();
+            }
+            m.Result = 1;
+        }
+    });
+}
+
+TCheckBox::~TCheckBox() = default;
+
+void TCheckBox::SetState(TCheckBoxState value) {
+    if (FState == value) {
+        return;
+    }
+    FState = value;
+    Invalidate();
+    // Reading the state from a form resource runs no event.
+    if (!IsLoading()) {
+        Click();
+    }
+}
+
+void TCheckBox::Toggle() {
+    switch (FState) {
+    case cbUnchecked:
+        SetState(FAllowGrayed ? cbGrayed : cbChecked);
+        break;
+    case cbChecked:
+        SetState(cbUnchecked);
+        break;
+    case cbGrayed:
+        SetState(cbChecked);
+        break;
+    }
+}
+
+void TCheckBox::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+}
+
+void TCheckBox::NotifyClicked() {
+    if (HandleAllocated()) {
+        vcl::NotifyParent(Handle(), BN_CLICKED);
+    } else {
+        Toggle();
+    }
+}
+
+void TCheckBox::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (CanFocus()) {
+            SetFocus();
+        }
+        FPressed = true;
+        if (HandleAllocated()) {
+            SetCapture(Handle());
+        }
+        Message.Result = 0;
+        return;
+    case WM_LBUTTONUP: {
+        const bool inside =
+            ClientRect().Contains(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+        const bool wasPressed = FPressed;
+        FPressed = false;
+        if (HandleAllocated() && GetCapture() == Handle()) {
+            ReleaseCapture();
+        }
+        if (wasPressed && inside) {
+            NotifyClicked();
+        }
+        Message.Result = 0;
+        return;
+    }
+    case WM_KEYUP:
+        if (Message.WParam == VK_SPACE) {
+            NotifyClicked();
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_BUTTON;
+        return;
+    case BM_GETCHECK:
+        Message.Result = static_cast<LRESULT>(FState);
+        return;
+    case BM_SETCHECK:
+        // The window's own state; the class library's events are not raised.
+        FState = static_cast<TCheckBoxState>(std::min<WPARAM>(Message.WParam, 2));
+        Invalidate();
+        Message.Result = 0;
+        return;
+    case BM_CLICK:
+        NotifyClicked();
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}

@@ -1,0 +1,252 @@
+#pragma once
+// The standard controls: label, push button, edit field, combo box and check
+// box. The windowed ones implement the system controls' messages on their
+// windows (platform/win32/ControlMessages.h), so foreign code can drive them
+// as it would drive the system's controls.
+
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/EditBuffer.h"
+
+#include <memory>
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+namespace vcl {
+
+class ComboBoxItems;
+
+// The character that follows a single '&' in a caption ("&&" stands for '&'),
+// upper-cased; 0 when the caption has none.
+char AcceleratorOf(const String& caption);
+// Whether the key (a character or a virtual key of a letter or digit) is the
+// caption's accelerator, without regard to case.
+bool IsAcceleratorKey(WPARAM key, const String& caption);
+// The caption as shown: single '&' removed, "&&" shown as '&'.
+String StripAccelerator(const String& caption);
+
+// The first item at or after `start` + 1 that begins with `prefix` (without
+// regard to case), wrapping round to the first item; -1 when none. A start of
+// -1 (or out of range) searches from the first item.
+Integer FindItemBeginningWith(const TStrings& items, Integer start, const String& prefix);
+
+} // namespace vcl
+
+// A caption without a window. Alt+accelerator (or the accelerator letter alone
+// where the focused control takes no characters) focuses FocusControl.
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+    ~TLabel() override;
+
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    TTextLayout Layout() const { return FLayout; }
+    void SetLayout(TTextLayout value);
+    // AutoSize fits the bounds to the caption when the caption or the font
+    // changes after loading; the bounds read from a form resource stand.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value) { FTransparent = value; }
+
+    // Draws the caption on the label's canvas.
+    void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+    void TextChanged() override;
+    void FontChanged() override;
+
+private:
+    void AdjustBounds();
+
+    TWinControl* FFocusControl = nullptr;
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlTop;
+    bool FAutoSize = true;
+    bool FShowAccelChar = true;
+    bool FTransparent = false;
+};
+
+// A push button. A click (mouse release over the button, space while it has
+// the focus, Enter while it is the active default button, Escape for the
+// cancel button, its accelerator) makes the window notify its parent with
+// BN_CLICKED; the reflected notification runs Click: the parent form's modal
+// result becomes the button's, then OnClick runs.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    ~TButton() override;
+
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool value) { FCancel = value; }
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value) { FModalResult = value; }
+    // Whether Enter presses this button now: it has the focus, or it is the
+    // default button and no other button has the focus.
+    bool Active() const { return FActive; }
+    // Whether the mouse or the space bar holds it down.
+    bool Pressed() const { return FPressed; }
+
+    void Click() override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void DefaultHandler(TMessage& Message) override;
+    // Notifies the parent window (BN_CLICKED), as the system's button does.
+    void NotifyClicked();
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    bool FActive = false;
+    bool FPressed = false;
+    TModalResult FModalResult = 0;
+};
+
+// A single-line edit field.
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* AOwner);
+    ~TEdit() override;
+
+    String Text() const override { return FBuffer.Text(); }
+    void SetText(const String& value) override;
+    Integer MaxLength() const { return FBuffer.MaxLength(); }
+    void SetMaxLength(Integer value) { FBuffer.SetMaxLength(value); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    // Entering the field selects its whole text.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool value) { FAutoSelect = value; }
+
+    Integer SelStart() const { return FBuffer.SelStart(); }
+    void SetSelStart(Integer value) { FBuffer.SetSelStart(value); }
+    Integer SelLength() const { return FBuffer.SelLength(); }
+    void SetSelLength(Integer value) { FBuffer.SetSelLength(value); }
+    String SelText() const { return FBuffer.SelText(); }
+    void SetSelText(const String& value);
+    void SelectAll() { FBuffer.SelectAll(); }
+    void Clear() { SetText(String()); }
+
+    // Runs whenever the text changes, typed or set.
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void DefaultHandler(TMessage& Message) override;
+    void DoEnter() override;
+    virtual void Change();
+
+private:
+    vcl::EditBuffer FBuffer;
+    bool FReadOnly = false;
+    bool FAutoSelect = true;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+// An editable drop-down combo box: an edit part and a list of items that
+// drops down below it.
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* AOwner);
+    ~TComboBox() override;
+
+    TStrings* Items() const;
+    void SetItems(const TStrings* value);
+    Integer ItemIndex() const { return FItemIndex; }
+    // Selects the item and shows its text in the edit part; -1 empties it.
+    void SetItemIndex(Integer value);
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle value) { FStyle = value; }
+    Integer ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(Integer value);
+    Integer DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(Integer value) { FDropDownCount = value; }
+    bool Sorted() const;
+    void SetSorted(bool value);
+
+    String Text() const override { return FBuffer.Text(); }
+    void SetText(const String& value) override;
+    Integer MaxLength() const { return FBuffer.MaxLength(); }
+    void SetMaxLength(Integer value) { FBuffer.SetMaxLength(value); }
+    Integer SelStart() const { return FBuffer.SelStart(); }
+    void SetSelStart(Integer value) { FBuffer.SetSelStart(value); }
+    Integer SelLength() const { return FBuffer.SelLength(); }
+    void SetSelLength(Integer value) { FBuffer.SetSelLength(value); }
+    String SelText() const { return FBuffer.SelText(); }
+    void SetSelText(const String& value);
+    void SelectAll() { FBuffer.SelectAll(); }
+
+    bool DroppedDown() const { return FDroppedDown; }
+    void SetDroppedDown(bool value);
+
+    // CB_FINDSTRING: the first item after `start` that begins with `text`,
+    // without regard to case, wrapping round; -1 (CB_ERR) when none.
+    Integer FindString(Integer start, const String& text) const;
+
+    // Runs when the user edits the text or picks an item.
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void DefaultHandler(TMessage& Message) override;
+    void DoEnter() override;
+    virtual void Change();
+
+private:
+    friend class vcl::ComboBoxItems;
+    void ItemsChanged();
+    void SelectByKey(Integer index);
+
+    std::unique_ptr<TStringList> FItems;
+    vcl::EditBuffer FBuffer;
+    Integer FItemIndex = -1;
+    TComboBoxStyle FStyle = csDropDown;
+    Integer FItemHeight = 13;
+    Integer FDropDownCount = 8;
+    bool FDroppedDown = false;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// A check box. Changing its state, by the user or by code, runs OnClick.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+    ~TCheckBox() override;
+
+    bool Checked() const { return FState == cbChecked; }
+    void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State() const { return FState; }
+    void SetState(TCheckBoxState value);
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value) { FAlignment = value; }
+
+    // The user's toggle: unchecked -> checked (-> grayed) -> unchecked.
+    void Toggle();
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void DefaultHandler(TMessage& Message) override;
+
+private:
+    void NotifyClicked();
+
+    TCheckBoxState FState = cbUnchecked;
+    bool FAllowGrayed = false;
+    TAlignment FAlignment = taRightJustify;
+    bool FPressed = false;
+};
