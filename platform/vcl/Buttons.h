@@ -1,0 +1,114 @@
+#pragma once
+// Buttons with glyphs: the speed button (no window, often flat) and the
+// bitmap button (a push button with a glyph). A glyph bitmap holds NumGlyphs
+// images side by side: up, disabled, down, held down.
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <memory>
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+using TNumGlyphs = Integer;
+
+namespace vcl {
+
+// The glyph of a button and the number of images it holds.
+class ButtonGlyph {
+public:
+    ButtonGlyph();
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    void SetGlyph(const TBitmap* value);
+    TNumGlyphs NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(TNumGlyphs value);
+    // The width of one image.
+    Integer ImageWidth() const;
+    // Draws the image for the state, left-top at (x, y).
+    void Draw(TCanvas* canvas, Integer x, Integer y, TButtonState state) const;
+
+private:
+    std::unique_ptr<TBitmap> FGlyph;
+    TNumGlyphs FNumGlyphs = 1;
+};
+
+} // namespace vcl
+
+class TSpeedButton : public TGraphicControl {
+public:
+    explicit TSpeedButton(TComponent* AOwner);
+    ~TSpeedButton() override;
+
+    TBitmap* Glyph() const { return FGlyph.Glyph(); }
+    void SetGlyph(const TBitmap* value);
+    TNumGlyphs NumGlyphs() const { return FGlyph.NumGlyphs(); }
+    void SetNumGlyphs(TNumGlyphs value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool value);
+    // Buttons of one GroupIndex (not 0) stay down in turn.
+    Integer GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(Integer value) { FGroupIndex = value; }
+    bool Down() const { return FDown; }
+    void SetDown(bool value);
+    bool AllowAllUp() const { return FAllowAllUp; }
+    void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout value) { FLayout = value; }
+    Integer Margin() const { return FMargin; }
+    void SetMargin(Integer value) { FMargin = value; }
+    Integer Spacing() const { return FSpacing; }
+    void SetSpacing(Integer value) { FSpacing = value; }
+    // The state the button is drawn in.
+    TButtonState State() const;
+
+    void Click() override;
+    void Paint() override;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+
+private:
+    vcl::ButtonGlyph FGlyph;
+    bool FFlat = false;
+    Integer FGroupIndex = 0;
+    bool FDown = false;
+    bool FAllowAllUp = false;
+    bool FPressed = false;
+    TButtonLayout FLayout = blGlyphLeft;
+    Integer FMargin = -1;
+    Integer FSpacing = 4;
+};
+
+enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry,
+                   bkIgnore, bkAll };
+
+class TBitBtn : public TButton {
+public:
+    explicit TBitBtn(TComponent* AOwner);
+    ~TBitBtn() override;
+
+    TBitmap* Glyph() const { return FGlyph.Glyph(); }
+    void SetGlyph(const TBitmap* value);
+    TNumGlyphs NumGlyphs() const { return FGlyph.NumGlyphs(); }
+    void SetNumGlyphs(TNumGlyphs value) { FGlyph.SetNumGlyphs(value); }
+    // A standard kind sets the caption, the modal result and Default or
+    // Cancel as the system's buttons of that kind have them.
+    TBitBtnKind Kind() const { return FKind; }
+    void SetKind(TBitBtnKind value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout value) { FLayout = value; }
+    Integer Margin() const { return FMargin; }
+    void SetMargin(Integer value) { FMargin = value; }
+    Integer Spacing() const { return FSpacing; }
+    void SetSpacing(Integer value) { FSpacing = value; }
+
+    void Click() override;
+
+private:
+    vcl::ButtonGlyph FGlyph;
+    TBitBtnKind FKind = bkCustom;
+    TButtonLayout FLayout = blGlyphLeft;
+    Integer FMargin = -1;
+    Integer FSpacing = 4;
+};

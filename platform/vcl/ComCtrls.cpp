@@ -1,0 +1,621 @@
+#include "platform/vcl/ComCtrls.h"
+
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
+
+namespace {
+
+// The row of tabs along the top edge and the border around the pages.
+constexpr Integer tabRowTop = 2;
+constexpr Integer tabHeight = 18;
+constexpr Integer tabPadding = 12;
+constexpr Integer pageBorder = 4;
+constexpr Integer pagesTop = 24;
+
+// System modifier flags of HKM_GETHOTKEY / HKM_SETHOTKEY.
+constexpr WORD hotKeyShift = 0x01;
+constexpr WORD hotKeyControl = 0x02;
+constexpr WORD hotKeyAlt = 0x04;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TTabSheet
+
+TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+    SetVisible(false);
+}
+
+TTabSheet::~TTabSheet() {
+    if (FPageControl) {
+        FPageControl->RemovePage(this);
+    }
+}
+
+void TTabSheet::SetPageControl(TPageControl* value) {
+    if (FPageControl == value) {
+        return;
+    }
+    if (FPageControl) {
+        FPageControl->RemovePage(this);
+    }
+    SetParent(value);
+    if (value) {
+        value->InsertPage(this);
+    }
+}
+
+void TTabSheet::SetParentComponent(TComponent* value) {
+    if (auto* pageControl = dynamic_cast<TPageControl*>(value)) {
+        SetPageControl(pageControl);
+        return;
+    }
+    TWinControl::SetParentComponent(value);
+}
+
+Integer TTabSheet::PageIndex() const {
+    if (!FPageControl) {
+        return -1;
+    }
+    const auto& pages = FPageControl->FPages;
+    return static_cast<Integer>(std::find(pages.begin(), pages.end(), this) - pages.begin());
+}
+
+void TTabSheet::SetPageIndex(Integer value) {
+    if (FPageControl) {
+        FPageControl->MovePage(this, value);
+    }
+}
+
+Integer TTabSheet::TabIndex() const {
+    if (!FPageControl || !FTabVisible) {
+        return -1;
+    }
+    Integer index = 0;
+    for (TTabSheet* page : FPageControl->FPages) {
+        if (page == this) {
+            return index;
+        }
+        if (page->FTabVisible) {
+            ++index;
+        }
+    }
+    return -1;
+}
+
+void TTabSheet::SetTabVisible(bool value) {
+    FTabVisible = value;
+    if (FPageControl) {
+        FPageControl->Invalidate();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TPageControl
+
+TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle(TControlStyle{csDoubleClicks, csOpaque});
+    SetBounds(0, 0, 289, 193);
+    SetTabStop(true);
+    SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
+        const TShiftState shift = LParamToShiftState(m.LParam);
+        HWND focus = GetFocus();
+        const bool focusInside =
+            HandleAllocated() && focus && (focus == Handle() || IsChild(Handle(), focus));
+        if (m.WParam == VK_TAB && shift.Contains(ssCtrl) && focusInside) {
+            SelectNextPage(!shift.Contains(ssShift));
+            m.Result = 1;
+            return;
+        }
+        Broadcast(m);
+    });
+}
+
+TPageControl::~TPageControl() {
+    for (TTabSheet* page : FPages) {
+        page->FPageControl = nullptr;
+    }
+}
+
+TTabSheet* TPageControl::Pages(Integer index) const {
+    if (index < 0 || index >= PageCount()) {
+        throw EListError("Page index out of bounds (" + std::to_string(index) + ")");
+    }
+    return FPages[static_cast<std::size_t>(index)];
+}
+
+Integer TPageControl::ActivePageIndex() const {
+    return FActivePage ? FActivePage->PageIndex() : -1;
+}
+
+void TPageControl::SetActivePageIndex(Integer value) {
+    SetActivePage(value >= 0 && value < PageCount() ? FPages[static_cast<std::size_t>(value)]
+                                                    : nullptr);
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+    if (page && page->FPageControl != this) {
+        return;
+    }
+    if (page == FActivePage) {
+        return;
+    }
+    ChangeActivePage(page);
+    Change();
+}
+
+void TPageControl::ChangeActivePage(TTabSheet* page) {
+    if (page == FActivePage) {
+        return;
+    }
+    TTabSheet* old = FActivePage;
+    FActivePage = page;
+    if (page) {
+        page->BringToFront();
+        page->SetVisible(true);
+    }
+    if (old) {
+        old->SetVisible(false);
+    }
+    Invalidate();
+}
+
+TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward,
+                                      bool checkTabVisible) const {
+    const auto count = static_cast<Integer>(FPages.size());
+    if (count == 0) {
+        return nullptr;
+    }
+    Integer start = current ? current->PageIndex() : -1;
+    if (start < 0) {
+        start = goForward ? count - 1 : 0;
+    }
+    Integer index = start;
+    for (Integer step = 0; step < count; ++step) {
+        index = goForward ? (index + 1) % count : (index + count - 1) % count;
+        TTabSheet* page = FPages[static_cast<std::size_t>(index)];
+        if (!checkTabVisible || page->TabVisible()) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+void TPageControl::SelectNextPage(bool goForward) {
+    SelectPageByUser(FindNextPage(FActivePage, goForward, true));
+}
+
+void TPageControl::SelectPageByUser(TTabSheet* page) {
+    if (!page || page == FActivePage || !CanChange()) {
+        return;
+    }
+    ChangeActivePage(page);
+    Change();
+}
+
+bool TPageControl::CanChange() {
+    bool allow = true;
+    if (OnChanging) {
+        OnChanging(this, allow);
+    }
+    return allow;
+}
+
+void TPageControl::Change() {
+    if (OnChange && !IsLoading()) {
+        OnChange(this);
+    }
+}
+
+void TPageControl::InsertPage(TTabSheet* page) {
+    FPages.push_back(page);
+    page->FPageControl = this;
+    if (!FActivePage && !IsLoading()) {
+        ChangeActivePage(page);
+    } else if (page != FActivePage) {
+        page->SetVisible(false);
+    }
+    LayoutPages();
+    Invalidate();
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+    TTabSheet* next = FindNextPage(page, true, true);
+    if (next == page) {
+        next = nullptr;
+    }
+    FPages.erase(std::remove(FPages.begin(), FPages.end(), page), FPages.end());
+    page->FPageControl = nullptr;
+    if (page == FActivePage) {
+        ChangeActivePage(next);
+    }
+    Invalidate();
+}
+
+void TPageControl::MovePage(TTabSheet* page, Integer newIndex) {
+    const Integer current = page->PageIndex();
+    newIndex = std::clamp(newIndex, 0, PageCount() - 1);
+    if (current < 0 || current == newIndex) {
+        return;
+    }
+    FPages.erase(FPages.begin() + current);
+    FPages.insert(FPages.begin() + newIndex, page);
+    Invalidate();
+}
+
+void TPageControl::Loaded() {
+    TWinControl::Loaded();
+    if (!FActivePage) {
+        ChangeActivePage(FindNextPage(nullptr, true, true));
+    }
+}
+
+TRect TPageControl::DisplayRect() const {
+    return Rect(pageBorder, pagesTop, std::max(Width() - pageBorder, pageBorder),
+                std::max(Height() - pageBorder, pagesTop));
+}
+
+TRect TPageControl::TabRect(Integer pageIndex) const {
+    Integer x = tabRowTop;
+    for (Integer index = 0; index < PageCount(); ++index) {
+        TTabSheet* page = FPages[static_cast<std::size_t>(index)];
+        if (!page->TabVisible()) {
+            if (index == pageIndex) {
+                return TRect{};
+            }
+            continue;
+        }
+        const Integer width =
+            Font()->CharWidth() * static_cast<Integer>(vcl::StripAccelerator(page->Caption()).size()) +
+            tabPadding;
+        if (index == pageIndex) {
+            return Rect(x, tabRowTop, x + width, tabRowTop + tabHeight);
+        }
+        x += width;
+    }
+    return TRect{};
+}
+
+TTabSheet* TPageControl::PageAtTab(TPoint point) const {
+    for (Integer index = 0; index < PageCount(); ++index) {
+        const TRect tab = TabRect(index);
+        if (tab.Width() > 0 && tab.Contains(point)) {
+            return FPages[static_cast<std::size_t>(index)];
+        }
+    }
+    return nullptr;
+}
+
+void TPageControl::LayoutPages() {
+    const TRect display = DisplayRect();
+    for (TTabSheet* page : FPages) {
+        if (page->Parent() == this) {
+            page->SetBounds(display.Left, display.Top, display.Width(), display.Height());
+        }
+    }
+}
+
+void TPageControl::AlignControls(TControl* control, TRect& rect) {
+    LayoutPages();
+    rect = DisplayRect();
+    TWinControl::AlignControls(control, rect);
+}
+
+void TPageControl::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN: {
+        TTabSheet* page =
+            PageAtTab(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+        if (page) {
+            if (CanFocus()) {
+                SetFocus();
+            }
+            SelectPageByUser(page);
+        }
+        Message.Result = 0;
+        return;
+    }
+    case WM_KEYDOWN:
+        if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) {
+            SelectNextPage(Message.WParam == VK_RIGHT);
+            Message.Result = 0;
+            return;
+        }
+        break;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// THotKey
+
+namespace vcl {
+
+THKInvalidKey ModifierCombination(TShortCut shortCut) {
+    const bool shift = (shortCut & scShift) != 0;
+    const bool ctrl = (shortCut & scCtrl) != 0;
+    const bool alt = (shortCut & scAlt) != 0;
+    static const THKInvalidKey combinations[8] = {hcNone,     hcShift,     hcCtrl,     hcShiftCtrl,
+                                                  hcAlt,      hcShiftAlt,  hcCtrlAlt,  hcShiftCtrlAlt};
+    return combinations[(shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0)];
+}
+
+TShortCut ApplyHotKeyRules(TShortCut typed, THKInvalidKeys invalidKeys, THKModifiers modifiers) {
+    if (!invalidKeys.Contains(ModifierCombination(typed))) {
+        return typed;
+    }
+    auto result = static_cast<TShortCut>(typed & 0x00FF);
+    if (modifiers.Contains(hkShift)) {
+        result |= scShift;
+    }
+    if (modifiers.Contains(hkCtrl)) {
+        result |= scCtrl;
+    }
+    if (modifiers.Contains(hkAlt)) {
+        result |= scAlt;
+    }
+    return result;
+}
+
+} // namespace vcl
+
+THotKey::THotKey(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 121, 25);
+    SetTabStop(true);
+    SetColor(clWindow);
+    FHotKey = static_cast<TShortCut>(scAlt | 'A');
+}
+
+THotKey::~THotKey() = default;
+
+void THotKey::SetHotKey(TShortCut value) {
+    FHotKey = value;
+    Invalidate();
+}
+
+void THotKey::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void THotKey::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const auto key = static_cast<Word>(Message.WParam);
+        Message.Result = 0;
+        if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key > 0xFF) {
+            return;
+        }
+        const TShortCut typed =
+            vcl::ApplyHotKeyRules(ShortCut(key, KeyboardShiftState()), FInvalidKeys, FModifiers);
+        if (typed != FHotKey) {
+            SetHotKey(typed);
+            if (OnChange) {
+                OnChange(this);
+            }
+        }
+        return;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        Message.Result = 0;
+        return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
+        return;
+    case HKM_GETHOTKEY: {
+        WORD flags = 0;
+        flags |= (FHotKey & scShift) ? hotKeyShift : 0;
+        flags |= (FHotKey & scCtrl) ? hotKeyControl : 0;
+        flags |= (FHotKey & scAlt) ? hotKeyAlt : 0;
+        Message.Result = static_cast<LRESULT>((FHotKey & 0xFF) | (flags << 8));
+        return;
+    }
+    case HKM_SETHOTKEY: {
+        const WORD flags = static_cast<WORD>((Message.WParam >> 8) & 0xFF);
+        auto value = static_cast<TShortCut>(Message.WParam & 0xFF);
+        value |= (flags & hotKeyShift) ? scShift : 0;
+        value |= (flags & hotKeyControl) ? scCtrl : 0;
+        value |= (flags & hotKeyAlt) ? scAlt : 0;
+        SetHotKey(value);
+        Message.Result = 0;
+        return;
+    }
+    case HKM_SETRULES:
+        // The invalid combinations in wParam and the modifiers in lParam use
+        // the bit order of the two sets.
+        FInvalidKeys = THKInvalidKeys::FromBits(Message.WParam & 0xFF);
+        FModifiers = THKModifiers::FromBits(static_cast<std::uint64_t>(Message.LParam) & 0x0F);
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TAnimate
+
+TAnimate::TAnimate(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 100, 80);
+}
+
+TAnimate::~TAnimate() = default;
+
+Integer TAnimate::FrameCount() const {
+    static const Integer frames[] = {0, 27, 23, 32, 31, 26, 29, 28, 22};
+    if (FCommonAVI != aviNone) {
+        return frames[static_cast<int>(FCommonAVI)];
+    }
+    return FFileName.empty() ? 0 : 1;
+}
+
+void TAnimate::SetCommonAVI(TCommonAVI value) {
+    if (value == FCommonAVI) {
+        return;
+    }
+    if (FOpen) {
+        SetOpen(false);
+    }
+    FCommonAVI = value;
+    FFileName.clear();
+    // Choosing a clip opens it.
+    if (IsLoading()) {
+        FOpenWhenLoaded = value != aviNone;
+    } else if (value != aviNone) {
+        SetOpen(true);
+    }
+}
+
+void TAnimate::SetFileName(const String& value) {
+    if (value == FFileName) {
+        return;
+    }
+    if (FOpen) {
+        SetOpen(false);
+    }
+    FFileName = value;
+    if (!value.empty()) {
+        FCommonAVI = aviNone;
+    }
+    if (IsLoading()) {
+        FOpenWhenLoaded = !value.empty();
+    } else if (!value.empty()) {
+        SetOpen(true);
+    }
+}
+
+void TAnimate::SetOpen(bool value) {
+    if (IsLoading()) {
+        FOpenWhenLoaded = value;
+        return;
+    }
+    if (value == FOpen) {
+        return;
+    }
+    if (value) {
+        if (HasClip()) {
+            DoOpen();
+        }
+        return;
+    }
+    Stop();
+    DoClose();
+}
+
+void TAnimate::DoOpen() {
+    FOpen = true;
+    FCurrentFrame = 1;
+    if (OnOpen) {
+        OnOpen(this);
+    }
+}
+
+void TAnimate::DoClose() {
+    FOpen = false;
+    FActive = false;
+    if (OnClose) {
+        OnClose(this);
+    }
+}
+
+void TAnimate::SetActive(bool value) {
+    if (IsLoading()) {
+        FActiveWhenLoaded = value;
+        return;
+    }
+    if (value) {
+        Play(FStartFrame, FStopFrame, FRepetitions);
+    } else {
+        Stop();
+    }
+}
+
+void TAnimate::Play(Integer fromFrame, Integer toFrame, Integer count) {
+    if (!FOpen) {
+        SetOpen(true);
+    }
+    if (!FOpen) {
+        return;
+    }
+    const Integer last = FrameCount();
+    FPlayFrom = std::clamp(fromFrame, 1, std::max(last, 1));
+    FPlayTo = toFrame <= 0 ? last : std::clamp(toFrame, FPlayFrom, std::max(last, 1));
+    FPlaysLeft = count;
+    FCurrentFrame = FPlayFrom;
+    if (!FActive) {
+        FActive = true;
+        if (OnStart) {
+            OnStart(this);
+        }
+    }
+}
+
+void TAnimate::Stop() {
+    if (!FActive) {
+        return;
+    }
+    FActive = false;
+    if (OnStop) {
+        OnStop(this);
+    }
+}
+
+void TAnimate::Seek(Integer frame) {
+    Stop();
+    FCurrentFrame = std::clamp(frame, 1, std::max(FrameCount(), 1));
+}
+
+void TAnimate::Reset() {
+    Seek(1);
+}
+
+void TAnimate::NextFrame() {
+    if (!FActive) {
+        return;
+    }
+    if (FCurrentFrame < FPlayTo) {
+        ++FCurrentFrame;
+        return;
+    }
+    if (FPlaysLeft > 0 && --FPlaysLeft == 0) {
+        Stop();
+        return;
+    }
+    FCurrentFrame = FPlayFrom;
+}
+
+void TAnimate::Loaded() {
+    TWinControl::Loaded();
+    if (FOpenWhenLoaded) {
+        FOpenWhenLoaded = false;
+        SetOpen(true);
+    }
+    if (FActiveWhenLoaded) {
+        FActiveWhenLoaded = false;
+        SetActive(true);
+    }
+}
+
+void TAnimate::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_TIMER) {
+        NextFrame();
+        Message.Result = 0;
+        return;
+    }
+    TWinControl::DefaultHandler(Message);
+}
