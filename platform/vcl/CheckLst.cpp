@@ -478,7 +478,8 @@ void TCheckListBox::DefaultHandler(TMessage& Message) {
             return;
         } else {
             const TRect row = ItemRect(index);
-            *reinterpret_cast<RECT*>(Message.LParam) = RECT{row.Left, row.Top, row.Right, row.Bottom};
+            *reinterpret_cast<RECT*>(Message.LParam) =
+                RECT{row.Left, row.Top, row.Right, row.Bottom};
             Message.Result = 1;
         }
         return;
@@ -523,7 +524,8 @@ void TCheckListBox::DefaultHandler(TMessage& Message) {
         }
         return;
     case LB_ADDSTRING:
-        Message.Result = FItems->Add(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
+        Message.Result =
+            FItems->Add(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
         return;
     case LB_INSERTSTRING:
         if (index < 0 || index > Count()) {

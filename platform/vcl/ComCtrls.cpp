@@ -270,7 +270,8 @@ TRect TPageControl::TabRect(Integer pageIndex) const {
             continue;
         }
         const Integer width =
-            Font()->CharWidth() * static_cast<Integer>(vcl::StripAccelerator(page->Caption()).size()) +
+            Font()->CharWidth() *
+                static_cast<Integer>(vcl::StripAccelerator(page->Caption()).size()) +
             tabPadding;
         if (index == pageIndex) {
             return Rect(x, tabRowTop, x + width, tabRowTop + tabHeight);
@@ -344,8 +345,8 @@ THKInvalidKey ModifierCombination(TShortCut shortCut) {
     const bool shift = (shortCut & scShift) != 0;
     const bool ctrl = (shortCut & scCtrl) != 0;
     const bool alt = (shortCut & scAlt) != 0;
-    static const THKInvalidKey combinations[8] = {hcNone,     hcShift,     hcCtrl,     hcShiftCtrl,
-                                                  hcAlt,      hcShiftAlt,  hcCtrlAlt,  hcShiftCtrlAlt};
+    static const THKInvalidKey combinations[8] = {hcNone, hcShift,    hcCtrl,    hcShiftCtrl,
+                                                  hcAlt,  hcShiftAlt, hcCtrlAlt, hcShiftCtrlAlt};
     return combinations[(shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0)];
 }
 

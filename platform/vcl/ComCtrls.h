@@ -95,7 +95,16 @@ private:
 
 enum THKModifier { hkShift, hkCtrl, hkAlt, hkExt };
 using THKModifiers = TSetOf<THKModifier>;
-enum THKInvalidKey { hcNone, hcShift, hcCtrl, hcAlt, hcShiftCtrl, hcShiftAlt, hcCtrlAlt, hcShiftCtrlAlt };
+enum THKInvalidKey {
+    hcNone,
+    hcShift,
+    hcCtrl,
+    hcAlt,
+    hcShiftCtrl,
+    hcShiftAlt,
+    hcCtrlAlt,
+    hcShiftCtrlAlt
+};
 using THKInvalidKeys = TSetOf<THKInvalidKey>;
 
 namespace vcl {

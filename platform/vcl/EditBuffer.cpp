@@ -38,9 +38,11 @@ void EditBuffer::SetSelText(const String& text) {
     String inserted = text;
     if (maxLength_ > 0) {
         const auto room = maxLength_ - (static_cast<Integer>(text_.size()) - selLength_);
-        inserted.resize(static_cast<std::size_t>(std::clamp(room, 0, static_cast<Integer>(inserted.size()))));
+        inserted.resize(
+            static_cast<std::size_t>(std::clamp(room, 0, static_cast<Integer>(inserted.size()))));
     }
-    text_.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_), inserted);
+    text_.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_),
+                  inserted);
     selStart_ += static_cast<Integer>(inserted.size());
     selLength_ = 0;
 }

@@ -78,7 +78,8 @@ void LoadPictureData(TPicture& picture, const String& hexDigits) {
         // The graphic's class name, as a counted string.
         offset = 1 + bytes[0];
         const String className(bytes.begin() + 1,
-                               bytes.begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes.size())));
+                               bytes.begin() +
+                                   static_cast<std::ptrdiff_t>(std::min(offset, bytes.size())));
         if (className != "TBitmap") {
             throw EReadError("Unknown picture class " + className);
         }
@@ -258,7 +259,8 @@ void TBevel::Paint() {
 // ---------------------------------------------------------------------------
 // TImage
 
-TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+TImage::TImage(TComponent* AOwner)
+    : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
     SetBounds(0, 0, 105, 105);
     FPicture->OnChange = [this](TObject*) { PictureChanged(); };
 }

@@ -86,8 +86,8 @@ bool EditMessage(EditBuffer& buffer, TMessage& m) {
 
 void NotifyParent(HWND window, WORD code) {
     if (window) {
-        SendMessage(GetParent(window), WM_COMMAND,
-                    MAKEWPARAM(GetDlgCtrlID(window), code), reinterpret_cast<LPARAM>(window));
+        SendMessage(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code),
+                    reinterpret_cast<LPARAM>(window));
     }
 }
 
@@ -380,8 +380,8 @@ void TButton::DefaultHandler(TMessage& Message) {
         Message.Result = 0;
         return;
     case WM_LBUTTONUP: {
-        const bool inside =
-            ClientRect().Contains(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+        const bool inside = ClientRect().Contains(
+            Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
         const bool wasPressed = FPressed;
         FPressed = false;
         if (HandleAllocated() && GetCapture() == Handle()) {
@@ -741,8 +741,9 @@ void TComboBox::DefaultHandler(TMessage& Message) {
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
         return;
     case CB_FINDSTRING:
-        Message.Result = FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
-                                    vcl::TextFromParam(Message.LParam));
+        Message.Result =
+            FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
+                       vcl::TextFromParam(Message.LParam));
         return;
     case CB_FINDSTRINGEXACT: {
         const String text = vcl::TextFromParam(Message.LParam);
@@ -943,8 +944,8 @@ void TCheckBox::DefaultHandler(TMessage& Message) {
         Message.Result = 0;
         return;
     case WM_LBUTTONUP: {
-        const bool inside =
-            ClientRect().Contains(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+        const bool inside = ClientRect().Contains(
+            Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
         const bool wasPressed = FPressed;
         FPressed = false;
         if (HandleAllocated() && GetCapture() == Handle()) {
