@@ -82,8 +82,9 @@ HHOOK SetWindowsHookEx(int kind, HOOKPROC procedure, HINSTANCE, DWORD threadId) 
     table.nextHandle += 4;
     hook->handle = reinterpret_cast<HHOOK>(table.nextHandle);
     auto& chain = table.chains[kind];
-    chain.insert(chain.begin(), hook);
-    return hook->handle;
+    chain.push_back(std::move(hook));
+    std::rotate(chain.begin(), chain.end() - 1, chain.end()); // newest first
+    return chain.front()->handle;
 }
 
 LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {

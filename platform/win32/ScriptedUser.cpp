@@ -68,7 +68,12 @@ String KeyName(WORD key, unsigned modifiers) {
 }
 
 String PointText(POINT point) {
-    return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+    String text = "(";
+    text += std::to_string(point.x);
+    text += ", ";
+    text += std::to_string(point.y);
+    text += ")";
+    return text;
 }
 
 bool KeysHaveATarget() {

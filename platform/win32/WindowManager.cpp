@@ -106,7 +106,12 @@ void BringToTop(HWND window) {
     }
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-    siblings.insert(siblings.begin(), window);
+    InsertFirst(siblings, window);
+}
+
+void InsertFirst(std::vector<HWND>& siblings, HWND window) {
+    siblings.push_back(window);
+    std::rotate(siblings.begin(), siblings.end() - 1, siblings.end());
 }
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -430,7 +435,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (child) {
         parentRecord->children.push_back(handle);
     } else {
-        parentRecord->children.insert(parentRecord->children.begin(), handle);
+        InsertFirst(parentRecord->children, handle);
     }
     table.windows.emplace(handle, std::move(record));
 
@@ -555,7 +560,7 @@ HWND SetParent(HWND window, HWND newParent) {
     }
     Window* target = FindWindowRecord(newParent);
     if (newParent == DesktopHandle()) {
-        target->children.insert(target->children.begin(), window);
+        InsertFirst(target->children, window);
         record->owner = nullptr;
     } else {
         target->children.push_back(window);
@@ -920,7 +925,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
                 auto found = std::find(siblings.begin(), siblings.end(), after);
                 place = found == siblings.end() ? siblings.begin() : found + 1;
             }
-            siblings.insert(place, window);
+            const auto index = place - siblings.begin();
+            siblings.push_back(window);
+            std::rotate(siblings.begin() + index, siblings.end() - 1, siblings.end());
         }
     }
     bool wasHidden = false;

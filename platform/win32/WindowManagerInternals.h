@@ -55,6 +55,8 @@ bool IsEnabledWithAncestors(HWND window);
 // Brings a top-level window to the top of the z-order (no messages).
 void BringToTop(HWND window);
 void DestroyAllWindows();
+// Puts a window first in a list of siblings.
+void InsertFirst(std::vector<HWND>& siblings, HWND window);
 
 // Sends a message as SendMessage does: hooks first, then the procedure.
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
