@@ -3,6 +3,7 @@
 // platform's names and results. Relative names resolve against the current
 // directory; names compare without regard to case.
 
+#include "platform/rtl/ErrorCodes.h"
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -23,11 +24,8 @@ struct TSearchRec {
     std::shared_ptr<rtl::FindState> FindHandle;
 };
 
-// Results of FindFirst and FindNext besides 0 (found).
-inline constexpr Integer ERROR_FILE_NOT_FOUND = 2;
-inline constexpr Integer ERROR_PATH_NOT_FOUND = 3;
-inline constexpr Integer ERROR_ACCESS_DENIED = 5;
-inline constexpr Integer ERROR_NO_MORE_FILES = 18;
+// FindFirst and FindNext answer 0 (found) or one of the error codes of
+// platform/rtl/ErrorCodes.h.
 
 // True for an existing file, hidden or not; false for a folder.
 bool FileExists(const String& fileName);

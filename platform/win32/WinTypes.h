@@ -2,6 +2,8 @@
 // Win32 base types as the add-in sees them. Handles are opaque pointers, so a
 // null handle means "none" and handles of different kinds do not mix.
 
+#include "platform/rtl/ErrorCodes.h"
+
 #include <cstdint>
 
 using BOOL = int;
@@ -18,16 +20,6 @@ using LONG_PTR = std::intptr_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
-
-// System error codes, as the registry calls and GetLastError report them.
-inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-inline constexpr LONG ERROR_ACCESS_DENIED = 5;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;
-inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_MORE_DATA = 234;
-inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-inline constexpr LONG ERROR_KEY_DELETED = 1018;
 
 using HWND = struct HWND__*;
 using HKEY = struct HKEY__*;

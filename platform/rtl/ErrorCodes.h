@@ -1,0 +1,15 @@
+#pragma once
+// The system's error codes, shared by the file functions and the Win32 calls.
+
+#include <cstdint>
+
+inline constexpr std::int32_t ERROR_SUCCESS = 0;
+inline constexpr std::int32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::int32_t ERROR_PATH_NOT_FOUND = 3;
+inline constexpr std::int32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr std::int32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::int32_t ERROR_NO_MORE_FILES = 18;
+inline constexpr std::int32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::int32_t ERROR_MORE_DATA = 234;
+inline constexpr std::int32_t ERROR_NO_MORE_ITEMS = 259;
+inline constexpr std::int32_t ERROR_KEY_DELETED = 1018;
