@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <vector>
 
 using win32::internal::KeyboardState;
 
@@ -20,7 +21,17 @@ struct QueuedMessage {
     std::optional<KeyboardState> keyboard; // input messages carry the state after the event
 };
 
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC procedure = nullptr;
+    DWORD due = 0;
+};
+
 struct QueueState {
+    std::vector<Timer> timers;
+    UINT_PTR nextTimerId = 0x7000;
     std::deque<QueuedMessage> queue;
     std::map<String, UINT> registered; // upper-case name -> id
     UINT nextRegistered = 0xC000;
@@ -92,7 +103,61 @@ void AskForInput(HWND waitingIn) {
     throw win32::EInputExhausted(message);
 }
 
+bool TakeDueTimer(MSG* message, HWND window, UINT first, UINT last, UINT options) {
+    auto& state = Queue();
+    if (!state.queue.empty()) {
+        return false;
+    }
+    for (Timer& timer : state.timers) {
+        const MSG candidate{timer.window, WM_TIMER,
+                            timer.id,     reinterpret_cast<LPARAM>(timer.procedure),
+                            state.clock,  win32::internal::CursorPosition()};
+        if (timer.due > state.clock || !Matches(candidate, window, first, last)) {
+            continue;
+        }
+        if (message) {
+            *message = candidate;
+        }
+        if (options & PM_REMOVE) {
+            timer.due = state.clock + std::max<DWORD>(timer.elapse, 1);
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+    if (window && (!IsWindow(window) || window == GetDesktopWindow())) {
+        return 0;
+    }
+    auto& state = Queue();
+    if (!window) {
+        id = ++state.nextTimerId;
+    }
+    const DWORD due = state.clock + std::max<DWORD>(elapse, 1);
+    for (Timer& timer : state.timers) {
+        if (timer.window == window && timer.id == id) {
+            timer.elapse = elapse;
+            timer.procedure = procedure;
+            timer.due = due;
+            return id;
+        }
+    }
+    state.timers.push_back(Timer{window, id, elapse, procedure, due});
+    return window ? (id == 0 ? 1 : id) : id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+    auto& timers = Queue().timers;
+    const auto before = timers.size();
+    timers.erase(std::remove_if(
+                     timers.begin(), timers.end(),
+                     [&](const Timer& timer) { return timer.window == window && timer.id == id; }),
+                 timers.end());
+    return timers.size() != before ? TRUE : FALSE;
+}
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return win32::internal::Send(window, message, wParam, lParam);
@@ -127,7 +192,7 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
     }
     auto& state = Queue();
     if (found == state.queue.end()) {
-        return FALSE;
+        return TakeDueTimer(message, window, first, last, options) ? TRUE : FALSE;
     }
     if (message) {
         *message = found->message;
@@ -178,8 +243,18 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
+    if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
+        reinterpret_cast<TIMERPROC>(message->lParam)(
+            nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
+        return 0;
+    }
     if (!message || !message->hwnd || !IsWindow(message->hwnd) ||
         message->hwnd == GetDesktopWindow()) {
+        return 0;
+    }
+    if (message->message == WM_TIMER && message->lParam) {
+        reinterpret_cast<TIMERPROC>(message->lParam)(
+            message->hwnd, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
         return 0;
     }
     auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtr(message->hwnd, GWL_WNDPROC));
@@ -225,6 +300,14 @@ std::size_t QueuedMessageCount() {
     return Queue().queue.size();
 }
 
+std::size_t TimerCount() {
+    return Queue().timers.size();
+}
+
+void AdvanceMessageClock(DWORD units) {
+    Queue().clock += units;
+}
+
 } // namespace win32
 
 namespace win32::internal {
@@ -234,6 +317,10 @@ void PostInput(const MSG& message, const KeyboardState& state) {
 }
 
 void PurgeMessagesOf(HWND window) {
+    auto& timers = Queue().timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& timer) { return timer.window == window; }),
+                 timers.end());
     auto& queue = Queue().queue;
     queue.erase(
         std::remove_if(queue.begin(), queue.end(),
@@ -243,10 +330,11 @@ void PurgeMessagesOf(HWND window) {
 
 void ClearQueue() {
     Queue().queue.clear();
+    Queue().timers.clear();
 }
 
 DWORD NextMessageTime() {
-    return ++Queue().clock;
+    return Queue().clock += 10;
 }
 
 DWORD CurrentMessageTime() {

@@ -141,6 +141,15 @@ LRESULT DispatchMessage(const MSG* message);
 // taken from 0xC000 on. Answers 0 for an empty name.
 UINT RegisterWindowMessage(const char* name);
 
+// Timers run on the message clock, which input events advance (10 units
+// each). A due timer gives WM_TIMER (lParam its procedure, when it has one)
+// only when the queue is empty and no input is due, and at most once per
+// clock step, so a loop that takes what is due always ends. Timers are not
+// input: a loop waiting for input with only timers running still fails.
+// SetTimer with a null window makes a new id; answers the id, 0 on failure.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT_PTR id);
+
 // Time of the message last retrieved, and the cursor position then.
 DWORD GetMessageTime();
 DWORD GetMessagePos();
@@ -155,5 +164,9 @@ void WaitForInput(HWND window);
 
 // The number of messages waiting in the queue (tests).
 std::size_t QueuedMessageCount();
+// The number of timers running (tests).
+std::size_t TimerCount();
+// Advances the message clock as if time passed without input (tests).
+void AdvanceMessageClock(DWORD units);
 
 } // namespace win32

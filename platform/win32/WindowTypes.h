@@ -7,6 +7,7 @@ using HMENU = struct HMENU__*;
 using HRESULT = LONG;
 using SHORT = std::int16_t;
 using LPVOID = void*;
+using UINT_PTR = std::uintptr_t;
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
@@ -30,6 +31,8 @@ struct RECT {
 
 // A window procedure: every message of a window goes through one.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+// A timer's procedure: window, WM_TIMER, timer id, the message clock.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 // A hook procedure: code, then the two message-like parameters.
 using HOOKPROC = LRESULT (*)(int, WPARAM, LPARAM);
 

@@ -232,3 +232,53 @@ TEST_F(Input, DragMovesThroughItsStepsWithTheButtonDown) {
 }
 
 } // namespace
+
+namespace {
+
+class Timers : public WindowTest {};
+
+std::vector<UINT_PTR> timerCalls;
+
+TEST_F(Timers, FireOnTheMessageClockOnlyWhenNothingElseIsWaiting) {
+    HWND animation = Make("Animate");
+    EXPECT_EQ(SetTimer(animation, 5, 20, nullptr), 5u);
+    auto pump = [] {
+        int dispatched = 0;
+        MSG message;
+        while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&message);
+            ++dispatched;
+        }
+        return dispatched;
+    };
+    pump();
+    EXPECT_TRUE(MessagesOf(animation, WM_TIMER).empty()); // no time has passed
+    win32::PostKeyStroke(VK_SPACE);                       // two events: 20 units
+    PostMessage(animation, WM_USER, 0, 0);
+    ClearLog();
+    EXPECT_EQ(pump(), 4); // the queue first, then one WM_TIMER, and the loop ends
+    EXPECT_EQ(MessagesOf(animation), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_USER, WM_TIMER}));
+    EXPECT_EQ(log.back().wParam, 5u);
+
+    // A thread timer with a procedure.
+    timerCalls.clear();
+    const UINT_PTR id = SetTimer(
+        nullptr, 0, 5, [](HWND, UINT, UINT_PTR timer, DWORD) { timerCalls.push_back(timer); });
+    win32::AdvanceMessageClock(30);
+    pump();
+    EXPECT_EQ(timerCalls, (std::vector<UINT_PTR>{id}));
+    EXPECT_TRUE(KillTimer(nullptr, id));
+    EXPECT_FALSE(KillTimer(nullptr, id));
+
+    // Timers are no input: a waiting loop still fails rather than spinning.
+    win32::ScriptedUser user;
+    win32::AdvanceMessageClock(100);
+    MSG message;
+    EXPECT_TRUE(GetMessage(&message, nullptr, 0, 0)); // the due WM_TIMER
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_THROW(GetMessage(&message, nullptr, 0, 0), win32::EInputExhausted);
+    DestroyWindow(animation);
+    EXPECT_EQ(win32::TimerCount(), 0u);
+}
+
+} // namespace
