@@ -1,0 +1,35 @@
+#pragma once
+// The IDE's Environment Options dialog. Its library page shows the library
+// path in "ecLibraryPath"; "OKButton" applies that text as the new library
+// path and closes the dialog.
+
+#include "platform/vcl/Forms.h"
+
+class TButton;
+class TEdit;
+class TLabel;
+class TPageControl;
+class TTabSheet;
+
+namespace ide {
+
+class TPasEnvironmentDialog : public TForm {
+public:
+    // The dialog with the library path as the registry holds it now.
+    explicit TPasEnvironmentDialog(TComponent* AOwner);
+    ~TPasEnvironmentDialog() override;
+
+    TPageControl* PropertySheetControl1 = nullptr;
+    TTabSheet* PreferencesPage = nullptr;
+    TTabSheet* LibraryPage = nullptr;
+    TLabel* Label17 = nullptr;
+    TEdit* ecLibraryPath = nullptr;
+    TButton* bDirSearch = nullptr;
+    TButton* OKButton = nullptr;
+    TButton* CancelButton = nullptr;
+
+    // Applies the dialog: the library path becomes the text of ecLibraryPath.
+    void OKButtonClick(TObject* Sender);
+};
+
+} // namespace ide

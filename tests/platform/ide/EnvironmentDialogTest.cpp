@@ -1,0 +1,131 @@
+#include "IdeTestFixture.h"
+
+#include "platform/ide/EnvironmentDialog.h"
+#include "platform/ide/IdeSettings.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Hooks.h"
+#include "platform/win32/ScriptedUser.h"
+#include "platform/win32/Windows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const String DialogCaption = "Environment Options";
+
+ide::TPasEnvironmentDialog* OpenDialog() {
+    return dynamic_cast<ide::TPasEnvironmentDialog*>(
+        Application->FindComponent("PasEnvironmentDialog"));
+}
+
+class EnvironmentDialogTest : public IdeTestFixture {
+protected:
+    // Runs the Environment Options command; the user, once the dialog is
+    // shown, puts the text into the library path and presses the button.
+    void RunCommand(const String& newPath, const String& button) {
+        win32::ScriptedUser user;
+        user.WhenShown(win32::WindowQuery::TopLevel(DialogCaption),
+                       [this, newPath, button](win32::ScriptedUser& u, HWND) {
+                           ide::TPasEnvironmentDialog* dialog = OpenDialog();
+                           ASSERT_NE(dialog, nullptr);
+                           FShownPath = dialog->ecLibraryPath->Text();
+                           dialog->ecLibraryPath->SetText(newPath);
+                           u.Click(win32::WindowQuery::ControlCaptioned(DialogCaption, button));
+                       });
+        Ide().MainForm()->ToolsOptionsItem()->Click();
+        EXPECT_TRUE(user.Finished());
+    }
+
+    String FShownPath;
+};
+
+TEST_F(EnvironmentDialogTest, OkAppliesTheLibraryPathAndTheDialogIsFreedAfterwards) {
+    ide::WriteLibraryPath("$(DELPHI)\\Lib");
+    RunCommand("C:\\Lib;C:\\Other", "OK");
+    EXPECT_EQ(FShownPath, "$(DELPHI)\\Lib");
+    EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib;C:\\Other");
+    EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+TEST_F(EnvironmentDialogTest, CancelLeavesTheLibraryPath) {
+    ide::WriteLibraryPath("$(DELPHI)\\Lib");
+    RunCommand("C:\\Changed", "Cancel");
+    EXPECT_EQ(ide::ReadLibraryPath(), "$(DELPHI)\\Lib");
+    EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+TEST_F(EnvironmentDialogTest, HasTheComponentsTheAddInFindsByName) {
+    std::unique_ptr<ide::TPasEnvironmentDialog> dialog(new ide::TPasEnvironmentDialog(Application));
+    EXPECT_EQ(dialog->ClassName(), "TPasEnvironmentDialog");
+    EXPECT_EQ(dialog->Name(), "PasEnvironmentDialog");
+    EXPECT_EQ(dialog->Owner(), Application);
+    auto* pages = dynamic_cast<TPageControl*>(dialog->FindComponent("PropertySheetControl1"));
+    ASSERT_NE(pages, nullptr);
+    auto* okButton = dynamic_cast<TButton*>(dialog->FindComponent("OKButton"));
+    ASSERT_NE(okButton, nullptr);
+    EXPECT_EQ(okButton->ModalResult(), mrOk);
+    EXPECT_TRUE(static_cast<bool>(okButton->OnClick));
+
+    // The library page owns its controls and follows at least one other page.
+    auto* libraryPage = dynamic_cast<TTabSheet*>(dialog->ecLibraryPath->Owner());
+    ASSERT_NE(libraryPage, nullptr);
+    EXPECT_EQ(libraryPage->PageControl(), pages);
+    EXPECT_GT(libraryPage->PageIndex(), 0);
+    EXPECT_EQ(libraryPage->FindComponent("ecLibraryPath"), dialog->ecLibraryPath);
+    EXPECT_EQ(libraryPage->FindComponent("Label17"), dialog->Label17);
+    EXPECT_EQ(libraryPage->FindComponent("bDirSearch"), dialog->bDirSearch);
+}
+
+// What the hooks saw while the dialog came up.
+struct Sightings {
+    HWND dialog = nullptr;
+    bool dialogVisibleAtFirstChild = true;
+    int parentNotifications = 0;
+    bool activatedAfterChildren = false;
+};
+Sightings seen;
+
+bool IsDialogWindow(HWND window) {
+    char className[64] = {};
+    GetClassName(window, className, sizeof className);
+    return String(className) == "TPasEnvironmentDialog";
+}
+
+LRESULT CallWndProcHook(int code, WPARAM wParam, LPARAM lParam) {
+    const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+    if (code >= 0) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (message->message == WM_PARENTNOTIFY && LOWORD(message->wParam) == WM_CREATE &&
+            IsDialogWindow(message->hwnd)) {
+            if (seen.parentNotifications++ == 0) {
+                seen.dialog = message->hwnd;
+                seen.dialogVisibleAtFirstChild = IsWindowVisible(message->hwnd) != FALSE;
+            }
+        }
+    }
+    return next;
+}
+
+LRESULT CbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    const LRESULT next = CallNextHookEx(nullptr, code, wParam, lParam);
+    if (code == HCBT_ACTIVATE && IsDialogWindow(reinterpret_cast<HWND>(wParam))) {
+        seen.activatedAfterChildren = seen.parentNotifications > 0;
+    }
+    return next;
+}
+
+TEST_F(EnvironmentDialogTest, WindowsComeUpAsWindowsCreatesThem) {
+    seen = Sightings{};
+    HHOOK callHook = SetWindowsHookEx(WH_CALLWNDPROC, &CallWndProcHook, nullptr, 0);
+    HHOOK cbtHook = SetWindowsHookEx(WH_CBT, &CbtHook, nullptr, 0);
+    RunCommand("", "Cancel");
+    UnhookWindowsHookEx(callHook);
+    UnhookWindowsHookEx(cbtHook);
+    EXPECT_NE(seen.dialog, nullptr);
+    EXPECT_FALSE(seen.dialogVisibleAtFirstChild);
+    EXPECT_GT(seen.parentNotifications, 1);
+    EXPECT_TRUE(seen.activatedAfterChildren);
+}
+
+} // namespace

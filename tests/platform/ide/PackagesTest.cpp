@@ -1,0 +1,62 @@
+#include "IdeTestFixture.h"
+
+#include "platform/ide/IdeSettings.h"
+#include "platform/ide/Packages.h"
+#include "platform/win32/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PackagesTest = IdeTestFixture;
+
+void SetRootDir(const String& folder) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Delphi\\4.0", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              0);
+    RegSetValueEx(key, "RootDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                  static_cast<DWORD>(folder.size() + 1));
+    RegCloseKey(key);
+}
+
+TEST_F(PackagesTest, APackageThatCannotBeLoadedIsReportedAndSkipped) {
+    ide::InstallKnownPackage("/no/such/folder/first.so", "First");
+    ide::InstallKnownPackage("/no/such/folder/second.so", "Second");
+    Ide().LoadKnownPackages();
+    ASSERT_EQ(Ide().ReportedErrors().size(), 2U);
+    EXPECT_NE(Ide().ReportedErrors()[0].find("first.so"), String::npos);
+    EXPECT_NE(Ide().ReportedErrors()[1].find("second.so"), String::npos);
+    EXPECT_TRUE(Ide().Packages().empty());
+    EXPECT_TRUE(Ide().Running());
+    EXPECT_NE(ToolServices, nullptr);
+}
+
+TEST_F(PackagesTest, ALibraryExpertThatCannotBeLoadedIsReported) {
+    EXPECT_FALSE(Ide().LoadLibraryExpert("/no/such/expert.so"));
+    ASSERT_EQ(Ide().ReportedErrors().size(), 1U);
+    EXPECT_NE(Ide().ReportedErrors()[0].find("expert.so"), String::npos);
+}
+
+TEST_F(PackagesTest, DelphiMacroExpandsToTheInstallationFolderWhenThereIsOne) {
+    EXPECT_EQ(ide::PackageManager::ExpandDelphiMacro("$(DELPHI)\\Bin\\dclusr40.bpl"),
+              "$(DELPHI)\\Bin\\dclusr40.bpl");
+    SetRootDir("C:\\Program Files\\Borland\\Delphi4\\");
+    EXPECT_EQ(ide::PackageManager::ExpandDelphiMacro("$(delphi)\\Bin\\dclusr40.bpl"),
+              "C:\\Program Files\\Borland\\Delphi4\\Bin\\dclusr40.bpl");
+    EXPECT_EQ(ide::PackageManager::ExpandDelphiMacro("C:\\Other\\$(DELPHI).bpl"),
+              "C:\\Other\\$(DELPHI).bpl");
+}
+
+TEST_F(PackagesTest, InstallingAddsOnceAndReplacesTheSamePackageFromAnotherFolder) {
+    EXPECT_TRUE(ide::InstallKnownPackage("Z:\\old\\dclZVPathlark_D4.so", "Corvane"));
+    EXPECT_TRUE(ide::InstallKnownPackage("Z:\\other\\dclusr40.so", "User"));
+    EXPECT_FALSE(ide::InstallKnownPackage("Z:\\old\\dclZVPathlark_D4.so", "Corvane"));
+    EXPECT_TRUE(ide::InstallKnownPackage("Z:\\new\\DCLZVPATHLARK_D4.so", "Corvane"));
+    using Entry = std::pair<String, String>;
+    EXPECT_EQ(ide::ReadKnownPackages(),
+              (std::vector<Entry>{{"Z:\\other\\dclusr40.so", "User"},
+                                  {"Z:\\new\\DCLZVPATHLARK_D4.so", "Corvane"}}));
+}
+
+} // namespace
