@@ -1,0 +1,163 @@
+#include "expert/dclZVPathlarkExpt.h"
+
+#include "config/PathlarkSettings.h"
+#include "expert/InterfaceHolder.h"
+#include "platform/vcl/Consts.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Registry.h"
+#include "platform/vcl/StringTable.h"
+#include "platform/win32/Windows.h"
+
+#include <memory>
+
+TIMenuItemIntf* IMenuItem = nullptr;
+TIMenuItemIntf* IMenuItem_Menu = nullptr;
+
+namespace {
+
+const String LoaderName = "Vennick.Loader";
+
+// The hot key's default: Enter with Shift and Ctrl.
+TShortCut DefaultHotKey() {
+    return ShortCut(VK_RETURN, TShiftState{ssShift, ssCtrl});
+}
+
+TShortCut ReadHotKey() {
+    auto settings = std::make_unique<TRegIniFile>(ToolServices->GetBaseRegistryKey());
+    const String text =
+        settings->ReadString(SectionName, ValueHotKey, ShortCutToText(DefaultHotKey()));
+    return TextToShortCut(text);
+}
+
+bool ReadShowMenu() {
+    auto settings = std::make_unique<TRegIniFile>(ToolServices->GetBaseRegistryKey());
+    return settings->ReadBool(SectionName, ValueShowMenu, DefaultShowMenu);
+}
+
+void InsertMenuItems(TShortCut hotKey) {
+    TInterfaceHolder<TIMainMenuIntf> mainMenu(ToolServices->GetMainMenu());
+    TInterfaceHolder<TIMenuItemIntf> toolsMenu(mainMenu ? mainMenu->FindMenuItem("ToolsMenu")
+                                                        : nullptr);
+    if (!toolsMenu) {
+        throw EMenuError(SMenuNotFound);
+    }
+    IMenuItem = toolsMenu->InsertItem(0, "Hidden Pathlark...", "Hidden_DCL_ZV_Pathlark",
+                                      "Hint for hidden pathlark", hotKey, 0, 0, mfEnabled,
+                                      &TLoaderExpert::OnDialogClick);
+    IMenuItem_Menu = toolsMenu->InsertItem(0, LoadStr(65520), "Pathes_DCL_ZV_Pathlark",
+                                           "Modifies custom and library path settings", 0, 0, 0,
+                                           mfEnabled | mfVisible, &TLoaderExpert::OnMenuClick);
+    // The holders release the Tools menu and then the main menu.
+}
+
+void ReleaseItem(TIMenuItemIntf*& item) {
+    if (item != nullptr && item->Release() == 0) {
+        item = nullptr;
+    }
+}
+
+} // namespace
+
+void ReportLoaderFailure() {
+    const String message = ReleaseException();
+    if (ToolServices != nullptr) {
+        ToolServices->RaiseException(message);
+    }
+}
+
+TLoaderExpert::TLoaderExpert() {
+    if (ToolServices == nullptr) {
+        Abort();
+    }
+    try {
+        SetClassLong(Application->Handle(), GCL_HICON,
+                     reinterpret_cast<LONG_PTR>(Application->Icon()->Handle()));
+        const TShortCut hotKey = ReadHotKey();
+        if (IMenuItem != nullptr || IMenuItem_Menu != nullptr) {
+            // An earlier loader expert inserted the items: share them.
+            if (IMenuItem != nullptr) {
+                IMenuItem->AddRef();
+            }
+            if (IMenuItem_Menu != nullptr) {
+                IMenuItem_Menu->AddRef();
+            }
+            return;
+        }
+        InsertMenuItems(hotKey);
+        if (!ReadShowMenu()) {
+            IMenuItem_Menu->SetFlags(mfVisible, 0);
+        }
+    } catch (...) {
+        ReportLoaderFailure();
+    }
+}
+
+TLoaderExpert::~TLoaderExpert() {
+    try {
+        ReleaseItem(IMenuItem);
+        ReleaseItem(IMenuItem_Menu);
+    } catch (...) {
+        ReportLoaderFailure();
+    }
+}
+
+TLoaderExpert* TLoaderExpert::GetNewInstance() {
+    return new TLoaderExpert();
+}
+
+String TLoaderExpert::GetName() {
+    try {
+        return LoaderName;
+    } catch (...) {
+        ReportLoaderFailure();
+        return String();
+    }
+}
+
+String TLoaderExpert::GetAuthor() {
+    return String();
+}
+
+String TLoaderExpert::GetComment() {
+    return String();
+}
+
+String TLoaderExpert::GetPage() {
+    return String();
+}
+
+HICON TLoaderExpert::GetGlyph() {
+    return nullptr;
+}
+
+TExpertStyle TLoaderExpert::GetStyle() {
+    return esAddIn;
+}
+
+TExpertState TLoaderExpert::GetState() {
+    return 0;
+}
+
+String TLoaderExpert::GetIDString() {
+    try {
+        return LoaderName;
+    } catch (...) {
+        ReportLoaderFailure();
+        return String();
+    }
+}
+
+String TLoaderExpert::GetMenuText() {
+    return String();
+}
+
+void TLoaderExpert::Execute() {}
+
+void TLoaderExpert::OnDialogClick(TIMenuItemIntf* /*Sender*/) {
+    // The hot-key action is added by the units of the Open File dialog.
+}
+
+void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
+    // The path-settings action is added by the units of the configuration form.
+}
