@@ -1,0 +1,50 @@
+#include "cli/Command.h"
+
+#include "cli/Options.h"
+
+#include <algorithm>
+#include <list>
+
+namespace cli {
+namespace {
+
+std::list<Command>& Registry() {
+    static std::list<Command> commands;
+    return commands;
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(Command command) {
+    Registry().push_back(std::move(command));
+}
+
+std::vector<const Command*> Commands() {
+    std::vector<const Command*> commands;
+    for (const Command& command : Registry()) {
+        commands.push_back(&command);
+    }
+    std::sort(commands.begin(), commands.end(),
+              [](const Command* left, const Command* right) { return left->Name < right->Name; });
+    return commands;
+}
+
+const Command* FindCommand(const String& name) {
+    for (const Command& command : Registry()) {
+        if (command.Name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {
+    return [commandName](const std::vector<String>& arguments) {
+        if (!arguments.empty()) {
+            throw UsageError(commandName + " takes no arguments, not \"" + arguments.front() +
+                             "\"");
+        }
+    };
+}
+
+} // namespace cli

@@ -1,0 +1,30 @@
+// `pathlark menu`: the items of the IDE's Tools menu in menu order, one a
+// line: name, caption, shortcut text (empty for none), visible or hidden,
+// enabled or disabled, separated by tabs.
+
+#include "cli/Command.h"
+#include "cli/Session.h"
+#include "platform/ide/AppBuilder.h"
+#include "platform/vcl/Menus.h"
+
+#include <ostream>
+
+namespace cli {
+namespace {
+
+const CommandRegistration menu(Command{
+    "menu", "", "list the items of the IDE's Tools menu", NoArguments("menu"),
+    [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
+        TMenuItem* tools = session.Ide().MainForm()->ToolsMenu();
+        for (int index = 0; index < tools->Count(); ++index) {
+            TMenuItem* item = tools->Items(index);
+            out << item->Name() << '\t' << item->Caption() << '\t'
+                << ShortCutToText(item->ShortCut()) << '\t'
+                << (item->Visible() ? "visible" : "hidden") << '\t'
+                << (item->Enabled() ? "enabled" : "disabled") << '\n';
+        }
+        return ExitSuccess;
+    }});
+
+} // namespace
+} // namespace cli

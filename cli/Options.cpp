@@ -1,0 +1,98 @@
+#include "cli/Options.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace cli {
+namespace {
+
+String Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? String(value) : String();
+}
+
+void AddDrive(GlobalOptions& options, const String& mapping) {
+    // L:=DIR
+    if (mapping.size() < 4 || !std::isalpha(static_cast<unsigned char>(mapping[0])) ||
+        mapping[1] != ':' || mapping[2] != '=') {
+        throw UsageError("--drive expects L:=DIR, not \"" + mapping + "\"");
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])));
+    options.Drives[letter] = mapping.substr(3);
+}
+
+} // namespace
+
+std::optional<String> TakeOptionValue(const std::vector<String>& arguments, std::size_t& index,
+                                      const String& name) {
+    const String& argument = arguments[index];
+    if (argument == name) {
+        if (index + 1 >= arguments.size()) {
+            throw UsageError(name + " needs a value");
+        }
+        index += 1;
+        return arguments[index];
+    }
+    const String prefix = name + "=";
+    if (argument.compare(0, prefix.size(), prefix) == 0) {
+        return argument.substr(prefix.size());
+    }
+    return std::nullopt;
+}
+
+GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
+    GlobalOptions options;
+    bool onlyArguments = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const String& argument = arguments[index];
+        if (!onlyArguments) {
+            if (argument == "--") {
+                onlyArguments = true;
+                continue;
+            }
+            if (argument == "--help" || argument == "-h") {
+                options.Help = true;
+                continue;
+            }
+            if (argument == "--version") {
+                options.Version = true;
+                continue;
+            }
+            if (auto file = TakeOptionValue(arguments, index, "--registry")) {
+                if (file->empty()) {
+                    throw UsageError("--registry needs a file name");
+                }
+                options.RegistryFile = *file;
+                continue;
+            }
+            if (auto mapping = TakeOptionValue(arguments, index, "--drive")) {
+                AddDrive(options, *mapping);
+                continue;
+            }
+        }
+        if (options.Command.empty() && (onlyArguments || argument.empty() || argument[0] != '-')) {
+            options.Command = argument;
+            continue;
+        }
+        if (options.Command.empty()) {
+            throw UsageError("unknown option " + argument);
+        }
+        options.Arguments.push_back(argument);
+    }
+    return options;
+}
+
+String RegistryFileFor(const GlobalOptions& options) {
+    if (!options.RegistryFile.empty()) {
+        return options.RegistryFile;
+    }
+    if (String file = Environment("PATHLARK_REGISTRY"); !file.empty()) {
+        return file;
+    }
+    if (String config = Environment("XDG_CONFIG_HOME"); !config.empty()) {
+        return config + "/pathlark/registry.reg";
+    }
+    return Environment("HOME") + "/.config/pathlark/registry.reg";
+}
+
+} // namespace cli

@@ -1,0 +1,48 @@
+#pragma once
+// The command line of `pathlark`: global options, which may stand before or
+// after the subcommand, the subcommand's name and the arguments left for it.
+
+#include "platform/rtl/SysTypes.h"
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace cli {
+
+// Bad arguments: the message, printed before the usage.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct GlobalOptions {
+    // The settings store as given by --registry; empty when not given.
+    String RegistryFile;
+    // Drive letters (upper case) mapped to host folders by --drive L:=DIR.
+    std::map<char, String> Drives;
+    bool Help = false;
+    bool Version = false;
+    // Empty when no subcommand was named.
+    String Command;
+    // Everything after the subcommand that is not a global option, in order.
+    std::vector<String> Arguments;
+};
+
+// Raises UsageError for a global option without its value or a malformed
+// --drive.
+GlobalOptions ParseCommandLine(const std::vector<String>& arguments);
+
+// The settings store to use: --registry, else $PATHLARK_REGISTRY, else
+// $XDG_CONFIG_HOME/pathlark/registry.reg, else ~/.config/pathlark/registry.reg.
+String RegistryFileFor(const GlobalOptions& options);
+
+// A subcommand's own options: takes the value of "--name VALUE" or
+// "--name=VALUE" at position index (advancing it past the value); nothing
+// when the argument there is not that option. Raises UsageError when the
+// value is missing.
+std::optional<String> TakeOptionValue(const std::vector<String>& arguments, std::size_t& index,
+                                      const String& name);
+
+} // namespace cli

@@ -1,0 +1,57 @@
+#pragma once
+// One run of the simulated IDE for a subcommand: the host file system with
+// its drive mapping, the settings store (a REGEDIT4 file, locked while the
+// command runs), the IDE started on it with the add-in's package installed
+// and every known package loaded.
+
+#include "cli/Options.h"
+#include "platform/ide/Ide.h"
+
+#include <memory>
+
+namespace rtl {
+class FileSystem;
+}
+
+namespace win32 {
+class HostFileSystem;
+class RegistryFileSession;
+class RegistryHive;
+} // namespace win32
+
+namespace cli {
+
+class Session {
+public:
+    // Raises Exception (a damaged store, a store that cannot be locked) before
+    // anything was changed.
+    explicit Session(const GlobalOptions& options);
+    // Shuts the IDE down without saving when Finish did not run.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ide::Ide& Ide() { return *FIde; }
+
+    // Host paths and the Windows paths the IDE works with.
+    String ToWindowsPath(const String& nativePath) const;
+    String ToNativePath(const String& windowsPath) const;
+
+    // Shuts the IDE down and saves the store when it changed.
+    void Finish();
+    // Whether the add-in or a package reported an error to the IDE.
+    bool ErrorsReported() const;
+
+private:
+    std::unique_ptr<win32::HostFileSystem> FFiles;
+    rtl::FileSystem* FPreviousFiles = nullptr;
+    std::unique_ptr<win32::RegistryFileSession> FStore;
+    std::shared_ptr<win32::RegistryHive> FPreviousHive;
+    std::unique_ptr<ide::Ide> FIde;
+    bool FErrorsReported = false;
+};
+
+// Where the add-in's package lies: next to the running program.
+String PackageNativePath();
+
+} // namespace cli

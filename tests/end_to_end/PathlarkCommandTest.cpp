@@ -1,0 +1,211 @@
+// Runs the built `pathlark` program, which loads the built package the way
+// the IDE does, against temporary settings stores.
+
+#include "platform/vcl/Menus.h"
+#include "platform/win32/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PathlarkCommandTest : public ::testing::Test {
+protected:
+    PathlarkCommandTest() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pathlark-e2e-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make a temporary folder";
+        }
+        FFolder = pattern;
+        FStore = FFolder / "settings" / "registry.reg";
+    }
+    ~PathlarkCommandTest() override { fs::remove_all(FFolder); }
+
+    // Runs the program with the arguments; standard output and error are
+    // caught in files of the temporary folder.
+    RunResult Pathlark(const std::vector<std::string>& arguments) {
+        const fs::path out = FFolder / "stdout";
+        const fs::path err = FFolder / "stderr";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(outFile, 1);
+            dup2(errFile, 2);
+            unsetenv("PATHLARK_REGISTRY");
+            setenv("HOME", FFolder.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
+            std::vector<char*> argv;
+            std::string program = PATHLARK_EXECUTABLE;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = arguments;
+            for (std::string& argument : copies) {
+                argv.push_back(argument.data());
+            }
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        RunResult run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+
+    void WriteStore(const std::string& text) {
+        fs::create_directories(FStore.parent_path());
+        std::ofstream(FStore, std::ios::binary) << text;
+    }
+
+    fs::path FFolder;
+    fs::path FStore;
+};
+
+std::string HotKeyText() {
+    return ShortCutToText(ShortCut(VK_RETURN, TShiftState{ssShift, ssCtrl}));
+}
+
+TEST_F(PathlarkCommandTest, MenuShowsTheAddInsItemsBesideTheIdesOwnOnAFreshStore) {
+    ASSERT_FALSE(fs::exists(FStore));
+    const RunResult run = Pathlark({"--registry", FStore.string(), "menu"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Pathes_DCL_ZV_Pathlark\tModify path settings...\t\tvisible\tenabled\n"
+                       "Hidden_DCL_ZV_Pathlark\tHidden Pathlark...\t" +
+                           HotKeyText() +
+                           "\thidden\tenabled\n"
+                           "ToolsOptionsItem\t&Environment Options...\t\tvisible\tenabled\n");
+    // The package was installed into the store as the IDE installs it.
+    ASSERT_TRUE(fs::exists(FStore));
+    const std::string store = ReadFile(FStore);
+    EXPECT_NE(store.find("[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]"),
+              std::string::npos);
+    EXPECT_NE(store.find("dclZVPathlark_D4.so\"=\"Corvane Pathlark expert\""), std::string::npos);
+}
+
+TEST_F(PathlarkCommandTest, PackagesListsTheAddInAndAnUnchangedStoreIsNotWrittenAgain) {
+    ASSERT_EQ(Pathlark({"menu", "--registry", FStore.string()}).status, 0);
+    struct stat before {};
+    ASSERT_EQ(stat(FStore.c_str(), &before), 0);
+    const std::string text = ReadFile(FStore);
+
+    const RunResult run = Pathlark({"packages", "--registry=" + FStore.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string package =
+        (fs::path(PATHLARK_EXECUTABLE).parent_path() / "dclZVPathlark_D4.so").string();
+    EXPECT_EQ(run.out, package + "\tCorvane Pathlark expert\n");
+
+    struct stat after {};
+    ASSERT_EQ(stat(FStore.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the store was rewritten";
+    EXPECT_EQ(ReadFile(FStore), text);
+}
+
+TEST_F(PathlarkCommandTest, TheDefaultStoreFollowsXdgConfigHome) {
+    const RunResult run = Pathlark({"packages"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(FFolder / "config" / "pathlark" / "registry.reg"));
+}
+
+TEST_F(PathlarkCommandTest, StoredHotKeyIsTheHiddenItemsShortcut) {
+    WriteStore("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
+               "\"HotKey\"=\"Ctrl+F5\"\n\"ShowMenu\"=\"0\"\n");
+    const RunResult run = Pathlark({"--registry", FStore.string(), "menu"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.out.find("Hidden_DCL_ZV_Pathlark\tHidden Pathlark...\tCtrl+F5\thidden\tenabled\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Pathes_DCL_ZV_Pathlark\tModify path settings...\t\thidden\tenabled\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(PathlarkCommandTest, ADamagedStoreIsRefusedAndLeftAsItWas) {
+    const std::string damaged = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\n\"broken\n";
+    WriteStore(damaged);
+    const RunResult run = Pathlark({"--registry", FStore.string(), "menu"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(FStore.string()), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(FStore), damaged);
+}
+
+TEST_F(PathlarkCommandTest, APackageThatCannotBeLoadedIsReportedAndTheIdeGoesOn) {
+    WriteStore("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]\n"
+               "\"Z:\\\\no\\\\such\\\\dclmissing.so\"=\"Missing package\"\n");
+    const RunResult run = Pathlark({"--registry", FStore.string(), "packages"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("dclmissing.so"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\tCorvane Pathlark expert\n"), std::string::npos) << run.out;
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class PathlarkUsageTest : public PathlarkCommandTest,
+                          public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(PathlarkUsageTest, BadArgumentsPrintTheUsageAndExit2) {
+    std::vector<std::string> arguments = {"--registry", FStore.string()};
+    for (const std::string& argument : GetParam().arguments) {
+        arguments.push_back(argument);
+    }
+    const RunResult run = Pathlark(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: pathlark"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(FStore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, PathlarkUsageTest,
+                         ::testing::Values(UsageCase{"NoCommand", {}},
+                                           UsageCase{"UnknownCommand", {"frobnicate"}},
+                                           UsageCase{"UnknownOption", {"--frobnicate", "menu"}},
+                                           UsageCase{"ExtraArgument", {"menu", "extra"}},
+                                           UsageCase{"MissingValue", {"menu", "--drive"}},
+                                           UsageCase{"MalformedDrive", {"--drive", "Q", "menu"}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(PathlarkCommandTest, HelpAndVersionGoToStandardOutput) {
+    const RunResult help = Pathlark({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: pathlark"), std::string::npos);
+    EXPECT_NE(help.out.find("packages"), std::string::npos);
+    const RunResult version = Pathlark({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("pathlark ", 0), 0U);
+}
+
+} // namespace
