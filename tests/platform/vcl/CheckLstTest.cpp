@@ -1,0 +1,154 @@
+#include "VclTestSupport.h"
+
+#include "platform/vcl/CheckLst.h"
+#include "platform/win32/ControlMessages.h"
+
+#include <vector>
+
+using namespace vcltest;
+
+namespace {
+
+// A list of three items, 13 pixels each, in a form.
+class CheckList : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 300, 200);
+        list = new TCheckListBox(form.get());
+        list->SetBounds(10, 10, 200, 100);
+        list->SetStyle(lbOwnerDrawFixed);
+        list->SetItemHeight(13);
+        list->SetParent(form.get());
+        for (const char* item : {"C:\\one", "C:\\two", "C:\\three"}) {
+            list->Items()->Add(item);
+        }
+    }
+    void Press(Integer x, Integer y) {
+        SendMessage(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessage(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+
+    std::unique_ptr<TForm> form;
+    TCheckListBox* list = nullptr;
+};
+
+struct Drawn {
+    Integer index;
+    TRect rect;
+    bool selected;
+    TColor brush;
+    TColor font;
+};
+
+} // namespace
+
+TEST_F(CheckList, OwnerDrawingGetsTheItemRectRightOfTheCheckBoxAndTheItemsColours) {
+    std::vector<Drawn> drawn;
+    list->OnDrawItem = [&](TWinControl* control, Integer index, TRect rect, TOwnerDrawState state) {
+        auto* self = static_cast<TCheckListBox*>(control);
+        TCanvas* canvas = self->Canvas();
+        drawn.push_back({index, rect, state.Contains(odSelected), canvas->Brush()->Color(),
+                         canvas->Font()->Color()});
+        canvas->FillRect(rect);
+        if (index == 2) {
+            canvas->Font()->SetColor(clRed);
+        }
+        canvas->TextRect(rect, rect.Left + 2, rect.Top, self->Items()->Strings(index));
+    };
+    list->SetItemIndex(1);
+    form->Show(); // only a visible window paints
+    list->Canvas()->ClearOperations();
+    list->Repaint();
+
+    const Integer check = list->GetCheckWidth();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (Integer i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn[i].index, i);
+        EXPECT_EQ(drawn[i].rect, Rect(check, 13 * i, list->ClientWidth(), 13 * i + 13));
+        EXPECT_EQ(drawn[i].selected, i == 1);
+        EXPECT_EQ(drawn[i].brush, i == 1 ? clHighlight : clWindow);
+        EXPECT_EQ(drawn[i].font, i == 1 ? clHighlightText : clWindowText);
+    }
+    std::vector<std::pair<String, TColor>> texts;
+    for (const TCanvasOperation& op : list->Canvas()->Operations()) {
+        if (op.Kind == TCanvasOperation::TextRect) {
+            texts.emplace_back(op.Text, op.FontColor);
+        }
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::pair<String, TColor>>{
+                  {"C:\\one", clWindowText}, {"C:\\two", clHighlightText}, {"C:\\three", clRed}}));
+
+    // One update repaints once, at its end.
+    drawn.clear();
+    list->Items()->BeginUpdate();
+    list->Items()->Add("C:\\four");
+    list->SetChecked(3, true);
+    EXPECT_FALSE(win32::NeedsPaint(list->Handle()));
+    list->Items()->EndUpdate();
+    EXPECT_TRUE(win32::NeedsPaint(list->Handle()));
+}
+
+TEST_F(CheckList, APressInTheCheckAreaTogglesAndRaisesOnClickCheck) {
+    std::vector<String> log;
+    list->OnClickCheck = [&](TObject*) {
+        log.push_back("check " + std::to_string(list->ItemIndex()) + " " +
+                      (list->Checked(list->ItemIndex()) ? "on" : "off"));
+    };
+    list->OnClick = [&](TObject*) { log.push_back("select " + std::to_string(list->ItemIndex())); };
+
+    Press(5, 13 + 6); // check box of item 1
+    Press(5, 13 + 6);
+    Press(60, 26 + 6);                            // the text of item 2: selects, no toggle
+    SendMessage(list->Handle(), WM_CHAR, ' ', 0); // space toggles the selected item
+    Press(5, 90);                                 // below the items: nothing
+    EXPECT_EQ(log, (std::vector<String>{"select 1", "check 1 on", "check 1 off", "select 2",
+                                        "check 2 on"}));
+    EXPECT_FALSE(list->Checked(0));
+    EXPECT_FALSE(list->Checked(1));
+    EXPECT_TRUE(list->Checked(2));
+
+    // Moving an item does not carry its check state; replacing a text keeps it.
+    list->Items()->Move(2, 0);
+    EXPECT_FALSE(list->Checked(0));
+    list->SetChecked(0, true);
+    list->Items()->SetStrings(0, "C:\\renamed");
+    EXPECT_TRUE(list->Checked(0));
+}
+
+TEST_F(CheckList, ItemAtPosAnswersTheItemBelowTheLastOrOutside) {
+    struct Case {
+        TPoint point;
+        bool existing;
+        Integer expected;
+    };
+    const Integer height = list->ClientHeight();
+    const Case cases[] = {
+        {Point(5, 0), true, 0},    {Point(150, 38), true, 2},        {Point(5, 39), true, -1},
+        {Point(5, 39), false, 3},  {Point(5, height - 1), false, 3}, {Point(5, height), false, -1},
+        {Point(-1, 5), false, -1}, {Point(5, -1), true, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(list->ItemAtPos(c.point, c.existing), c.expected)
+            << c.point.X << "," << c.point.Y << " existing " << c.existing;
+    }
+    // Scrolled by one item, through the window as a drag list would.
+    SendMessage(list->Handle(), LB_SETTOPINDEX, 1, 0);
+    EXPECT_EQ(SendMessage(list->Handle(), LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(list->ItemAtPos(Point(5, 0), true), 1);
+    EXPECT_EQ(list->ItemAtPos(Point(5, 26), false), 3);
+    RECT rect{};
+    ASSERT_EQ(SendMessage(list->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rect)), 1);
+    EXPECT_EQ(rect.top, 13);
+    EXPECT_EQ(rect.bottom, 26);
+    EXPECT_EQ(SendMessage(list->Handle(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(list->Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 14)), 2);
+    EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(
+                  SendMessage(list->Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 30)))),
+              1);
+
+    SendMessage(list->Handle(), LB_SETHORIZONTALEXTENT, 250, 0);
+    EXPECT_EQ(list->HorizontalExtent(), 250);
+}
