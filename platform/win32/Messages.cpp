@@ -210,7 +210,15 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
 
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
     MSG taken{};
+    // A source that keeps answering without giving this loop a message
+    // cannot keep it waiting for ever.
+    int fruitlessAsks = 0;
     while (!PeekMessage(&taken, window, first, last, PM_REMOVE)) {
+        if (++fruitlessAsks > 10000) {
+            throw win32::EInputExhausted("No message came while waiting in " +
+                                         WindowDescription(GetActiveWindow()) +
+                                         ": the input source gives nothing for this loop");
+        }
         AskForInput(GetActiveWindow());
     }
     if (message) {

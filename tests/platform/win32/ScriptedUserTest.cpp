@@ -282,3 +282,25 @@ TEST_F(Timers, FireOnTheMessageClockOnlyWhenNothingElseIsWaiting) {
 }
 
 } // namespace
+
+namespace {
+
+class Sources : public WindowTest {};
+
+TEST_F(Sources, ASourceThatGivesNothingCannotHoldALoop) {
+    struct Idle : win32::InputSource {
+        int asked = 0;
+        bool ProvideInput(bool) override {
+            ++asked;
+            return true; // claims input and posts none
+        }
+    } idle;
+    win32::InputSource* previous = win32::SetInputSource(&idle);
+    Make("Main");
+    MSG message;
+    EXPECT_THROW(GetMessage(&message, nullptr, 0, 0), win32::EInputExhausted);
+    EXPECT_GT(idle.asked, 1);
+    EXPECT_EQ(win32::SetInputSource(previous), &idle);
+}
+
+} // namespace
