@@ -1224,7 +1224,16 @@ void TWinControl::RegisterBuiltInHandlers() {
             m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, ShiftStateToLParam({ssAlt}));
         }
     });
-    SetMessageHandler(CN_CHAR, [](TMessage& m) { m.Result = 0; });
+    SetMessageHandler(CN_CHAR, [this](TMessage& m) {
+        // A control that takes no characters lets its form try the
+        // accelerators (a label's letter focuses its control).
+        m.Result = 0;
+        if ((Perform(WM_GETDLGCODE, 0, 0) & vcl::DLGC_WANTCHARS) == 0) {
+            if (TCustomForm* form = GetParentForm(this)) {
+                m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, 0);
+            }
+        }
+    });
     auto keyMessage = [this](TMessage& m) {
         auto key = static_cast<Word>(m.WParam);
         if (DoKeyDown(key, KeyboardShiftState())) {
