@@ -1,6 +1,7 @@
 #include "cli/Session.h"
 
 #include "platform/ide/IdeSettings.h"
+#include "platform/ide/Packages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/RegistryFile.h"
@@ -14,7 +15,6 @@ namespace cli {
 namespace {
 
 const String PackageFileName = "dclZVPathlark_D4.so";
-const String PackageDescriptionText = "Corvane Pathlark expert";
 
 } // namespace
 
@@ -53,8 +53,10 @@ Session::Session(const GlobalOptions& options) : FFiles(std::make_unique<win32::
         FErrorsReported = true;
         std::cerr << "pathlark: " << message << '\n';
     });
-    // Installed as the IDE installs a package: under its Windows path.
-    ide::InstallKnownPackage(ToWindowsPath(PackageNativePath()), PackageDescriptionText);
+    // Installed as the IDE installs a package: under its Windows path, with
+    // the description the package declares.
+    const String package = PackageNativePath();
+    ide::InstallKnownPackage(ToWindowsPath(package), ide::ReadPackageDescription(package));
     FIde->LoadKnownPackages();
 }
 

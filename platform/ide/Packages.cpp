@@ -142,6 +142,12 @@ bool PackageManager::LoadLibraryExpert(const String& fileName) {
     return initialised;
 }
 
+String ReadPackageDescription(const String& nativePath) {
+    SharedLibrary library(nativePath);
+    auto* description = library.Entry<const char*()>("PackageDescription");
+    return description != nullptr ? String(description()) : String();
+}
+
 void PackageManager::UnloadAll() {
     while (!FTerminateProcs.empty()) {
         auto terminate = FTerminateProcs.back();

@@ -64,4 +64,9 @@ private:
     std::vector<void (*)()> FTerminateProcs;
 };
 
+// The description a package declares through its PackageDescription export,
+// as an installer reads it; empty when it declares none. Raises Exception
+// when the library cannot be loaded.
+String ReadPackageDescription(const String& nativePath);
+
 } // namespace ide

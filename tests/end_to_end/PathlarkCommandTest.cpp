@@ -189,14 +189,15 @@ TEST_P(PathlarkUsageTest, BadArgumentsPrintTheUsageAndExit2) {
     EXPECT_FALSE(fs::exists(FStore));
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, PathlarkUsageTest,
-                         ::testing::Values(UsageCase{"NoCommand", {}},
-                                           UsageCase{"UnknownCommand", {"frobnicate"}},
-                                           UsageCase{"UnknownOption", {"--frobnicate", "menu"}},
-                                           UsageCase{"ExtraArgument", {"menu", "extra"}},
-                                           UsageCase{"MissingValue", {"menu", "--drive"}},
-                                           UsageCase{"MalformedDrive", {"--drive", "Q", "menu"}}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, PathlarkUsageTest,
+    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
+                      UsageCase{"UnknownOption", {"--frobnicate", "menu"}},
+                      UsageCase{"ExtraArgument", {"menu", "extra"}},
+                      UsageCase{"MissingValue", {"menu", "--drive"}},
+                      UsageCase{"MalformedDrive", {"--drive", "Q", "menu"}},
+                      UsageCase{"DriveFolderMissing", {"--drive", "Q:=/no/such/folder", "menu"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PathlarkCommandTest, HelpAndVersionGoToStandardOutput) {
     const RunResult help = Pathlark({"--help"});
