@@ -1,0 +1,7 @@
+program App;
+
+uses Greeter;
+
+begin
+  Greet('world');
+end.
