@@ -1,0 +1,149 @@
+// The dialog on a real folder tree in a temporary host folder, mapped as
+// drive T:, created and shown the way the hot-key action does it.
+
+#include "SearchFixture.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/win32/HostFileSystem.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace search_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryTree {
+public:
+    TemporaryTree() {
+        const char* tmp = std::getenv("TMPDIR");
+        String pattern =
+            String(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pathlark_search.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            FRoot = pattern;
+        }
+    }
+    ~TemporaryTree() {
+        std::error_code error;
+        fs::remove_all(FRoot, error);
+    }
+    TemporaryTree(const TemporaryTree&) = delete;
+    TemporaryTree& operator=(const TemporaryTree&) = delete;
+
+    const fs::path& Root() const { return FRoot; }
+    void File(const String& relative) const {
+        const fs::path path = FRoot / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path).put('x');
+    }
+    void Folder(const String& relative) const { fs::create_directories(FRoot / relative); }
+    void Link(const String& relative, const String& target) const {
+        fs::create_directory_symlink(FRoot / target, FRoot / relative);
+    }
+
+private:
+    fs::path FRoot;
+};
+
+// The host file system, counting how often each folder is listed.
+class CountingFileSystem : public rtl::FileSystem {
+public:
+    explicit CountingFileSystem(rtl::FileSystem& inner) : FInner(inner) {
+        SetCurrentDirectory(inner.CurrentDirectory());
+    }
+    bool Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) override {
+        return FInner.Lookup(path, entry);
+    }
+    rtl::ListResult List(const rtl::WindowsPath& folder,
+                         std::vector<rtl::FileEntry>& entries) override {
+        ++Listed[folder.Text()];
+        return FInner.List(folder, entries);
+    }
+    char FoldCharacter(char c) const override { return FInner.FoldCharacter(c); }
+    String Identity(const rtl::WindowsPath& path) override { return FInner.Identity(path); }
+
+    std::map<String, int> Listed;
+
+private:
+    rtl::FileSystem& FInner;
+};
+
+class HostTreeTest : public SearchFixture {
+protected:
+    HostTreeTest() : hostInstalled(host) {}
+    void SetUp() override {
+        ASSERT_FALSE(tree.Root().empty());
+        ASSERT_TRUE(host.MapDrive('T', tree.Root().string()));
+    }
+
+    TemporaryTree tree;
+    win32::HostFileSystem host;
+    rtl::ScopedFileSystem hostInstalled;
+};
+
+TEST_F(HostTreeTest, HotKeyWayFindsAlongLibraryAndRecursiveCustomPathAndRecordsIt) {
+    tree.File("lib/LibUnit.pas");
+    tree.File("work/src/a/b/DeepUnit.PAS");
+    tree.File("work/src/a/Other.txt");
+    tree.Folder("work/src/c");
+    SetLibraryPath("T:\\lib;T:\\Missing");
+    SetCustomPaths({{"T:\\work\\src", true}});
+    SetExtensions(".PAS;.INC");
+
+    const struct {
+        String name;
+        String fileName;
+        String folder;
+    } cases[] = {
+        {"libunit", "T:\\lib\\LibUnit.pas", "T:\\lib\\"},
+        {"DeepUnit", "T:\\work\\src\\a\\b\\DeepUnit.PAS", "T:\\work\\src\\a\\b\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the hot-key action does it: owner Application, the name set,
+        // shown modally, the file handed to the IDE, the directory restored.
+        auto* form = new TOpenForm(Application);
+        const String savedDirectory = GetCurrentDir();
+        form->FSearchName = c.name;
+        win32::ScriptedUser user;
+        if (form->ShowModal() == mrOk && !form->FFileName.empty()) {
+            ToolServices->OpenFile(form->FFileName);
+        }
+        SetCurrentDir(savedDirectory);
+        delete form;
+        ASSERT_FALSE(services.Opened.empty());
+        EXPECT_EQ(services.Opened.back(), c.fileName);
+        EXPECT_EQ(History(c.name), c.folder);
+    }
+    EXPECT_EQ(services.Opened.size(), 2u);
+}
+
+TEST_F(HostTreeTest, LinksBackToAnAncestorAreNotFollowedAndEachFolderIsListedOnce) {
+    tree.File("src/a/b/Unit1.txt");
+    tree.File("src/c/Unit2.txt");
+    tree.File("src/.hidden/Missing.pas");
+    tree.Link("src/a/b/up", "src");
+    tree.Link("src/c/self", "src/c");
+    tree.Link("src/elsewhere", "other");
+    tree.File("other/Unit3.txt");
+    SetLibraryPath("T:\\none");
+    SetCustomPaths({{"T:\\src", true}});
+
+    CountingFileSystem counting(host);
+    rtl::ScopedFileSystem countingInstalled(counting);
+    EXPECT_EQ(RunDialog("Missing").result, mrCancel);
+
+    // Every real folder once, the linked-to folder that is no ancestor once;
+    // no link back to an ancestor, no hidden folder.
+    const std::map<String, int> expected = {
+        {"T:\\src", 1},    {"T:\\src\\a", 1},         {"T:\\src\\a\\b", 1},
+        {"T:\\src\\c", 1}, {"T:\\src\\elsewhere", 1},
+    };
+    EXPECT_EQ(counting.Listed, expected);
+}
+
+} // namespace
+} // namespace search_test
