@@ -16,7 +16,7 @@ const CommandRegistration menu(Command{
     "menu", "", "list the items of the IDE's Tools menu", NoArguments("menu"),
     [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
         TMenuItem* tools = session.Ide().MainForm()->ToolsMenu();
-        for (int index = 0; index < tools->Count(); ++index) {
+        for (int index = 0; tools != nullptr && index < tools->Count(); ++index) {
             TMenuItem* item = tools->Items(index);
             out << item->Name() << '\t' << item->Caption() << '\t'
                 << ShortCutToText(item->ShortCut()) << '\t'
