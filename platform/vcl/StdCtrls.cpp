@@ -227,8 +227,10 @@ void TLabel::TextChanged() {
 }
 
 void TLabel::FontChanged() {
+    // The bounds stay: the fixed font model would undo the sizes a form
+    // resource was laid out with whenever the parent's font reaches the label.
     TGraphicControl::FontChanged();
-    AdjustBounds();
+    Invalidate();
 }
 
 void TLabel::AdjustBounds() {

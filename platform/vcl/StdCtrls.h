@@ -46,8 +46,8 @@ public:
     void SetAlignment(TAlignment value);
     TTextLayout Layout() const { return FLayout; }
     void SetLayout(TTextLayout value);
-    // AutoSize fits the bounds to the caption when the caption or the font
-    // changes after loading; the bounds read from a form resource stand.
+    // AutoSize fits the bounds to the caption when the caption changes after
+    // loading; the bounds read from a form resource stand.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);
     bool ShowAccelChar() const { return FShowAccelChar; }
