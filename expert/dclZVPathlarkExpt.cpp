@@ -2,12 +2,15 @@
 
 #include "config/PathlarkSettings.h"
 #include "expert/InterfaceHolder.h"
+#include "expert/NameAtCursor.h"
+#include "platform/rtl/Files.h"
 #include "platform/vcl/Consts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/StringTable.h"
 #include "platform/win32/Windows.h"
+#include "search/dclZVPathlarkOpen.h"
 
 #include <memory>
 
@@ -155,7 +158,21 @@ String TLoaderExpert::GetMenuText() {
 void TLoaderExpert::Execute() {}
 
 void TLoaderExpert::OnDialogClick(TIMenuItemIntf* /*Sender*/) {
-    // The hot-key action is added by the units of the Open File dialog.
+    try {
+        const String name = NameAtCursor();
+        // Owned by the application, but freed here on every path.
+        std::unique_ptr<TOpenForm> dialog(new TOpenForm(Application));
+        const String directory = GetCurrentDir();
+        dialog->FSearchName = name;
+        if (dialog->ShowModal() == mrOk && !dialog->FFileName.empty()) {
+            ToolServices->OpenFile(dialog->FFileName);
+        }
+        // After the open request: the IDE gets the file name while the
+        // directory the dialog left is still current.
+        SetCurrentDir(directory);
+    } catch (...) {
+        ReportLoaderFailure();
+    }
 }
 
 void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
