@@ -1,0 +1,194 @@
+// The hot-key action in the running IDE, driven by the scripted user: the
+// hot key goes to the hidden Tools menu item, the Open File dialog is worked
+// with keys and clicks, and the test checks what the IDE was asked to open.
+
+#include "platform/ide/IdeTestFixture.h"
+
+#include "config/PathlarkSettings.h"
+#include "expert/dclZVPathlarkRegister.h"
+#include "platform/ide/IdeSettings.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/Registry.h"
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/MemoryVolume.h"
+#include "platform/win32/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const String DialogCaption = "Open File";
+
+// The volume, counting every file or folder looked up while it counts.
+class CountingVolume : public win32::MemoryVolume {
+public:
+    bool Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) override {
+        if (Counting) {
+            ++Lookups;
+        }
+        return MemoryVolume::Lookup(path, entry);
+    }
+    bool Counting = false;
+    int Lookups = 0;
+};
+
+String FieldText() {
+    win32::WindowQuery query = win32::WindowQuery::Class("TComboBox");
+    query.topLevelCaption = DialogCaption;
+    HWND field = win32::FindWindowMatching(query);
+    if (field == nullptr) {
+        return "<no field>";
+    }
+    char text[256] = {};
+    GetWindowText(field, text, sizeof text);
+    return text;
+}
+
+win32::WindowQuery DialogButton(const String& caption) {
+    return win32::WindowQuery::ControlCaptioned(DialogCaption, caption);
+}
+
+bool DialogIdle() {
+    HWND ok = win32::FindWindowMatching(DialogButton("Ok"));
+    return ok != nullptr && IsWindowEnabled(ok);
+}
+
+class OnDialogClickTest : public IdeTestFixture {
+protected:
+    OnDialogClickTest() : FInstalled(FVolume) {
+        FVolume.AddFolder("C:\\Work");
+        FVolume.AddFolder("C:\\Other");
+        SetCurrentDir("C:\\Work");
+        Ide().Editors().SetTextLoader([this](const String&) -> std::optional<String> {
+            FDirectoryAtOpen = GetCurrentDir();
+            return String("unit X;");
+        });
+        dclZVPathlarkRegister::Register();
+        Ide().MainForm()->Show();
+        FComponentsBefore = Application->ComponentCount();
+    }
+
+    // Presses the hot key in the active window and lets the IDE handle
+    // everything the gestures cause.
+    void PressHotKey() {
+        FUser.WhenShown(win32::WindowQuery::TopLevel(DialogCaption), [this](auto&, HWND) {
+            FShownWith = FieldText();
+            FVolume.Counting = false;
+        });
+        FVolume.Counting = true;
+        FUser.Press(VK_RETURN, win32::ControlModifier | win32::ShiftModifier);
+        while (!FUser.Finished()) {
+            Application->HandleMessage();
+        }
+        Application->ProcessMessages();
+        FVolume.Counting = false;
+    }
+
+    // Once the dialog is idle after its start: the gestures of `then`.
+    void WhenDialogIdle(std::function<void(win32::ScriptedUser&)> then) {
+        FUser.Watch([this, then, done = false](win32::ScriptedUser& user) mutable {
+            if (done ||
+                win32::FindWindowMatching(win32::WindowQuery::TopLevel(DialogCaption)) == nullptr ||
+                !DialogIdle()) {
+                return false;
+            }
+            done = true;
+            FIdleWith = FieldText();
+            then(user);
+            return true;
+        });
+    }
+
+    void ExpectDialogFreed() {
+        EXPECT_EQ(win32::FindWindowMatching(win32::WindowQuery::TopLevel(DialogCaption)), nullptr);
+        EXPECT_EQ(Application->ComponentCount(), FComponentsBefore);
+    }
+
+    CountingVolume FVolume;
+    rtl::ScopedFileSystem FInstalled;
+    win32::ScriptedUser FUser;
+    std::optional<String> FShownWith;
+    std::optional<String> FIdleWith;
+    String FDirectoryAtOpen;
+    int FComponentsBefore = 0;
+};
+
+TEST_F(OnDialogClickTest, WithNoFileOpenTheDialogShowsAnEmptyNameAndSearchesNothing) {
+    FVolume.AddFile("C:\\Lib\\Unit1.pas");
+    ide::WriteLibraryPath("C:\\Lib");
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("Cancel")); });
+    PressHotKey();
+
+    EXPECT_EQ(FShownWith, String());
+    EXPECT_EQ(FIdleWith, String());
+    EXPECT_EQ(FVolume.Lookups, 0) << "a search ran before the dialog was idle";
+    EXPECT_TRUE(Ide().Editors().OpenRequests().empty());
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
+TEST_F(OnDialogClickTest, CancelOpensNothingAndKeepsTheCurrentDirectory) {
+    Ide().Editors().OpenBuffer("C:\\Work\\Main.pas", "uses Missing;");
+    Ide().Editors().SetCursor("C:\\Work\\Main.pas", 1, 1, 8);
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("Cancel")); });
+    PressHotKey();
+
+    // The automatic search found nothing; the name stands in the field.
+    EXPECT_EQ(FIdleWith, "Missing");
+    EXPECT_TRUE(Ide().Editors().OpenRequests().empty());
+    EXPECT_EQ(GetCurrentDir(), "C:\\Work");
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
+TEST_F(OnDialogClickTest, AFilePickedWithTheBrowseButtonIsOpenedAndTheDirectoryRestored) {
+    FVolume.AddFile("C:\\Other\\Picked.txt");
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
+    FUser.WhenShown(win32::WindowQuery::TopLevel("Open"), [](win32::ScriptedUser& user, HWND) {
+        user.Type("C:\\Other\\Picked.txt")
+            .Click(win32::WindowQuery::ControlCaptioned("Open", "OK"));
+    });
+    PressHotKey();
+
+    EXPECT_EQ(Ide().Editors().OpenRequests(), std::vector<String>{"C:\\Other\\Picked.txt"});
+    // The file dialog moved to the file's folder: the IDE was asked while it
+    // was current, and the action went back to the one from before.
+    EXPECT_EQ(FDirectoryAtOpen, "C:\\Other");
+    EXPECT_EQ(GetCurrentDir(), "C:\\Work");
+    TRegistry registry;
+    EXPECT_FALSE(registry.KeyExists(ListKeyPath(ide::BaseRegistryKey, SubKeyOpenHistory)));
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
+TEST_F(OnDialogClickTest, ANameFoundAtOnceIsOpenedWithoutTheUser) {
+    FVolume.AddFile("C:\\Lib\\Unit1.pas");
+    ide::WriteLibraryPath("C:\\Lib");
+    Ide().Editors().OpenBuffer("C:\\Work\\Main.pas", "uses Unit1;");
+    Ide().Editors().SetCursor("C:\\Work\\Main.pas", 1, 1, 11);
+    PressHotKey();
+
+    EXPECT_EQ(Ide().Editors().OpenRequests(), std::vector<String>{"C:\\Lib\\Unit1.pas"});
+    EXPECT_EQ(GetCurrentDir(), "C:\\Work");
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
+TEST_F(OnDialogClickTest, AFailureWhileTheDialogIsMadeIsReportedAndNothingIsShown) {
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(ListKeyPath(ide::BaseRegistryKey, SubKeyCustomPaths), true));
+        registry.WriteString("C:\\Src", "1");
+    }
+    PressHotKey();
+
+    EXPECT_FALSE(FShownWith.has_value());
+    ASSERT_EQ(Ide().ReportedErrors().size(), 1u);
+    EXPECT_NE(Ide().ReportedErrors()[0].find("C:\\Src"), String::npos) << Ide().ReportedErrors()[0];
+    EXPECT_TRUE(Ide().Editors().OpenRequests().empty());
+    ExpectDialogFreed();
+}
+
+} // namespace
