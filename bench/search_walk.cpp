@@ -28,6 +28,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
     const Tree tree = BuildTree(root, perLevel3);
     std::ofstream(tree.deepest / "DeepTarget.pas");
     std::printf("tree %s: %d folders, %d files\n", root.c_str(), tree.folders + 1, tree.files + 1);
+    // The host file system trusts a folder's cached listing only once the
+    // folder is older than the timestamp granularity, as a real source tree
+    // is; wait that long.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 
     win32::ScopedRegistryHive hive;
     win32::HostFileSystem hostFileSystem;

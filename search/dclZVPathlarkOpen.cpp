@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -189,52 +190,108 @@ bool TOpenForm::LocateFileDir(const String& Name, String Folder, bool Recurse) {
     return LocateFileDirBelow(Name, std::move(Folder), Recurse, path);
 }
 
+struct TOpenForm::TFolderListing {
+    struct TEntry {
+        String Name;
+        Integer Attr = 0;
+    };
+    // In the file system's order, "." and ".." first below a root.
+    std::vector<TEntry> Entries;
+    // The names folded with the code page's letters: never stricter than
+    // the file system's own comparison.
+    std::unordered_set<String> FoldedNames;
+};
+
+namespace {
+
+// Entries a directory listing of the walk asks for: everything but volume
+// labels, so that one listing answers both the name trials (hidden files
+// exist too) and the subfolder scan.
+constexpr Integer faWalkListing = faReadOnly | faHidden | faSysFile | faDirectory | faArchive;
+// Entries that a scan asking for directories is not given.
+constexpr Integer faNotScanned = faHidden | faSysFile;
+
+// A name the listing can rule out: one plain name, which the file system
+// neither splits nor trims.
+bool IsPlainName(const String& name) {
+    return !name.empty() && name.find_first_of("\\/:*?\"<>|") == String::npos &&
+           name.back() != '.' && name.back() != ' ';
+}
+
+} // namespace
+
 bool TOpenForm::LocateFileDirBelow(const String& Name, String Folder, bool Recurse,
                                    TWalkPath& Path) {
     if (!Folder.empty() && Folder.back() != '\\') {
         Folder += '\\';
     }
+    if (!Recurse) {
+        return LocateFileIn(Name, Folder, nullptr);
+    }
     // A folder already on the way down (reached again through a link) is
     // not searched a second time.
-    String identity;
-    if (Recurse) {
-        identity = FileIdentity(Folder.empty() ? String(".") : Folder);
-        if (!identity.empty() && std::find(Path.Identities.begin(), Path.Identities.end(),
-                                           identity) != Path.Identities.end()) {
-            return false;
+    const String identity = FileIdentity(Folder.empty() ? String(".") : Folder);
+    if (!identity.empty() && std::find(Path.Identities.begin(), Path.Identities.end(), identity) !=
+                                 Path.Identities.end()) {
+        return false;
+    }
+    // At the depth bound the folder's own files are tried; nothing below it.
+    if (static_cast<int>(Path.Identities.size()) >= MaxSearchDepth) {
+        return LocateFileIn(Name, Folder, nullptr);
+    }
+
+    // One listing serves the folder's own trials and its subfolders.
+    TFolderListing listing;
+    bool listed = false;
+    {
+        TSearchRec record;
+        if (FindFirst(Folder + "*.*", faWalkListing, record) == 0) {
+            const TFindGuard findGuard(record);
+            listed = true;
+            do {
+                listing.Entries.push_back({record.Name, record.Attr});
+                listing.FoldedNames.insert(AnsiUpperCase(record.Name));
+            } while (FindNext(record) == 0);
         }
     }
-    if (LocateFile(Name, Folder)) {
+    if (LocateFileIn(Name, Folder, listed ? &listing : nullptr)) {
         return true;
-    }
-    // Below the depth bound nothing is listed or entered.
-    if (!Recurse || static_cast<int>(Path.Identities.size()) >= MaxSearchDepth) {
-        return false;
     }
     Path.Identities.push_back(identity);
     const TPathGuard pathGuard(Path.Identities);
-
-    TSearchRec record;
-    if (FindFirst(Folder + "*.*", faDirectory, record) != 0) {
-        return false;
-    }
-    const TFindGuard findGuard(record);
-    do {
-        ProcessPendingMessages();
-        if ((record.Attr & faDirectory) == 0 || record.Name == "." || record.Name == "..") {
+    for (const TFolderListing::TEntry& entry : listing.Entries) {
+        if ((entry.Attr & faNotScanned) != 0) {
             continue;
         }
-        if (LocateFileDirBelow(Name, Folder + record.Name, Recurse, Path)) {
+        ProcessPendingMessages();
+        if ((entry.Attr & faDirectory) == 0 || entry.Name == "." || entry.Name == "..") {
+            continue;
+        }
+        if (LocateFileDirBelow(Name, Folder + entry.Name, Recurse, Path)) {
             return true;
         }
         CheckAbort();
-    } while (FindNext(record) == 0);
+    }
     return false;
 }
 
+bool TOpenForm::FileExistsIn(const String& Folder, const String& Name,
+                             const TFolderListing* Listing) {
+    if (Listing != nullptr && IsPlainName(Name) &&
+        Listing->FoldedNames.count(AnsiUpperCase(Name)) == 0) {
+        return false;
+    }
+    return FileExists(Folder + Name);
+}
+
 bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
+    return LocateFileIn(Name, Folder, nullptr);
+}
+
+bool TOpenForm::LocateFileIn(const String& Name, const String& Folder,
+                             const TFolderListing* Listing) {
     bool found = false;
-    if (FileExists(Folder + Name)) {
+    if (FileExistsIn(Folder, Name, Listing)) {
         FFileName = Folder + Name;
         FFoundFolder = Folder;
         found = true;
@@ -242,9 +299,9 @@ bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
         for (Integer i = 0; i < FExtensions.Count(); ++i) {
             ProcessPendingMessages();
             CheckAbort();
-            const String candidate = Folder + ChangeFileExt(Name, FExtensions.Strings(i));
-            if (FileExists(candidate)) {
-                FFileName = candidate;
+            const String candidate = ChangeFileExt(Name, FExtensions.Strings(i));
+            if (FileExistsIn(Folder, candidate, Listing)) {
+                FFileName = Folder + candidate;
                 FFoundFolder = Folder;
                 found = true;
                 break;
@@ -255,7 +312,7 @@ bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
         // Take the file name's letter case as the file system stores it.
         TSearchRec record;
         if (FindFirst(FFileName, faReadOnly | faSysFile | faArchive, record) == 0) {
-            TFindGuard findGuard(record);
+            const TFindGuard findGuard(record);
             FFileName = ExtractFilePath(FFileName) + record.Name;
         }
     }

@@ -88,7 +88,16 @@ private:
     // as the file system identifies them.
     struct TWalkPath;
 
+    // One listing of a folder that a recursive walk scans: it answers the
+    // folder's name trials and gives its subfolders.
+    struct TFolderListing;
+
     bool LocateFileDirBelow(const String& Name, String Folder, bool Recurse, TWalkPath& Path);
+    bool LocateFileIn(const String& Name, const String& Folder, const TFolderListing* Listing);
+    // Whether a file named Folder + Name exists; a listing of the folder
+    // rules out names it does not hold without asking the file system.
+    static bool FileExistsIn(const String& Folder, const String& Name,
+                             const TFolderListing* Listing);
     // Lets the dialog handle its pending messages (and so a pressed Escape).
     void ProcessPendingMessages();
     // Raises the silent abort when Escape was pressed.

@@ -168,6 +168,28 @@ TEST_F(SearchWalkTest, RecursionOnlyWhereTheEntryAsksForIt) {
     EXPECT_EQ(RunDialog("Unit1").fileName, "C:\\Src\\Sub\\Unit1.pas");
 }
 
+TEST_F(SearchWalkTest, NamesInRecursiveFoldersAreTriedAsAnywhereElse) {
+    volume.AddFile("C:\\Src\\A\\Secret.pas", faHidden);
+    volume.AddFile("C:\\Src\\A\\sub\\UNIT1.pas");
+    volume.AddFile("C:\\Src\\A\\UNIT2.INC");
+    volume.AddFolder("C:\\Src\\A\\Unit3.pas");
+    volume.AddFile("C:\\Src\\B\\Unit3.pas");
+    SetLibraryPath("C:\\Nothing");
+    SetCustomPaths({{"C:\\Src", true}});
+    const struct {
+        String name;
+        String fileName;
+    } cases[] = {
+        {"secret", "C:\\Src\\A\\secret.PAS"},
+        {"Sub\\Unit1", "C:\\Src\\A\\Sub\\UNIT1.pas"},
+        {"unit2", "C:\\Src\\A\\UNIT2.INC"},
+        {"Unit3", "C:\\Src\\B\\Unit3.pas"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunDialog(c.name).fileName, c.fileName) << c.name;
+    }
+}
+
 TEST_F(SearchWalkTest, HiddenAndSystemFoldersAreNotEntered) {
     volume.AddFolder("C:\\Src\\Hidden", faHidden);
     volume.AddFolder("C:\\Src\\System", faSysFile);
