@@ -112,7 +112,7 @@ String AbsoluteNativePath(const String& path) {
 HWND OpenAtPosition(Session& session, const EditorPosition& position) {
     const String native = AbsoluteNativePath(position.File);
     if (!std::filesystem::is_regular_file(std::filesystem::path(native))) {
-        throw Exception("cannot open \"" + position.File + "\": no such file");
+        throw Exception("cannot open \"" + position.File + "\": not a file");
     }
     const String fileName = session.ToWindowsPath(native);
     ide::EditorManager& editors = session.Ide().Editors();

@@ -251,6 +251,15 @@ TEST_F(OpenCommandTest, AnErrorTheAddInReportsExitsWithTwo) {
     EXPECT_EQ(result.err.find("not found"), std::string::npos) << result.err;
 }
 
+TEST_F(OpenCommandTest, WithoutAHotKeyOnTheHiddenItemNothingCanBeOpened) {
+    File("Unit1.pas");
+    WriteStore(Section() + "\"HotKey\"=\"NoSuchKey\"\n");
+    const Result result = Pathlark({"open", "Unit1"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "pathlark: the add-in's hidden Tools menu item carries no hot key\n");
+}
+
 TEST_F(OpenCommandTest, HistoryListsRemovesAndClearsTheNamesFound) {
     File("lib/Alpha.pas");
     File("lib/Beta.pas");
