@@ -168,10 +168,13 @@ int main(int argc, char** argv) {
 
         form->FSearchName = "NoSuchUnit";
         bool found = true;
-        hostFileSystem.ClearCache();
-        hostFileSystem.ResetStatistics();
-        const Figures cold = Measure(1, [&] { found = form->Locate(); });
-        const win32::ListingCacheStatistics coldStatistics = hostFileSystem.Statistics();
+        win32::ListingCacheStatistics coldStatistics;
+        const Figures cold = Measure(3, [&] {
+            hostFileSystem.ClearCache();
+            hostFileSystem.ResetStatistics();
+            found = form->Locate();
+            coldStatistics = hostFileSystem.Statistics();
+        });
         Print("whole walk, not found (empty listing cache)", cold);
         std::printf("  folder listings %lld, cache hits %lld, host stat calls %lld, found %d\n",
                     static_cast<long long>(coldStatistics.listings),

@@ -157,7 +157,11 @@ TEST_F(OpenDialogTest, EmptyNameStartsNoSearchAndOkWithEmptyFieldDoesNothing) {
     ScriptedUser user;
     user.WaitUntil(Idle(dialog), "idle")
         .Press(VK_RETURN)
-        .Do([&] { stillOpen = dialog->Showing() && dialog->ComboFile->Text().empty(); },
+        .Do(
+            [&] {
+                stillOpen = dialog->Showing() && dialog->ComboFile->Text().empty() &&
+                            IdleLook(dialog) && dialog->Label2->Left() == dialog->Label1->Left();
+            },
             "look at the dialog")
         .Type("Unit1")
         .Press(VK_RETURN);
