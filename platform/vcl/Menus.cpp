@@ -106,10 +106,14 @@ String KeyName(Word key) {
         return String(1, static_cast<char>(key));
     }
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) {
-        return "Num " + std::to_string(key - VK_NUMPAD0);
+        String name = "Num ";
+        name += std::to_string(key - VK_NUMPAD0);
+        return name;
     }
     if (key >= VK_F1 && key <= VK_F1 + 23) {
-        return "F" + std::to_string(key - VK_F1 + 1);
+        String name = "F";
+        name += std::to_string(key - VK_F1 + 1);
+        return name;
     }
     return String();
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,10 @@ bool Below(const String& root, const String& path, String& rest) {
     return true;
 }
 
+Integer AttributesOfFolder(const String& name) {
+    return !name.empty() && name[0] == '.' ? faDirectory | faHidden : faDirectory;
+}
+
 Integer AttributesOf(const String& name, const struct stat& info) {
     Integer attributes = 0;
     if (S_ISDIR(info.st_mode)) {
@@ -127,6 +132,7 @@ struct HostFileSystem::Listing {
     Int64 changed = 0;
     bool trusted = false; // old enough to be reused while the times hold
     std::vector<String> names;
+    std::vector<unsigned char> types; // readdir's d_type of each name
     std::unordered_map<String, std::size_t> exact;
     std::unordered_map<String, std::size_t> folded; // first in listing order
     std::list<String>::iterator recent;
@@ -283,6 +289,7 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
         }
         const std::size_t index = listing->names.size();
         listing->names.push_back(name);
+        listing->types.push_back(entry->d_type);
         listing->exact.emplace(name, index);
         listing->folded.emplace(Fold(name), index);
     }
@@ -393,14 +400,29 @@ rtl::ListResult HostFileSystem::List(const rtl::WindowsPath& folder,
     // The names are copied first: the attribute queries below do not touch
     // the cache, but the listing must not be relied on past this call.
     const std::vector<String> names = listing->names;
-    for (const String& name : names) {
+    const std::vector<unsigned char> types = listing->types;
+    // Attributes are read fresh, relative to the open folder so that only the
+    // last component is resolved; a plain subfolder needs no query at all.
+    const int folderHandle = open(resolved.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderHandle < 0) {
+        return rtl::ListResult::Unreadable;
+    }
+    entries.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const String& name = names[i];
+        if (types[i] == DT_DIR) {
+            entries.push_back(rtl::FileEntry{name, AttributesOfFolder(name), 0});
+            continue;
+        }
         struct stat info {};
-        if (!Stat(Join(resolved.native, name), info)) {
+        ++FStatistics.statCalls;
+        if (fstatat(folderHandle, name.c_str(), &info, 0) != 0) {
             continue; // dangling link, or gone since
         }
         entries.push_back(rtl::FileEntry{name, AttributesOf(name, info),
                                          S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
+    close(folderHandle);
     return rtl::ListResult::Listed;
 }
 
