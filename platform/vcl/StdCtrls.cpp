@@ -159,6 +159,39 @@ private:
     TComboBox* FOwner;
 };
 
+bool ButtonPress::HandleMouse(TWinControl& control, TMessage& message,
+                              const std::function<void()>& click) {
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (control.CanFocus()) {
+            control.SetFocus();
+        }
+        FPressed = true;
+        if (control.HandleAllocated()) {
+            SetCapture(control.Handle());
+        }
+        message.Result = 0;
+        return true;
+    case WM_LBUTTONUP: {
+        const bool inside = control.ClientRect().Contains(
+            Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
+        const bool wasPressed = FPressed;
+        FPressed = false;
+        if (control.HandleAllocated() && GetCapture() == control.Handle()) {
+            ReleaseCapture();
+        }
+        if (wasPressed && inside) {
+            click();
+        }
+        message.Result = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace vcl
 
 // ---------------------------------------------------------------------------
@@ -369,49 +402,27 @@ void TButton::NotifyClicked() {
 }
 
 void TButton::DefaultHandler(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (CanFocus()) {
-            SetFocus();
-        }
-        FPressed = true;
-        if (HandleAllocated()) {
-            SetCapture(Handle());
-        }
-        Message.Result = 0;
-        return;
-    case WM_LBUTTONUP: {
-        const bool inside = ClientRect().Contains(
-            Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
-        const bool wasPressed = FPressed;
-        FPressed = false;
-        if (HandleAllocated() && GetCapture() == Handle()) {
-            ReleaseCapture();
-        }
-        if (wasPressed && inside) {
-            NotifyClicked();
-        }
-        Message.Result = 0;
+    if (FPress.HandleMouse(*this, Message, [this] { NotifyClicked(); })) {
         return;
     }
+    switch (Message.Msg) {
     case WM_KEYDOWN:
         if (Message.WParam == VK_SPACE) {
-            FPressed = true;
+            FPress.SetPressed(true);
             Message.Result = 0;
             return;
         }
         break;
     case WM_KEYUP:
-        if (Message.WParam == VK_SPACE && FPressed) {
-            FPressed = false;
+        if (Message.WParam == VK_SPACE && FPress.Pressed()) {
+            FPress.SetPressed(false);
             NotifyClicked();
             Message.Result = 0;
             return;
         }
         break;
     case WM_KILLFOCUS:
-        FPressed = false;
+        FPress.SetPressed(false);
         break;
     case WM_GETDLGCODE:
         Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
@@ -933,32 +944,10 @@ void TCheckBox::NotifyClicked() {
 }
 
 void TCheckBox::DefaultHandler(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (CanFocus()) {
-            SetFocus();
-        }
-        FPressed = true;
-        if (HandleAllocated()) {
-            SetCapture(Handle());
-        }
-        Message.Result = 0;
-        return;
-    case WM_LBUTTONUP: {
-        const bool inside = ClientRect().Contains(
-            Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
-        const bool wasPressed = FPressed;
-        FPressed = false;
-        if (HandleAllocated() && GetCapture() == Handle()) {
-            ReleaseCapture();
-        }
-        if (wasPressed && inside) {
-            NotifyClicked();
-        }
-        Message.Result = 0;
+    if (FPress.HandleMouse(*this, Message, [this] { NotifyClicked(); })) {
         return;
     }
+    switch (Message.Msg) {
     case WM_KEYUP:
         if (Message.WParam == VK_SPACE) {
             NotifyClicked();

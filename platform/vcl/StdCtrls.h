@@ -8,6 +8,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/EditBuffer.h"
 
+#include <functional>
 #include <memory>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -30,6 +31,24 @@ String StripAccelerator(const String& caption);
 // regard to case), wrapping round to the first item; -1 when none. A start of
 // -1 (or out of range) searches from the first item.
 Integer FindItemBeginningWith(const TStrings& items, Integer start, const String& prefix);
+
+// The mouse press of a push button or a check box: a left press (or double
+// click) focuses the control, holds it down and captures the mouse; the
+// release lets the mouse go and clicks when it comes inside the control while
+// the control is held down.
+class ButtonPress {
+public:
+    // Whether the mouse or the space bar holds the control down.
+    bool Pressed() const { return FPressed; }
+    void SetPressed(bool value) { FPressed = value; }
+    // Handles WM_LBUTTONDOWN, WM_LBUTTONDBLCLK and WM_LBUTTONUP for the
+    // control (Result 0) and answers true, running `click` for a release that
+    // clicks; answers false for any other message.
+    bool HandleMouse(TWinControl& control, TMessage& message, const std::function<void()>& click);
+
+private:
+    bool FPressed = false;
+};
 
 } // namespace vcl
 
@@ -94,7 +113,7 @@ public:
     // default button and no other button has the focus.
     bool Active() const { return FActive; }
     // Whether the mouse or the space bar holds it down.
-    bool Pressed() const { return FPressed; }
+    bool Pressed() const { return FPress.Pressed(); }
 
     void Click() override;
 
@@ -108,7 +127,7 @@ private:
     bool FDefault = false;
     bool FCancel = false;
     bool FActive = false;
-    bool FPressed = false;
+    vcl::ButtonPress FPress;
     TModalResult FModalResult = 0;
 };
 
@@ -248,5 +267,5 @@ private:
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
     TAlignment FAlignment = taRightJustify;
-    bool FPressed = false;
+    vcl::ButtonPress FPress;
 };
