@@ -3,33 +3,20 @@
 // folder: the IDE loads the package, the hot key goes to the hidden menu
 // item and the add-in searches the real folders.
 
-#include <gtest/gtest.h>
+#include "tests/end_to_end/ProgramRun.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using endtoend::ReadFile;
+using endtoend::RunResult;
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A REGEDIT4 string: backslashes and quotes escaped.
 std::string Quoted(const std::string& text) {
@@ -43,57 +30,24 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
-class OpenCommandTest : public ::testing::Test {
+class OpenCommandTest : public endtoend::TemporaryFolderTest {
 protected:
-    OpenCommandTest() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pathlark-open-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-        }
-        FRoot = fs::canonical(pattern);
-        FStore = FRoot / "registry.reg";
-    }
-    ~OpenCommandTest() override { fs::remove_all(FRoot); }
+    OpenCommandTest() : TemporaryFolderTest("pathlark-open"), FStore(FFolder / "registry.reg") {}
 
     // Runs the program in the folder `cwd` (default: the temporary folder)
     // with the store given by --registry.
-    Result Pathlark(std::vector<std::string> arguments, const fs::path& cwd = fs::path()) {
+    RunResult Pathlark(std::vector<std::string> arguments, const fs::path& cwd = fs::path()) {
         arguments.insert(arguments.begin(), {"--registry", FStore.string()});
-        const fs::path out = FRoot / "stdout";
-        const fs::path err = FRoot / "stderr";
-        const fs::path folder = cwd.empty() ? FRoot : cwd;
-        const pid_t child = fork();
-        if (child == 0) {
-            const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(outFile, 1);
-            dup2(errFile, 2);
+        const fs::path folder = cwd.empty() ? FFolder : cwd;
+        return RunProgram(std::move(arguments), [&folder] {
             if (chdir(folder.c_str()) != 0) {
                 _exit(126);
             }
-            std::vector<char*> argv;
-            std::string program = PATHLARK_EXECUTABLE;
-            argv.push_back(program.data());
-            for (std::string& argument : arguments) {
-                argv.push_back(argument.data());
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        Result result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadText(out);
-        result.err = ReadText(err);
-        return result;
+        });
     }
 
     fs::path File(const std::string& relative, const std::string& text = "unit X;\n") {
-        const fs::path path = FRoot / relative;
+        const fs::path path = FFolder / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
         return path;
@@ -123,9 +77,8 @@ protected:
         return Quoted(name) + "=dword:0000000" + (recurse ? "1" : "0") + "\n";
     }
 
-    std::string Store() const { return ReadText(FStore); }
+    std::string Store() const { return ReadFile(FStore); }
 
-    fs::path FRoot;
     fs::path FStore;
 };
 
@@ -133,23 +86,23 @@ TEST_F(OpenCommandTest, AtAPositionFindsTheUnitAlongTheLibraryPathAndCachesItsFo
     const fs::path source = File("project/App.dpr", "program App;\n\nuses Greeter;\n");
     File("lib/first/Other.pas");
     const fs::path unit = File("lib/second/greeter.PAS");
-    ASSERT_EQ(Pathlark({"library-path", "lib/first", (FRoot / "lib/second").string()}).status, 0);
-    const Result paths = Pathlark({"library-path"});
-    EXPECT_EQ(paths.out,
-              WindowsPath(FRoot / "lib/first") + "\n" + WindowsPath(FRoot / "lib/second") + "\n");
+    ASSERT_EQ(Pathlark({"library-path", "lib/first", (FFolder / "lib/second").string()}).status, 0);
+    const RunResult paths = Pathlark({"library-path"});
+    EXPECT_EQ(paths.out, WindowsPath(FFolder / "lib/first") + "\n" +
+                             WindowsPath(FFolder / "lib/second") + "\n");
 
-    const Result result = Pathlark({"open", "--at", source.string() + ":3:8"});
+    const RunResult result = Pathlark({"open", "--at", source.string() + ":3:8"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     // The file's stored letter case, found with the extension ".PAS".
     EXPECT_EQ(result.out, unit.string() + "\n");
-    EXPECT_NE(Store().find("\"Greeter\"=" + Quoted(WindowsPath(FRoot / "lib/second") + "\\")),
+    EXPECT_NE(Store().find("\"Greeter\"=" + Quoted(WindowsPath(FFolder / "lib/second") + "\\")),
               std::string::npos)
         << Store();
 
     // Found again with the library path gone: the cached folder answers.
     ASSERT_EQ(Pathlark({"library-path", "--clear"}).status, 0);
-    const Result again = Pathlark({"open", "--at", source.string() + ":3:6"});
+    const RunResult again = Pathlark({"open", "--at", source.string() + ":3:6"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, unit.string() + "\n");
 }
@@ -159,7 +112,7 @@ TEST_F(OpenCommandTest, ASelectionOnOneLineIsSearchedAsItStands) {
     const fs::path include = File("src/inc/Config.inc");
     ASSERT_EQ(Pathlark({"library-path", "src"}).status, 0);
     // Columns 5 to 18 hold "inc\Config.inc", a name with a folder part.
-    const Result result = Pathlark({"open", "--at", source.string() + ":2:5-18"});
+    const RunResult result = Pathlark({"open", "--at", source.string() + ":2:5-18"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, include.string() + "\n");
 }
@@ -177,12 +130,12 @@ TEST_P(CustomPathTest, ANameIsFoundBelowACustomFolderOnlyWhenItRecurses) {
     const fs::path unit = File("tree/a/b/Deep.pas");
     File("tree/a/Shallow.txt");
     WriteStore(Section("CustomPaths") +
-               CustomPath(WindowsPath(FRoot / "tree"), GetParam().recurse));
-    const Result result = Pathlark({"open", "Deep"});
+               CustomPath(WindowsPath(FFolder / "tree"), GetParam().recurse));
+    const RunResult result = Pathlark({"open", "Deep"});
     if (GetParam().found) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, unit.string() + "\n");
-        EXPECT_NE(Store().find("\"Deep\"=" + Quoted(WindowsPath(FRoot / "tree/a/b") + "\\")),
+        EXPECT_NE(Store().find("\"Deep\"=" + Quoted(WindowsPath(FFolder / "tree/a/b") + "\\")),
                   std::string::npos);
     } else {
         EXPECT_EQ(result.status, 1);
@@ -202,18 +155,18 @@ TEST_F(OpenCommandTest, ProjectDirStandsForTheFolderOfTheProjectGiven) {
     const fs::path unit = File("work/Unit2.pas");
     WriteStore(Section("CustomPaths") + CustomPath("%PROJECTDIR%", false));
 
-    const Result withoutProject = Pathlark({"open", "Unit2"});
+    const RunResult withoutProject = Pathlark({"open", "Unit2"});
     EXPECT_EQ(withoutProject.status, 1) << withoutProject.err;
     EXPECT_EQ(withoutProject.err, "pathlark: \"Unit2\" not found\n");
 
-    const Result result = Pathlark({"open", "Unit2", "--project", project.string()});
+    const RunResult result = Pathlark({"open", "Unit2", "--project", project.string()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, unit.string() + "\n");
 }
 
 TEST_F(OpenCommandTest, AnEmptyLibraryPathSearchesTheCurrentFolderAndPrintsAnAbsolutePath) {
     const fs::path unit = File("here/Local.pas");
-    const Result result = Pathlark({"open", "Local"}, FRoot / "here");
+    const RunResult result = Pathlark({"open", "Local"}, FFolder / "here");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, unit.string() + "\n");
 }
@@ -223,19 +176,19 @@ TEST_F(OpenCommandTest, WithAutoLoadOffTheUserAcceptsTheProposedName) {
     const fs::path unit = File("lib/Later.pas");
     WriteStore(Section() + "\"AutoLoad\"=\"0\"\n");
     ASSERT_EQ(Pathlark({"library-path", "lib"}).status, 0);
-    const Result result = Pathlark({"open", "--at", source.string() + ":1:6"});
+    const RunResult result = Pathlark({"open", "--at", source.string() + ":1:6"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, unit.string() + "\n");
 }
 
 TEST_F(OpenCommandTest, NothingFoundOrNoNameExitsWithOne) {
     const fs::path source = File("App.dpr", "uses Missing;  \n");
-    const Result missing = Pathlark({"open", "--at", source.string() + ":1:9"});
+    const RunResult missing = Pathlark({"open", "--at", source.string() + ":1:9"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "pathlark: \"Missing\" not found\n");
 
-    const Result blank = Pathlark({"open", "--at", source.string() + ":1:15"});
+    const RunResult blank = Pathlark({"open", "--at", source.string() + ":1:15"});
     EXPECT_EQ(blank.status, 1);
     EXPECT_EQ(blank.err, "pathlark: no name to search for\n");
 }
@@ -244,7 +197,7 @@ TEST_F(OpenCommandTest, AnErrorTheAddInReportsExitsWithTwo) {
     // A custom path whose flag is a text, not a number: the dialog's set-up
     // fails and the add-in reports it to the IDE.
     WriteStore(Section("CustomPaths") + "\"C:\\\\Src\"=\"1\"\n");
-    const Result result = Pathlark({"open", "Anything"});
+    const RunResult result = Pathlark({"open", "Anything"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("pathlark: "), std::string::npos);
@@ -254,7 +207,7 @@ TEST_F(OpenCommandTest, AnErrorTheAddInReportsExitsWithTwo) {
 TEST_F(OpenCommandTest, WithoutAHotKeyOnTheHiddenItemNothingCanBeOpened) {
     File("Unit1.pas");
     WriteStore(Section() + "\"HotKey\"=\"NoSuchKey\"\n");
-    const Result result = Pathlark({"open", "Unit1"});
+    const RunResult result = Pathlark({"open", "Unit1"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "pathlark: the add-in's hidden Tools menu item carries no hot key\n");
@@ -271,13 +224,13 @@ TEST_F(OpenCommandTest, HistoryListsRemovesAndClearsTheNamesFound) {
     EXPECT_EQ(Pathlark({"history"}).out, "Alpha\nBeta\nBetamax\n");
 
     // Typing "Beta" completes to an item; the user keeps only what was typed.
-    const Result removed = Pathlark({"history", "--remove", "Beta"});
+    const RunResult removed = Pathlark({"history", "--remove", "Beta"});
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(removed.out, "");
     EXPECT_EQ(Pathlark({"history"}).out, "Alpha\nBetamax\n");
 
     EXPECT_EQ(Pathlark({"history", "--clear"}).status, 0);
-    const Result cleared = Pathlark({"history"});
+    const RunResult cleared = Pathlark({"history"});
     EXPECT_EQ(cleared.status, 0) << cleared.err;
     EXPECT_EQ(cleared.out, "");
     EXPECT_EQ(Store().find("OpenHistory"), std::string::npos);
@@ -297,7 +250,7 @@ TEST_F(OpenCommandTest, BadArgumentsExitWithTwoBeforeAnythingRuns) {
         {"history", "--clear", "--remove", "A"},
     };
     for (const auto& arguments : cases) {
-        const Result result = Pathlark(arguments);
+        const RunResult result = Pathlark(arguments);
         EXPECT_EQ(result.status, 2) << arguments.back();
         EXPECT_NE(result.err.find("usage:"), std::string::npos) << arguments.back();
     }

@@ -4,81 +4,34 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Input.h"
 
-#include <gtest/gtest.h>
+#include "tests/end_to_end/ProgramRun.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using endtoend::ReadFile;
+using endtoend::RunResult;
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class PathlarkCommandTest : public ::testing::Test {
+class PathlarkCommandTest : public endtoend::TemporaryFolderTest {
 protected:
-    PathlarkCommandTest() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pathlark-e2e-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-        }
-        FFolder = pattern;
-        FStore = FFolder / "settings" / "registry.reg";
-    }
-    ~PathlarkCommandTest() override { fs::remove_all(FFolder); }
+    PathlarkCommandTest()
+        : TemporaryFolderTest("pathlark-e2e"), FStore(FFolder / "settings" / "registry.reg") {}
 
-    // Runs the program with the arguments; standard output and error are
-    // caught in files of the temporary folder.
+    // Runs the program with the arguments, its home and configuration
+    // folders in the temporary folder.
     RunResult Pathlark(const std::vector<std::string>& arguments) {
-        const fs::path out = FFolder / "stdout";
-        const fs::path err = FFolder / "stderr";
-        const pid_t child = fork();
-        if (child == 0) {
-            const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(outFile, 1);
-            dup2(errFile, 2);
+        return RunProgram(arguments, [this] {
             unsetenv("PATHLARK_REGISTRY");
             setenv("HOME", FFolder.c_str(), 1);
             setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
-            std::vector<char*> argv;
-            std::string program = PATHLARK_EXECUTABLE;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = arguments;
-            for (std::string& argument : copies) {
-                argv.push_back(argument.data());
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        RunResult run;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        });
     }
 
     void WriteStore(const std::string& text) {
@@ -86,7 +39,6 @@ protected:
         std::ofstream(FStore, std::ios::binary) << text;
     }
 
-    fs::path FFolder;
     fs::path FStore;
 };
 
