@@ -94,23 +94,17 @@ HWND SetActiveWindow(HWND window) {
     std::exception_ptr failure;
     if (previous && IsWindow(previous)) {
         auto* record = FindWindowRecord(previous);
-        try {
+        win32::internal::Guarded(failure, [&] {
             SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, record->minimized ? 1 : 0),
                         reinterpret_cast<LPARAM>(window));
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        });
     }
     if (state.active == window && IsWindow(window)) {
         auto* record = FindWindowRecord(window);
-        try {
+        win32::internal::Guarded(failure, [&] {
             SendMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, record->minimized ? 1 : 0),
                         reinterpret_cast<LPARAM>(previous));
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
+        });
     }
     if (failure) {
         std::rethrow_exception(failure);
@@ -157,20 +151,14 @@ HWND SetFocus(HWND window) {
     state.focus = window;
     std::exception_ptr failure;
     if (previous && IsWindow(previous)) {
-        try {
+        win32::internal::Guarded(failure, [&] {
             SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        });
     }
     if (window && state.focus == window && IsWindow(window)) {
-        try {
+        win32::internal::Guarded(failure, [&] {
             SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
+        });
     }
     if (failure) {
         std::rethrow_exception(failure);

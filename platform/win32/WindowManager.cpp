@@ -228,16 +228,6 @@ void MarkDestroying(HWND window) {
     }
 }
 
-template <typename Step> void Guarded(std::exception_ptr& first, Step step) {
-    try {
-        step();
-    } catch (...) {
-        if (!first) {
-            first = std::current_exception();
-        }
-    }
-}
-
 void SendDestroyMessages(HWND window, std::exception_ptr& first) {
     Window* record = FindWindowRecord(window);
     if (!record || record->destroySent) {
@@ -1061,37 +1051,33 @@ BOOL PtInRect(const RECT* rect, POINT point) {
 
 namespace {
 
-HWND DeepestAt(HWND window, POINT screenPoint) {
-    Window* record = FindWindowRecord(window);
-    for (HWND child : record->children) {
-        Window* childRecord = FindWindowRecord(child);
-        if (!childRecord || !(childRecord->style & WS_VISIBLE)) {
+// The first (topmost) visible window of the list whose window rectangle holds
+// the screen point; null when none does.
+HWND VisibleWindowAt(const std::vector<HWND>& windows, POINT screenPoint) {
+    for (HWND window : windows) {
+        Window* record = FindWindowRecord(window);
+        if (!record || !(record->style & WS_VISIBLE)) {
             continue;
         }
         RECT rect;
-        GetWindowRect(child, &rect);
+        GetWindowRect(window, &rect);
         if (PtInRect(&rect, screenPoint)) {
-            return DeepestAt(child, screenPoint);
+            return window;
         }
     }
-    return window;
+    return nullptr;
+}
+
+HWND DeepestAt(HWND window, POINT screenPoint) {
+    HWND child = VisibleWindowAt(FindWindowRecord(window)->children, screenPoint);
+    return child ? DeepestAt(child, screenPoint) : window;
 }
 
 } // namespace
 
 HWND WindowFromPoint(POINT point) {
-    for (HWND top : FindWindowRecord(DesktopHandle())->children) {
-        Window* record = FindWindowRecord(top);
-        if (!record || !(record->style & WS_VISIBLE)) {
-            continue;
-        }
-        RECT rect;
-        GetWindowRect(top, &rect);
-        if (PtInRect(&rect, point)) {
-            return DeepestAt(top, point);
-        }
-    }
-    return nullptr;
+    HWND top = VisibleWindowAt(FindWindowRecord(DesktopHandle())->children, point);
+    return top ? DeepestAt(top, point) : nullptr;
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
@@ -1105,18 +1091,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     }
     POINT screen = point;
     ClientToScreen(parent, &screen);
-    for (HWND child : record->children) {
-        Window* childRecord = FindWindowRecord(child);
-        if (!childRecord || !(childRecord->style & WS_VISIBLE)) {
-            continue;
-        }
-        RECT rect;
-        GetWindowRect(child, &rect);
-        if (PtInRect(&rect, screen)) {
-            return child;
-        }
-    }
-    return parent;
+    HWND child = VisibleWindowAt(record->children, screen);
+    return child ? child : parent;
 }
 
 int GetSystemMetrics(int index) {

@@ -6,6 +6,7 @@
 #include "platform/win32/WindowTypes.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,19 @@ void BringToTop(HWND window);
 void DestroyAllWindows();
 // Puts a window first in a list of siblings.
 void InsertFirst(std::vector<HWND>& siblings, HWND window);
+
+// Runs a step of a sequence whose later steps must run even when it raises:
+// its exception is kept in `first` unless an earlier one is kept already.
+// The caller raises `first` again once every step has run.
+template <typename Step> void Guarded(std::exception_ptr& first, Step step) {
+    try {
+        step();
+    } catch (...) {
+        if (!first) {
+            first = std::current_exception();
+        }
+    }
+}
 
 // Sends a message as SendMessage does: hooks first, then the procedure.
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
