@@ -31,6 +31,17 @@ std::set<String>& RegisteredClassNames() {
 // The procedure of every control window: hands the message to its object.
 LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+bool ClickOnDialogKey(TWinControl& button, TMessage& message, bool isDefault, bool isCancel) {
+    const bool enter = message.WParam == VK_RETURN && isDefault;
+    const bool escape = message.WParam == VK_ESCAPE && isCancel;
+    if ((enter || escape) && LParamToShiftState(message.LParam).Empty() && button.CanFocus()) {
+        button.Click();
+        message.Result = 1;
+        return true;
+    }
+    return false;
+}
+
 } // namespace vcl
 
 // TWinControl's procedure binding is reached through this friend-free hook.

@@ -146,6 +146,12 @@ inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+
+// A push button's answer to a dialog key (CM_DIALOGKEY): Enter clicks it when
+// it is the default button, Escape when it is the cancel button, either with
+// no shift key down and while the button can take the focus. Answers whether
+// it clicked; the message's Result is then 1.
+bool ClickOnDialogKey(TWinControl& button, TMessage& message, bool isDefault, bool isCancel);
 } // namespace vcl
 
 // Shift state from the MK_* flags of a mouse message's WParam.

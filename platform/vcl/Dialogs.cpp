@@ -19,14 +19,8 @@ public:
         : TWinControl(owner), FResult(result) {
         SetText(caption);
         SetTabStop(true);
-        SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
-            const bool enter = m.WParam == VK_RETURN && Default;
-            const bool escape = m.WParam == VK_ESCAPE && Cancel;
-            if ((enter || escape) && LParamToShiftState(m.LParam).Empty() && CanFocus()) {
-                Click();
-                m.Result = 1;
-            }
-        });
+        SetMessageHandler(CM_DIALOGKEY,
+                          [this](TMessage& m) { ClickOnDialogKey(*this, m, Default, Cancel); });
     }
     void Click() override {
         if (TCustomForm* form = GetParentForm(this)) {

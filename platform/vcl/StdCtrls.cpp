@@ -340,14 +340,9 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
         m.Result = 0;
     });
     SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
-        const TShiftState shift = LParamToShiftState(m.LParam);
-        if (((m.WParam == VK_RETURN && FActive) || (m.WParam == VK_ESCAPE && FCancel)) &&
-            shift.Empty() && CanFocus()) {
-            Click();
-            m.Result = 1;
-            return;
+        if (!vcl::ClickOnDialogKey(*this, m, FActive, FCancel)) {
+            m.Result = 0;
         }
-        m.Result = 0;
     });
     SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
         if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {

@@ -18,12 +18,7 @@ public:
         SetTabStop(true);
         SetBounds(0, 0, 75, 25);
         SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
-            const bool enter = m.WParam == VK_RETURN && Default;
-            const bool escape = m.WParam == VK_ESCAPE && Cancel;
-            if ((enter || escape) && LParamToShiftState(m.LParam).Empty() && CanFocus()) {
-                Click();
-                m.Result = 1;
-            }
+            vcl::ClickOnDialogKey(*this, m, Default, Cancel);
         });
     }
     void Click() override {
