@@ -3,6 +3,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/ControlMessages.h"
 
+#include <utility>
 #include <vector>
 
 using namespace vcltest;
@@ -46,6 +47,61 @@ TEST_F(StdCtrls, ComboBoxFindStringStartsAfterTheGivenItemAndWrapsRound) {
     }
     combo->Items()->Clear();
     EXPECT_EQ(FindString(*combo, 0, ""), CB_ERR);
+}
+
+TEST_F(StdCtrls, TheEditAndTheComboBoxSetAndAnswerTheirSelectionByMessage) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetText("abcdef");
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetText("abcdef");
+    const auto setEdit = [&](Integer start, Integer end) {
+        SendMessage(edit->Handle(), EM_SETSEL, static_cast<WPARAM>(start),
+                    static_cast<LPARAM>(end));
+    };
+    const auto setCombo = [&](Integer start, Integer end) {
+        SendMessage(combo->Handle(), CB_SETEDITSEL, 0, MAKELPARAM(start, end));
+    };
+    struct Case {
+        Integer start;
+        Integer end;
+        Integer selStart;
+        Integer selLength;
+    };
+    const Case cases[] = {
+        {1, 3, 1, 2},  {3, 1, 1, 2}, // either order
+        {2, -1, 2, 4},               // -1 ends at the end of the text
+        {0, 99, 0, 6},               // kept to the text
+        {-1, 4, 0, 0},               // a negative start leaves the caret where it is
+    };
+    for (const Case& c : cases) {
+        setEdit(c.start, c.end);
+        setCombo(c.start, c.end);
+        for (auto [control, getMessage] : {std::pair<TWinControl*, UINT>{edit, EM_GETSEL},
+                                           std::pair<TWinControl*, UINT>{combo, CB_GETEDITSEL}}) {
+            DWORD start = 99;
+            DWORD end = 99;
+            const LRESULT answer =
+                SendMessage(control->Handle(), getMessage, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, static_cast<DWORD>(c.selStart)) << c.start << ".." << c.end;
+            EXPECT_EQ(end, static_cast<DWORD>(c.selStart + c.selLength))
+                << c.start << ".." << c.end;
+            EXPECT_EQ(answer, MAKELPARAM(c.selStart, c.selStart + c.selLength));
+        }
+    }
+    setEdit(2, 4);
+    setCombo(2, 4);
+    EXPECT_EQ(edit->SelText(), "cd");
+    EXPECT_EQ(combo->SelText(), "cd");
+    setEdit(-1, 0);
+    setCombo(-1, 0);
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(combo->SelStart(), 2);
+    EXPECT_EQ(combo->SelLength(), 0);
 }
 
 TEST_F(StdCtrls, ComboBoxKeyPressRunsBeforeTheCharacterIsTypedAndMayConsumeIt) {
