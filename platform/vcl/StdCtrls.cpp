@@ -84,6 +84,34 @@ bool EditMessage(EditBuffer& buffer, TMessage& m) {
     }
 }
 
+// EM_GETSEL / CB_GETEDITSEL: the selection's start and end, stored where the
+// parameters point (when they do) and packed into the answer.
+LRESULT SelectionAnswer(const EditBuffer& buffer, WPARAM startOut, LPARAM endOut) {
+    const auto start = static_cast<DWORD>(buffer.SelStart());
+    const auto end = static_cast<DWORD>(buffer.SelStart() + buffer.SelLength());
+    if (startOut) {
+        *reinterpret_cast<DWORD*>(startOut) = start;
+    }
+    if (endOut) {
+        *reinterpret_cast<DWORD*>(endOut) = end;
+    }
+    return MAKELPARAM(static_cast<int>(start), static_cast<int>(end));
+}
+
+// EM_SETSEL / CB_SETEDITSEL: selects from start to end, in either order; a
+// negative start removes the selection and a negative end stands for the end
+// of the text.
+void SelectRange(EditBuffer& buffer, Integer start, Integer end) {
+    if (start < 0) {
+        buffer.SetSelLength(0);
+        return;
+    }
+    if (end < 0) {
+        end = static_cast<Integer>(buffer.Text().size());
+    }
+    buffer.SetSelection(std::min(start, end), std::abs(end - start));
+}
+
 void NotifyParent(HWND window, WORD code) {
     if (window) {
         SendMessage(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code),
@@ -509,32 +537,14 @@ void TEdit::DefaultHandler(TMessage& Message) {
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
         return;
-    case EM_GETSEL: {
-        const auto start = static_cast<DWORD>(FBuffer.SelStart());
-        const auto end = static_cast<DWORD>(FBuffer.SelStart() + FBuffer.SelLength());
-        if (Message.WParam) {
-            *reinterpret_cast<DWORD*>(Message.WParam) = start;
-        }
-        if (Message.LParam) {
-            *reinterpret_cast<DWORD*>(Message.LParam) = end;
-        }
-        Message.Result = MAKELPARAM(static_cast<int>(start), static_cast<int>(end));
+    case EM_GETSEL:
+        Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
         return;
-    }
-    case EM_SETSEL: {
-        const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
-        auto end = static_cast<Integer>(Message.LParam);
-        if (start < 0) {
-            FBuffer.SetSelLength(0);
-        } else {
-            if (end < 0) {
-                end = static_cast<Integer>(FBuffer.Text().size());
-            }
-            FBuffer.SetSelection(std::min(start, end), std::abs(end - start));
-        }
+    case EM_SETSEL:
+        vcl::SelectRange(FBuffer, static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
+                         static_cast<Integer>(Message.LParam));
         Message.Result = 0;
         return;
-    }
     case EM_REPLACESEL:
         SetSelText(vcl::TextFromParam(Message.LParam));
         Message.Result = 0;
@@ -833,29 +843,13 @@ void TComboBox::DefaultHandler(TMessage& Message) {
         SetItemHeight(static_cast<Integer>(Message.LParam));
         Message.Result = 0;
         return;
-    case CB_GETEDITSEL: {
-        const auto start = static_cast<DWORD>(FBuffer.SelStart());
-        const auto end = static_cast<DWORD>(FBuffer.SelStart() + FBuffer.SelLength());
-        if (Message.WParam) {
-            *reinterpret_cast<DWORD*>(Message.WParam) = start;
-        }
-        if (Message.LParam) {
-            *reinterpret_cast<DWORD*>(Message.LParam) = end;
-        }
-        Message.Result = MAKELPARAM(static_cast<int>(start), static_cast<int>(end));
+    case CB_GETEDITSEL:
+        Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
         return;
-    }
     case CB_SETEDITSEL: {
-        const int start = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(Message.LParam)));
-        int end = static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(Message.LParam)));
-        if (start < 0) {
-            FBuffer.SetSelLength(0);
-        } else {
-            if (end < 0) {
-                end = static_cast<int>(FBuffer.Text().size());
-            }
-            FBuffer.SetSelection(std::min(start, end), std::abs(end - start));
-        }
+        const auto packed = static_cast<std::uintptr_t>(Message.LParam);
+        vcl::SelectRange(FBuffer, static_cast<SHORT>(LOWORD(packed)),
+                         static_cast<SHORT>(HIWORD(packed)));
         Message.Result = TRUE;
         return;
     }
