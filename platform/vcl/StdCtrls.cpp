@@ -463,7 +463,7 @@ void TButton::DefaultHandler(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // TEdit
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+TEdit::TEdit(TComponent* AOwner) : TextBufferControl(AOwner) {
     SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
@@ -567,7 +567,7 @@ void TEdit::DefaultHandler(TMessage& Message) {
 // TComboBox
 
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<vcl::ComboBoxItems>(this)) {
+    : TextBufferControl(AOwner), FItems(std::make_unique<vcl::ComboBoxItems>(this)) {
     SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);

@@ -52,6 +52,30 @@ private:
 
 } // namespace vcl
 
+namespace vcl {
+
+// A windowed control whose text is kept, with its caret, selection and length
+// limit, in an EditBuffer: the edit field and the combo box.
+class TextBufferControl : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+
+    String Text() const override { return FBuffer.Text(); }
+    Integer MaxLength() const { return FBuffer.MaxLength(); }
+    void SetMaxLength(Integer value) { FBuffer.SetMaxLength(value); }
+    Integer SelStart() const { return FBuffer.SelStart(); }
+    void SetSelStart(Integer value) { FBuffer.SetSelStart(value); }
+    Integer SelLength() const { return FBuffer.SelLength(); }
+    void SetSelLength(Integer value) { FBuffer.SetSelLength(value); }
+    String SelText() const { return FBuffer.SelText(); }
+    void SelectAll() { FBuffer.SelectAll(); }
+
+protected:
+    EditBuffer FBuffer;
+};
+
+} // namespace vcl
+
 // A caption without a window. Alt+accelerator (or the accelerator letter alone
 // where the focused control takes no characters) focuses FocusControl.
 class TLabel : public TGraphicControl {
@@ -132,28 +156,19 @@ private:
 };
 
 // A single-line edit field.
-class TEdit : public TWinControl {
+class TEdit : public vcl::TextBufferControl {
 public:
     explicit TEdit(TComponent* AOwner);
     ~TEdit() override;
 
-    String Text() const override { return FBuffer.Text(); }
     void SetText(const String& value) override;
-    Integer MaxLength() const { return FBuffer.MaxLength(); }
-    void SetMaxLength(Integer value) { FBuffer.SetMaxLength(value); }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
     // Entering the field selects its whole text.
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
 
-    Integer SelStart() const { return FBuffer.SelStart(); }
-    void SetSelStart(Integer value) { FBuffer.SetSelStart(value); }
-    Integer SelLength() const { return FBuffer.SelLength(); }
-    void SetSelLength(Integer value) { FBuffer.SetSelLength(value); }
-    String SelText() const { return FBuffer.SelText(); }
     void SetSelText(const String& value);
-    void SelectAll() { FBuffer.SelectAll(); }
     void Clear() { SetText(String()); }
 
     // Runs whenever the text changes, typed or set.
@@ -166,7 +181,6 @@ protected:
     virtual void Change();
 
 private:
-    vcl::EditBuffer FBuffer;
     bool FReadOnly = false;
     bool FAutoSelect = true;
 };
@@ -175,7 +189,7 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 
 // An editable drop-down combo box: an edit part and a list of items that
 // drops down below it.
-class TComboBox : public TWinControl {
+class TComboBox : public vcl::TextBufferControl {
 public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
@@ -194,17 +208,8 @@ public:
     bool Sorted() const;
     void SetSorted(bool value);
 
-    String Text() const override { return FBuffer.Text(); }
     void SetText(const String& value) override;
-    Integer MaxLength() const { return FBuffer.MaxLength(); }
-    void SetMaxLength(Integer value) { FBuffer.SetMaxLength(value); }
-    Integer SelStart() const { return FBuffer.SelStart(); }
-    void SetSelStart(Integer value) { FBuffer.SetSelStart(value); }
-    Integer SelLength() const { return FBuffer.SelLength(); }
-    void SetSelLength(Integer value) { FBuffer.SetSelLength(value); }
-    String SelText() const { return FBuffer.SelText(); }
     void SetSelText(const String& value);
-    void SelectAll() { FBuffer.SelectAll(); }
 
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool value);
@@ -229,7 +234,6 @@ private:
     void SelectByKey(Integer index);
 
     std::unique_ptr<TStringList> FItems;
-    vcl::EditBuffer FBuffer;
     Integer FItemIndex = -1;
     TComboBoxStyle FStyle = csDropDown;
     Integer FItemHeight = 13;
