@@ -174,6 +174,9 @@ TEST_F(SearchWalkTest, NamesInRecursiveFoldersAreTriedAsAnywhereElse) {
     volume.AddFile("C:\\Src\\A\\UNIT2.INC");
     volume.AddFolder("C:\\Src\\A\\Unit3.pas");
     volume.AddFile("C:\\Src\\B\\Unit3.pas");
+    volume.AddFile("C:\\Src\\B\\Unit4");
+    volume.AddFile("C:\\Src\\B\\Unit5.INC", faSysFile);
+    volume.AddFile("C:\\Src\\B\\Unit6.pas", faHidden | faReadOnly);
     SetLibraryPath("C:\\Nothing");
     SetCustomPaths({{"C:\\Src", true}});
     const struct {
@@ -184,6 +187,11 @@ TEST_F(SearchWalkTest, NamesInRecursiveFoldersAreTriedAsAnywhereElse) {
         {"Sub\\Unit1", "C:\\Src\\A\\Sub\\UNIT1.pas"},
         {"unit2", "C:\\Src\\A\\UNIT2.INC"},
         {"Unit3", "C:\\Src\\B\\Unit3.pas"},
+        // Trailing dots and blanks are dropped by the file system.
+        {"unit4.", "C:\\Src\\B\\Unit4"},
+        {"unit4 . ", "C:\\Src\\B\\Unit4"},
+        {"unit5", "C:\\Src\\B\\Unit5.INC"},
+        {"unit6", "C:\\Src\\B\\unit6.PAS"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunDialog(c.name).fileName, c.fileName) << c.name;
