@@ -19,20 +19,6 @@ String Slashes(String path) {
 
 } // namespace
 
-TemporaryFolder::TemporaryFolder() {
-    const char* base = std::getenv("TMPDIR");
-    String pattern = String(base && *base ? base : "/tmp") + "/pathlark-fs-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    FPath = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(FPath, error);
-}
-
 void MakeHostFolder(const String& nativePath) {
     std::filesystem::create_directories(Slashes(nativePath));
 }

@@ -6,6 +6,8 @@
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
 
+#include "TemporaryFolder.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -42,19 +44,6 @@ private:
         const String name = slash == String::npos ? path : path.substr(slash + 1);
         return !name.empty() && name[0] == '.' ? faHidden : 0;
     }
-};
-
-// A temporary host folder, removed with everything below it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const String& Path() const { return FPath; }
-
-private:
-    String FPath;
 };
 
 // Creates a host folder or file (with missing parents); '\' separates.

@@ -1,4 +1,7 @@
 #include "platform/win32/RegistryFile.h"
+
+#include "TemporaryFolder.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryHive.h"
@@ -22,15 +25,6 @@ using Bytes = std::vector<Byte>;
 
 class RegistryFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        String pattern = String(base && *base ? base : "/tmp") + "/registry-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = folder + "/settings.reg";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     static String ReadFile(const String& name) {
         std::ifstream in(name, std::ios::binary);
         std::ostringstream text;
@@ -49,8 +43,9 @@ protected:
         return names;
     }
 
-    String folder;
-    String path;
+    TemporaryFolder temporary{"registry-file"};
+    String folder = temporary.Path();
+    String path = folder + "/settings.reg";
 };
 
 Bytes Text(const String& text) {
