@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
 
@@ -139,18 +140,7 @@ bool IsAcceleratorKey(WPARAM key, const String& caption) {
 }
 
 String StripAccelerator(const String& caption) {
-    String shown;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&') {
-            if (i + 1 < caption.size() && caption[i + 1] == '&') {
-                shown += '&';
-                ++i;
-            }
-            continue;
-        }
-        shown += caption[i];
-    }
-    return shown;
+    return StripHotkey(caption);
 }
 
 Integer FindItemBeginningWith(const TStrings& items, Integer start, const String& prefix) {

@@ -24,7 +24,8 @@ char AcceleratorOf(const String& caption);
 // Whether the key (a character or a virtual key of a letter or digit) is the
 // caption's accelerator, without regard to case.
 bool IsAcceleratorKey(WPARAM key, const String& caption);
-// The caption as shown: single '&' removed, "&&" shown as '&'.
+// The caption as shown: single '&' removed, "&&" shown as '&' (as a menu
+// item's caption is shown: StripHotkey).
 String StripAccelerator(const String& caption);
 
 // The first item at or after `start` + 1 that begins with `prefix` (without
