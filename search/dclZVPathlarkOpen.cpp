@@ -309,11 +309,16 @@ bool TOpenForm::LocateFileIn(const String& Name, const String& Folder,
         }
     }
     if (found) {
-        // Take the file name's letter case as the file system stores it.
+        // Take the file name's letter case as the file system stores it. The
+        // file system also takes '/' between names, so the folder part ends
+        // at the last '/' as well as at the last '\' or ':'.
         TSearchRec record;
         if (FindFirst(FFileName, faReadOnly | faSysFile | faArchive, record) == 0) {
             const TFindGuard findGuard(record);
-            FFileName = ExtractFilePath(FFileName) + record.Name;
+            const auto folderEnd = FFileName.find_last_of("\\/:");
+            FFileName =
+                (folderEnd == String::npos ? String() : FFileName.substr(0, folderEnd + 1)) +
+                record.Name;
         }
     }
     return found;
