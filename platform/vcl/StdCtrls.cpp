@@ -177,6 +177,12 @@ private:
     TComboBox* FOwner;
 };
 
+void TextBufferControl::Change() {
+    if (OnChange && !IsLoading()) {
+        OnChange(this);
+    }
+}
+
 bool ButtonPress::HandleMouse(TWinControl& control, TMessage& message,
                               const std::function<void()>& click) {
     switch (message.Msg) {
@@ -478,12 +484,6 @@ void TEdit::SetSelText(const String& value) {
     }
 }
 
-void TEdit::Change() {
-    if (OnChange && !IsLoading()) {
-        OnChange(this);
-    }
-}
-
 void TEdit::DoEnter() {
     if (FAutoSelect && GetKeyState(VK_LBUTTON) >= 0) {
         FBuffer.SelectAll();
@@ -645,12 +645,6 @@ void TComboBox::SetDroppedDown(bool value) {
 
 Integer TComboBox::FindString(Integer start, const String& text) const {
     return vcl::FindItemBeginningWith(*FItems, start, text);
-}
-
-void TComboBox::Change() {
-    if (OnChange && !IsLoading()) {
-        OnChange(this);
-    }
 }
 
 void TComboBox::DoEnter() {

@@ -71,7 +71,13 @@ public:
     String SelText() const { return FBuffer.SelText(); }
     void SelectAll() { FBuffer.SelectAll(); }
 
+    // Runs when the text changes; each control says which changes raise it.
+    TNotifyEvent OnChange;
+
 protected:
+    // Runs OnChange, except while the control is read from a form resource.
+    virtual void Change();
+
     EditBuffer FBuffer;
 };
 
@@ -156,7 +162,8 @@ private:
     TModalResult FModalResult = 0;
 };
 
-// A single-line edit field.
+// A single-line edit field. OnChange runs whenever the text changes, typed or
+// set.
 class TEdit : public vcl::TextBufferControl {
 public:
     explicit TEdit(TComponent* AOwner);
@@ -172,14 +179,10 @@ public:
     void SetSelText(const String& value);
     void Clear() { SetText(String()); }
 
-    // Runs whenever the text changes, typed or set.
-    TNotifyEvent OnChange;
-
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
     void DoEnter() override;
-    virtual void Change();
 
 private:
     bool FReadOnly = false;
@@ -189,7 +192,8 @@ private:
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 // An editable drop-down combo box: an edit part and a list of items that
-// drops down below it.
+// drops down below it. OnChange runs when the user edits the text or picks an
+// item.
 class TComboBox : public vcl::TextBufferControl {
 public:
     explicit TComboBox(TComponent* AOwner);
@@ -219,15 +223,12 @@ public:
     // without regard to case, wrapping round; -1 (CB_ERR) when none.
     Integer FindString(Integer start, const String& text) const;
 
-    // Runs when the user edits the text or picks an item.
-    TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
 
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
     void DoEnter() override;
-    virtual void Change();
 
 private:
     friend class vcl::ComboBoxItems;
