@@ -224,9 +224,12 @@ TEST_F(OpenDialogTest, EscapeIsNoticedAtAnExtensionTrial) {
     user.WaitUntil([dialog] { return SearchingLook(dialog); }, "the searching look")
         .Press(VK_ESCAPE)
         .WaitUntil(Idle(dialog), "idle again")
-        .Do([dialog] { dialog->ComboFile->SelectAll(); }, "select the field")
-        .Type("Unit1")
-        .Press(VK_RETURN);
+        .Press(VK_END);
+    // Rub out 'Missing' and type the other name.
+    for (int i = 0; i < 7; ++i) {
+        user.Press(VK_BACK);
+    }
+    user.Type("Unit1").Press(VK_RETURN);
     EXPECT_EQ(form->ShowModal(), mrOk);
     // The aborted search did not reach the cache write.
     EXPECT_EQ(History("Missing"), std::nullopt);
