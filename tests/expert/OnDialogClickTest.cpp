@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -88,13 +89,16 @@ protected:
 
     // Once the dialog is idle after its start: the gestures of `then`.
     void WhenDialogIdle(std::function<void(win32::ScriptedUser&)> then) {
-        FUser.Watch([this, then, done = false](win32::ScriptedUser& user) mutable {
-            if (done ||
+        // The scripted user copies a reaction before each call: the flag
+        // lives outside it.
+        auto done = std::make_shared<bool>(false);
+        FUser.Watch([this, then, done](win32::ScriptedUser& user) {
+            if (*done ||
                 win32::FindWindowMatching(win32::WindowQuery::TopLevel(DialogCaption)) == nullptr ||
                 !DialogIdle()) {
                 return false;
             }
-            done = true;
+            *done = true;
             FIdleWith = FieldText();
             then(user);
             return true;
