@@ -11,10 +11,12 @@
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/StringTable.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,7 @@ TEST_F(LoaderExpertTest, InsertsTheTwoItemsIntoTheToolsMenu) {
     ASSERT_NE(IMenuItem_Menu, nullptr);
     EXPECT_EQ(IMenuItem->GetName(), "Hidden_DCL_ZV_Pathlark");
     EXPECT_EQ(IMenuItem_Menu->GetName(), "Pathes_DCL_ZV_Pathlark");
+    EXPECT_EQ(Ide().Menus().LiveInterfaces(), 2) << "the Tools menu's interface was kept";
 
     Ide().Shutdown();
     EXPECT_EQ(IMenuItem, nullptr);
@@ -147,6 +150,13 @@ TEST_F(LoaderExpertTest, BothEntryPointsShareOnePairOfItemsThatGoesWithTheLastEx
     EXPECT_TRUE(Ide().ReportedErrors().empty());
 }
 
+TEST_F(LoaderExpertTest, TheApplicationWindowsClassGetsTheApplicationsIcon) {
+    SetClassLong(Application->Handle(), GCL_HICON, 0);
+    dclZVPathlarkRegister::Register();
+    EXPECT_EQ(GetClassLong(Application->Handle(), GCL_HICON),
+              reinterpret_cast<LONG_PTR>(Application->Icon()->Handle()));
+}
+
 TEST_F(LoaderExpertTest, WithoutAToolsMenuTheMenuNotFoundMessageIsReported) {
     Tools()->SetName("RenamedToolsMenu");
     dclZVPathlarkRegister::Register();
@@ -204,13 +214,25 @@ TEST(ExpertIdentityTest, BothExpertsAnswerTheirFixedIdentity) {
 }
 
 TEST(StringTableTest, ThePackagesMessagesAreRegistered) {
-    EXPECT_EQ(LoadStr(65521), "Library path could not be set.");
-    EXPECT_EQ(LoadStr(65522), "Library path editing has been moved to the Pathlark tab");
-    EXPECT_EQ(LoadStr(65523), "The folder \"%s\" could not be added to the path.\r\rProbably "
-                              "the folder does not exist or is already on the path.");
-    EXPECT_EQ(LoadStr(65529), "<No library path>");
-    for (Integer id = 65520; id <= 65530; ++id) {
-        EXPECT_FALSE(LoadStr(id).empty()) << id;
+    const std::pair<Integer, String> messages[] = {
+        {65520, "Modify path settings..."},
+        {65521, "Library path could not be set."},
+        {65522, "Library path editing has been moved to the Pathlark tab"},
+        {65523, "The folder \"%s\" could not be added to the path.\r\rProbably the folder does "
+                "not exist or is already on the path."},
+        {65524, "Are you sure that you want to recursively add all paths beginning with \"%s\"?"},
+        {65525, "Paths will be added to the "},
+        {65526, "The configuration dialog must show up either in the IDE's Environment Options "
+                "dialog or as a separate menu item.\r\rYour changes have been reset."},
+        {65527, "Do you really want to restore a saved copy of the library path? All current "
+                "changes will be cancelled.\r\rYou may undo the restore operation by pressing "
+                "Cancel in the dialog."},
+        {65528, "Are you certain that you want to restore this path: \r\r%s"},
+        {65529, "<No library path>"},
+        {65530, "An empty library path will not be restored. Your operation has been cancelled."},
+    };
+    for (const auto& [id, text] : messages) {
+        EXPECT_EQ(LoadStr(id), text) << id;
     }
 }
 
