@@ -7,6 +7,7 @@
 #include "config/PathlarkSettings.h"
 #include "expert/dclZVPathlarkRegister.h"
 #include "platform/ide/IdeSettings.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win32/ControlMessages.h"
@@ -164,6 +165,24 @@ TEST_F(OnDialogClickTest, AFilePickedWithTheBrowseButtonIsOpenedAndTheDirectoryR
     TRegistry registry;
     EXPECT_FALSE(registry.KeyExists(ListKeyPath(ide::BaseRegistryKey, SubKeyOpenHistory)));
     EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
+TEST_F(OnDialogClickTest, AFailedOpenIsReportedTheDialogFreedAndTheDirectoryLeftAsItWas) {
+    FVolume.AddFile("C:\\Other\\Picked.txt");
+    Ide().Editors().SetTextLoader([](const String& name) -> std::optional<String> {
+        throw Exception("Cannot read " + name);
+    });
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
+    FUser.WhenShown(win32::WindowQuery::TopLevel("Open"), [](win32::ScriptedUser& user, HWND) {
+        user.Type("C:\\Other\\Picked.txt")
+            .Click(win32::WindowQuery::ControlCaptioned("Open", "OK"));
+    });
+    PressHotKey();
+
+    EXPECT_EQ(Ide().ReportedErrors(), std::vector<String>{"Cannot read C:\\Other\\Picked.txt"});
+    // Only the normal path goes back to the directory from before.
+    EXPECT_EQ(GetCurrentDir(), "C:\\Other");
     ExpectDialogFreed();
 }
 
