@@ -148,6 +148,20 @@ TEST_F(OnDialogClickTest, CancelOpensNothingAndKeepsTheCurrentDirectory) {
     ExpectDialogFreed();
 }
 
+TEST_F(OnDialogClickTest, TheHotKeyInTheSecondViewOfAFileProposesTheNameAtThatViewsCursor) {
+    Ide().Editors().OpenBuffer("C:\\Work\\Main.pas", "uses First, Second;");
+    Ide().Editors().SetCursor("C:\\Work\\Main.pas", 1, 1, 8);
+    Ide().Editors().AddView("C:\\Work\\Main.pas");
+    Ide().Editors().SetCursor("C:\\Work\\Main.pas", 2, 1, 15);
+    Ide().Editors().ActivateView("C:\\Work\\Main.pas", 2);
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("Cancel")); });
+    PressHotKey();
+
+    EXPECT_EQ(FIdleWith, "Second");
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
 TEST_F(OnDialogClickTest, AFilePickedWithTheBrowseButtonIsOpenedAndTheDirectoryRestored) {
     FVolume.AddFile("C:\\Other\\Picked.txt");
     WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
