@@ -492,7 +492,9 @@ bool TApplication::IsShortCut(Word key, TShiftState shift, TCustomForm* alreadyA
     if (active && active != alreadyAsked && active->IsShortCut(key, shift)) {
         return true;
     }
+    // A disabled main form (a modal dialog is up) answers no shortcut.
     if (FMainForm && FMainForm != alreadyAsked && FMainForm != active &&
+        (!FMainForm->HandleAllocated() || IsWindowEnabled(FMainForm->Handle())) &&
         FMainForm->IsShortCut(key, shift)) {
         return true;
     }

@@ -213,6 +213,46 @@ TEST_F(OnDialogClickTest, ANameFoundAtOnceIsOpenedWithoutTheUser) {
     ExpectDialogFreed();
 }
 
+// The Open File dialogs on the screen.
+int DialogsShown() {
+    int count = 0;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            char caption[256] = {};
+            GetWindowText(window, caption, sizeof caption);
+            if (IsWindowVisible(window) && DialogCaption == caption) {
+                ++*reinterpret_cast<int*>(data);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(OnDialogClickTest, TheHotKeyPressedInTheOpenDialogOpensNoSecondDialog) {
+    int dialogsAfterPress = 0;
+    // The dialog is modal: the IDE's main form is disabled, and so are the
+    // shortcuts of its menu until the dialog closes.
+    WhenDialogIdle([&dialogsAfterPress](win32::ScriptedUser& user) {
+        user.Press(VK_RETURN, win32::ControlModifier | win32::ShiftModifier)
+            .WaitForIdle()
+            .Do(
+                [&dialogsAfterPress, &user] {
+                    dialogsAfterPress = DialogsShown();
+                    for (int dialog = 0; dialog < dialogsAfterPress; ++dialog) {
+                        user.Press(VK_ESCAPE);
+                    }
+                },
+                "count the dialogs and close each");
+    });
+    PressHotKey();
+
+    EXPECT_EQ(dialogsAfterPress, 1);
+    EXPECT_TRUE(Ide().Editors().OpenRequests().empty());
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
 TEST_F(OnDialogClickTest, AFailureWhileTheDialogIsMadeIsReportedAndNothingIsShown) {
     {
         TRegistry registry;
