@@ -183,9 +183,27 @@ void TextBufferControl::Change() {
     }
 }
 
-bool ButtonPress::HandleMouse(TWinControl& control, TMessage& message,
-                              const std::function<void()>& click) {
+bool ButtonPress::Handle(TWinControl& control, TMessage& message,
+                         const std::function<void()>& click) {
     switch (message.Msg) {
+    case WM_KEYDOWN:
+        if (message.WParam != VK_SPACE) {
+            return false;
+        }
+        FPressed = true;
+        message.Result = 0;
+        return true;
+    case WM_KEYUP:
+        if (message.WParam != VK_SPACE || !FPressed) {
+            return false;
+        }
+        FPressed = false;
+        click();
+        message.Result = 0;
+        return true;
+    case WM_KILLFOCUS:
+        FPressed = false;
+        return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (control.CanFocus()) {
@@ -421,28 +439,10 @@ void TButton::NotifyClicked() {
 }
 
 void TButton::DefaultHandler(TMessage& Message) {
-    if (FPress.HandleMouse(*this, Message, [this] { NotifyClicked(); })) {
+    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
         return;
     }
     switch (Message.Msg) {
-    case WM_KEYDOWN:
-        if (Message.WParam == VK_SPACE) {
-            FPress.SetPressed(true);
-            Message.Result = 0;
-            return;
-        }
-        break;
-    case WM_KEYUP:
-        if (Message.WParam == VK_SPACE && FPress.Pressed()) {
-            FPress.SetPressed(false);
-            NotifyClicked();
-            Message.Result = 0;
-            return;
-        }
-        break;
-    case WM_KILLFOCUS:
-        FPress.SetPressed(false);
-        break;
     case WM_GETDLGCODE:
         Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
         return;
@@ -917,17 +917,10 @@ void TCheckBox::NotifyClicked() {
 }
 
 void TCheckBox::DefaultHandler(TMessage& Message) {
-    if (FPress.HandleMouse(*this, Message, [this] { NotifyClicked(); })) {
+    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
         return;
     }
     switch (Message.Msg) {
-    case WM_KEYUP:
-        if (Message.WParam == VK_SPACE) {
-            NotifyClicked();
-            Message.Result = 0;
-            return;
-        }
-        break;
     case WM_GETDLGCODE:
         Message.Result = DLGC_BUTTON;
         return;

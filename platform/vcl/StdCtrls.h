@@ -42,10 +42,13 @@ public:
     // Whether the mouse or the space bar holds the control down.
     bool Pressed() const { return FPressed; }
     void SetPressed(bool value) { FPressed = value; }
-    // Handles WM_LBUTTONDOWN, WM_LBUTTONDBLCLK and WM_LBUTTONUP for the
-    // control (Result 0) and answers true, running `click` for a release that
-    // clicks; answers false for any other message.
-    bool HandleMouse(TWinControl& control, TMessage& message, const std::function<void()>& click);
+    // Handles WM_LBUTTONDOWN, WM_LBUTTONDBLCLK and WM_LBUTTONUP, and the space
+    // bar's WM_KEYDOWN and WM_KEYUP, for the control (Result 0) and answers
+    // true, running `click` for a release that clicks: the mouse released
+    // inside after a press in the control, or the space bar released after it
+    // went down on it. Losing the focus lets go of a press; that message and
+    // every other one answer false.
+    bool Handle(TWinControl& control, TMessage& message, const std::function<void()>& click);
 
 private:
     bool FPressed = false;

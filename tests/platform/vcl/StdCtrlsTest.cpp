@@ -167,6 +167,29 @@ TEST_F(StdCtrls, SettingACheckBoxRaisesOnClickAndAClickToggles) {
     EXPECT_EQ(clicks.size(), 3u);
 }
 
+TEST_F(StdCtrls, TheSpaceBarClicksACheckBoxOnlyWhenItWentDownOnIt) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    auto* box = new TCheckBox(&form);
+    box->SetParent(&form);
+    int clicks = 0;
+    box->OnClick = [&](TObject*) { ++clicks; };
+
+    // A space released that went down elsewhere does nothing.
+    SendMessage(box->Handle(), WM_KEYUP, VK_SPACE, 0);
+    EXPECT_FALSE(box->Checked());
+    // Down and up on the box toggles it once.
+    SendMessage(box->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessage(box->Handle(), WM_KEYUP, VK_SPACE, 0);
+    EXPECT_TRUE(box->Checked());
+    // Losing the focus in between lets go of the press.
+    SendMessage(box->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessage(box->Handle(), WM_KILLFOCUS, 0, 0);
+    SendMessage(box->Handle(), WM_KEYUP, VK_SPACE, 0);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(StdCtrls, AButtonClickedByTheUserClosesTheModalFormWithItsModalResult) {
     auto* form = new TForm(Application);
     form->SetCaption("Question");
