@@ -336,6 +336,11 @@ bool HostFileSystem::Walk(const rtl::WindowsPath& path, Resolved& resolved, bool
     for (std::size_t i = first; i < path.names.size(); ++i) {
         const Listing* listing = GetListing(resolved.native, resolved.info);
         const String* stored = listing ? listing->Find(path.names[i]) : nullptr;
+        if (!listing) {
+            // A folder that cannot be listed (no read permission) still lets
+            // an entry be reached by its exact name.
+            stored = &path.names[i];
+        }
         if (!stored) {
             if (partial) {
                 for (std::size_t rest = i; rest < path.names.size(); ++rest) {
