@@ -1121,19 +1121,60 @@ void TWinControl::WndProc(TMessage& Message) {
             return;
         }
     }
-    if (Message.Msg == WM_PAINT) {
-        TControl::WndProc(Message);
-        for (TControl* child : std::vector<TControl*>(FControls)) {
-            if (auto* graphic = dynamic_cast<TGraphicControl*>(child);
-                graphic && graphic->Visible()) {
-                graphic->FCanvas->SetFont(graphic->Font());
-                graphic->FCanvas->Brush()->SetColor(graphic->Color());
-                graphic->Paint();
-            }
-        }
-        return;
-    }
     TControl::WndProc(Message);
+}
+
+void TWinControl::PaintHandler(TMessage& Message) {
+    // WParam may carry a device context to paint on instead of the window's.
+    auto dc = reinterpret_cast<HDC>(Message.WParam);
+    PAINTSTRUCT paint{};
+    if (!dc) {
+        dc = BeginPaint(FHandle, &paint);
+    }
+    const int saved = SaveDC(dc);
+    PaintWindow(dc);
+    RestoreDC(dc, saved);
+    PaintControls(dc);
+    if (!Message.WParam) {
+        EndPaint(FHandle, &paint);
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::PaintWindow(HDC dc) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    const TRect client = ClientRect();
+    const RECT area{client.Left, client.Top, client.Right, client.Bottom};
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+void TWinControl::PaintControls(HDC dc) {
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        auto* graphic = dynamic_cast<TGraphicControl*>(child);
+        if (!graphic || !graphic->Visible()) {
+            continue;
+        }
+        const int saved = SaveDC(dc);
+        POINT origin{};
+        GetViewportOrgEx(dc, &origin);
+        SetViewportOrgEx(dc, origin.x + graphic->Left(), origin.y + graphic->Top(), nullptr);
+        IntersectClipRect(dc, 0, 0, graphic->Width(), graphic->Height());
+        TCanvas* canvas = graphic->FCanvas.get();
+        canvas->SetHandle(dc);
+        canvas->SetFont(graphic->Font());
+        canvas->Brush()->SetColor(graphic->Color());
+        canvas->Pen()->SetColor(clBlack);
+        try {
+            graphic->Paint();
+        } catch (...) {
+            canvas->SetHandle(nullptr);
+            RestoreDC(dc, saved);
+            throw;
+        }
+        canvas->SetHandle(nullptr);
+        RestoreDC(dc, saved);
+    }
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
@@ -1190,6 +1231,7 @@ bool TWinControl::IsMenuKey(Word key, TShiftState shift) {
 }
 
 void TWinControl::RegisterBuiltInHandlers() {
+    SetMessageHandler(WM_PAINT, [this](TMessage& m) { PaintHandler(m); });
     SetMessageHandler(CN_KEYDOWN, [this](TMessage& m) {
         auto key = static_cast<Word>(m.WParam);
         const TShiftState shift = KeyboardShiftState();
@@ -1353,16 +1395,23 @@ LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 // ---------------------------------------------------------------------------
 
 TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
-    SetMessageHandler(WM_PAINT, [this](TMessage& m) {
-        FCanvas->SetFont(Font());
-        FCanvas->Brush()->SetColor(Color());
-        Paint();
-        DefaultHandler(m);
-    });
-}
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
 
 TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(HDC dc) {
+    FCanvas->SetHandle(dc);
+    FCanvas->SetFont(Font());
+    FCanvas->Brush()->SetColor(Color());
+    FCanvas->Pen()->SetColor(clBlack);
+    try {
+        Paint();
+    } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+    }
+    FCanvas->SetHandle(nullptr);
+}
 
 void TCustomControl::Paint() {}
 

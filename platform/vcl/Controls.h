@@ -426,6 +426,13 @@ protected:
     virtual void AlignControls(TControl* control, TRect& rect);
     void Loaded() override;
 
+    // WM_PAINT: the window's own look (PaintWindow), then its visible
+    // graphic children (PaintControls), each clipped to its bounds.
+    void PaintHandler(TMessage& Message);
+    // The window's own look; by default its client area in its Color.
+    virtual void PaintWindow(HDC dc);
+    void PaintControls(HDC dc);
+
 private:
     friend class TControl;
     friend class TCustomForm;
@@ -453,7 +460,9 @@ public:
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
+    // Paints on Canvas, which draws on the paint cycle's device context.
     virtual void Paint();
+    void PaintWindow(HDC dc) override;
 
 private:
     std::unique_ptr<TCanvas> FCanvas;

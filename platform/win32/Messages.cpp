@@ -192,6 +192,16 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
     }
     auto& state = Queue();
     if (found == state.queue.end()) {
+        // With nothing else to do, a window that needs painting gets WM_PAINT;
+        // the message stays until the window is painted.
+        if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {
+            if (HWND paint = win32::internal::NextWindowToPaint(window)) {
+                if (message) {
+                    *message = MakeMessage(paint, WM_PAINT, 0, 0);
+                }
+                return TRUE;
+            }
+        }
         return TakeDueTimer(message, window, first, last, options) ? TRUE : FALSE;
     }
     if (message) {
@@ -263,6 +273,10 @@ LRESULT DispatchMessage(const MSG* message) {
     if (message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(
             message->hwnd, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
+        return 0;
+    }
+    if (message->message == WM_PAINT) {
+        win32::internal::SendPaint(message->hwnd, false);
         return 0;
     }
     auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtr(message->hwnd, GWL_WNDPROC));

@@ -153,6 +153,65 @@ void DestroyAllWindows() {
     }
 }
 
+namespace {
+
+HWND FindPaintable(HWND window, HWND filter) {
+    Window* record = FindWindowRecord(window);
+    if (!record || !(record->style & WS_VISIBLE)) {
+        return nullptr;
+    }
+    if (record->needsPaint && (!filter || filter == window)) {
+        return window;
+    }
+    for (HWND child : std::vector<HWND>(record->children)) {
+        if (HWND found = FindPaintable(child, filter)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HWND NextWindowToPaint(HWND filter) {
+    for (HWND top : std::vector<HWND>(FindWindowRecord(DesktopHandle())->children)) {
+        if (HWND found = FindPaintable(top, filter)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void InvalidateTree(HWND window) {
+    Window* record = FindWindowRecord(window);
+    if (!record || window == DesktopHandle()) {
+        return;
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    for (HWND child : std::vector<HWND>(record->children)) {
+        InvalidateTree(child);
+    }
+}
+
+void SendPaint(HWND window, bool sent) {
+    Window* record = FindWindowRecord(window);
+    if (!record) {
+        return;
+    }
+    const unsigned before = record->invalidations;
+    if (sent) {
+        SendMessage(window, WM_PAINT, 0, 0);
+    } else if (record->procedure) {
+        record->procedure(window, WM_PAINT, 0, 0);
+    } else {
+        DefWindowProc(window, WM_PAINT, 0, 0);
+    }
+    record = FindWindowRecord(window);
+    if (record && record->needsPaint && record->invalidations == before) {
+        record->needsPaint = false;
+    }
+}
+
 String UpperCase(const String& text) {
     String result = text;
     for (char& c : result) {
@@ -400,6 +459,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     record->text = windowName ? windowName : "";
     record->style = style & ~WS_VISIBLE;
     record->exStyle = exStyle;
+    record->needsPaint = true;
     if (!child && x == CW_USEDEFAULT) {
         x = 100;
         y = 100;
@@ -921,6 +981,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         }
     }
     bool wasHidden = false;
+    const bool visibleBefore = (record->style & WS_VISIBLE) != 0;
     if (applied & SWP_SHOWWINDOW) {
         ApplyShowState(*record, true);
     }
@@ -929,6 +990,15 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         ApplyShowState(*record, false);
     }
     const bool topLevel = IsTopLevel(*record);
+    const bool visibleAfter = (record->style & WS_VISIBLE) != 0;
+    if (visibleAfter && !visibleBefore) {
+        InvalidateTree(window);
+    } else if (sized) {
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    if (!topLevel && (moved || sized || visibleAfter != visibleBefore)) {
+        InvalidateRect(record->parent, nullptr, TRUE);
+    }
     WINDOWPOS changed = position;
     changed.x = record->x;
     changed.y = record->y;
@@ -1107,10 +1177,23 @@ int GetSystemMetrics(int index) {
     }
 }
 
+namespace {
+
+void MarkForPaint(Window& record) {
+    if (record.redraw && !record.destroying) {
+        record.needsPaint = true;
+        ++record.invalidations;
+    }
+}
+
+} // namespace
+
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
     if (!window) {
         for (auto& entry : Table().windows) {
-            entry.second->needsPaint = true;
+            if (entry.first != DesktopHandle()) {
+                MarkForPaint(*entry.second);
+            }
         }
         return TRUE;
     }
@@ -1118,7 +1201,7 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
     if (!record) {
         return FALSE;
     }
-    record->needsPaint = true;
+    MarkForPaint(*record);
     return TRUE;
 }
 
@@ -1137,8 +1220,7 @@ BOOL UpdateWindow(HWND window) {
         return FALSE;
     }
     if (record->needsPaint && IsWindowVisible(window)) {
-        record->needsPaint = false;
-        SendMessage(window, WM_PAINT, 0, 0);
+        SendPaint(window, true);
     }
     return TRUE;
 }
@@ -1149,6 +1231,27 @@ BOOL RedrawWindow(HWND window, const RECT* rect, void*, UINT flags) {
     }
     if (flags & RDW_INVALIDATE) {
         InvalidateRect(window, rect, TRUE);
+    }
+    if (flags & RDW_ALLCHILDREN) {
+        if (flags & RDW_INVALIDATE) {
+            InvalidateTree(window);
+        }
+        if (flags & RDW_UPDATENOW) {
+            std::vector<HWND> pending;
+            EnumChildWindows(
+                window,
+                [](HWND child, LPARAM data) {
+                    reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&pending));
+            // Parents before their children.
+            UpdateWindow(window);
+            for (HWND child : pending) {
+                UpdateWindow(child);
+            }
+        }
+        return TRUE;
     }
     if (flags & RDW_UPDATENOW) {
         UpdateWindow(window);
@@ -1290,8 +1393,14 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(window);
         }
         return 0;
-    case WM_PAINT:
-        record->needsPaint = false;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SETREDRAW:
+        record->redraw = wParam != 0;
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
