@@ -116,6 +116,9 @@ public:
 
     void Click() override;
 
+protected:
+    void PaintContent(TCanvas& canvas, const TRect& rect) override;
+
 private:
     vcl::ButtonGlyph FGlyph;
     TBitBtnKind FKind = bkCustom;

@@ -121,6 +121,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    *FAlive = false;
     if (FParent) {
         FParent->RemoveControl(this);
     }
@@ -206,6 +207,7 @@ void TControl::SetEnabled(bool value) {
     if (value != FEnabled) {
         FEnabled = value;
         Perform(CM_ENABLEDCHANGED, 0, 0);
+        Invalidate();
     }
 }
 
@@ -213,6 +215,10 @@ void TControl::SetVisible(bool value) {
     if (value != FVisible) {
         FVisible = value;
         Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
+        if (!dynamic_cast<TWinControl*>(this) && FParent) {
+            // The parent shows it, or what was under it.
+            FParent->Invalidate();
+        }
         RequestAlign();
     }
 }
@@ -1104,7 +1110,26 @@ void TWinControl::Repaint() {
     }
 }
 
+String TWinControl::LookState() const {
+    return Focused() ? "focused" : "";
+}
+
 void TWinControl::WndProc(TMessage& Message) {
+    if (!FHandle || Message.Msg == WM_PAINT) {
+        HandleWindowMessage(Message);
+        return;
+    }
+    // A message that changed what the control looks like (its focus, its
+    // text, a press) has its window painted anew.
+    const std::shared_ptr<bool> alive = FAlive;
+    const String before = LookState();
+    HandleWindowMessage(Message);
+    if (*alive && FHandle && LookState() != before) {
+        Invalidate();
+    }
+}
+
+void TWinControl::HandleWindowMessage(TMessage& Message) {
     // Controls without a window get the mouse messages of the point they
     // cover in their parent's window.
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {

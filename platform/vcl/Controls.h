@@ -287,6 +287,9 @@ protected:
 
     // Text storage of controls without a window.
     String FText;
+    // False once the control is destroyed, for code that must know whether a
+    // handler it ran destroyed it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
 private:
     friend class TWinControl;
@@ -432,12 +435,16 @@ protected:
     // The window's own look; by default its client area in its Color.
     virtual void PaintWindow(HDC dc);
     void PaintControls(HDC dc);
+    // What the control's look depends on beyond what invalidates it anyway:
+    // a message after which it differs repaints the window.
+    virtual String LookState() const;
 
 private:
     friend class TControl;
     friend class TCustomForm;
     friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleWindowMessage(TMessage& Message);
     void RegisterBuiltInHandlers();
     void UpdateBoundsFromWindow();
     void ReadTextFromWindow();

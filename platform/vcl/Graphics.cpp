@@ -62,6 +62,8 @@ bool IdentToColor(const String& ident, TColor& color) {
         {"clGrayText", clGrayText},
         {"clBtnText", clBtnText},
         {"clBtnHighlight", clBtnHighlight},
+        {"cl3DDkShadow", cl3DDkShadow},
+        {"cl3DLight", cl3DLight},
         {"clInfoText", clInfoText},
         {"clInfoBk", clInfoBk},
     };
@@ -601,6 +603,7 @@ void TBitmap::Assign(const TPersistent* source) {
         FData = bitmap->FData;
         FPixels = bitmap->FPixels;
         FTransparent = bitmap->FTransparent;
+        FTransparentColor = bitmap->FTransparentColor;
         FDormant = false;
         FImageFreed = false;
         FHandleAllocated = bitmap->FHandleAllocated;
@@ -678,6 +681,9 @@ void TBitmap::SetPixels(Integer width, Integer height, std::vector<COLORREF> pix
 }
 
 COLORREF TBitmap::TransparentColor() const {
+    if (FTransparentColor != CLR_INVALID) {
+        return FTransparentColor;
+    }
     std::vector<COLORREF> pixels;
     if (!Pixels(pixels) || pixels.empty()) {
         return CLR_INVALID;

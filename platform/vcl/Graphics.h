@@ -88,6 +88,8 @@ inline constexpr TColor clBtnShadow = SystemColor(16);
 inline constexpr TColor clGrayText = SystemColor(17);
 inline constexpr TColor clBtnText = SystemColor(18);
 inline constexpr TColor clBtnHighlight = SystemColor(20);
+inline constexpr TColor cl3DDkShadow = SystemColor(21);
+inline constexpr TColor cl3DLight = SystemColor(22);
 inline constexpr TColor clInfoText = SystemColor(23);
 inline constexpr TColor clInfoBk = SystemColor(24);
 
@@ -294,10 +296,12 @@ public:
     // SetPixels.
     bool Pixels(std::vector<COLORREF>& pixels) const override;
     void SetPixels(Integer width, Integer height, std::vector<COLORREF> pixels);
-    // Transparent: the colour of the bottom-left pixel is left out when drawn.
+    // Transparent: the colour of the bottom-left pixel (or the one set) is
+    // left out when drawn.
     bool Transparent() const override { return FTransparent; }
     void SetTransparent(bool value) { FTransparent = value; }
     COLORREF TransparentColor() const override;
+    void SetTransparentColor(COLORREF value) { FTransparentColor = value; }
 
     // Dormant: keep the image in memory form and give up the device bitmap.
     void Dormant();
@@ -318,6 +322,7 @@ private:
     String FData;
     std::vector<COLORREF> FPixels;
     bool FTransparent = false;
+    COLORREF FTransparentColor = CLR_INVALID;
     bool FDormant = false;
     bool FImageFreed = false;
     bool FHandleAllocated = false;

@@ -1,6 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/ControlMessages.h"
@@ -177,6 +178,47 @@ private:
     TComboBox* FOwner;
 };
 
+String TextBufferControl::LookState() const {
+    return TWinControl::LookState() + "|" + std::to_string(FBuffer.SelStart()) + "," +
+           std::to_string(FBuffer.SelLength()) + "|" + FBuffer.Text();
+}
+
+void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
+    const bool enabled = Enabled();
+    const bool focused = Focused();
+    const String& text = FBuffer.Text();
+    const Integer charWidth = canvas.Font()->CharWidth();
+    const Integer textHeight = canvas.TextHeight(text);
+    const Integer x = area.Left + 1;
+    const Integer y = area.Top + (area.Height() - textHeight) / 2;
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.Font()->SetColor(enabled ? Font()->Color() : clGrayText);
+    canvas.TextRect(area, x, y, text);
+    if (!focused || !enabled) {
+        return;
+    }
+    const Integer start = FBuffer.SelStart();
+    const Integer length = FBuffer.SelLength();
+    if (length > 0) {
+        // The selection: highlight-coloured text on the highlight.
+        const Integer left = x + start * charWidth;
+        const TRect selection = Rect(left, y, left + length * charWidth, y + textHeight);
+        const TRect shown = Rect(std::max(selection.Left, area.Left), selection.Top,
+                                 std::min(selection.Right, area.Right), selection.Bottom);
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.FillRect(shown);
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Font()->SetColor(clHighlightText);
+        canvas.TextRect(shown, left, y, FBuffer.SelText());
+    } else {
+        // The caret.
+        const Integer caret = std::min(x + start * charWidth, area.Right - 1);
+        canvas.Pen()->SetColor(clWindowText);
+        canvas.MoveTo(caret, y);
+        canvas.LineTo(caret, y + textHeight);
+    }
+}
+
 void TextBufferControl::Change() {
     if (OnChange && !IsLoading()) {
         OnChange(this);
@@ -348,23 +390,21 @@ void TLabel::Paint() {
         canvas->Brush()->SetStyle(bsSolid);
         canvas->FillRect(client);
     }
-    const String shown = FShowAccelChar ? vcl::StripAccelerator(Caption()) : Caption();
-    const Integer textWidth = canvas->TextWidth(shown);
-    const Integer textHeight = canvas->TextHeight(shown);
-    Integer x = client.Left;
+    UINT format = DT_SINGLELINE;
     if (FAlignment == taRightJustify) {
-        x = client.Right - textWidth;
+        format |= DT_RIGHT;
     } else if (FAlignment == taCenter) {
-        x = client.Left + (client.Width() - textWidth) / 2;
+        format |= DT_CENTER;
     }
-    Integer y = client.Top;
     if (FLayout == tlBottom) {
-        y = client.Bottom - textHeight;
+        format |= DT_BOTTOM;
     } else if (FLayout == tlCenter) {
-        y = client.Top + (client.Height() - textHeight) / 2;
+        format |= DT_VCENTER;
     }
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->TextRect(client, x, y, shown);
+    if (!FShowAccelChar) {
+        format |= DT_NOPREFIX;
+    }
+    vcl::DrawCaption(*canvas, client, Caption(), format, Enabled());
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -423,6 +463,36 @@ void TButton::Click() {
         form->SetModalResult(FModalResult);
     }
     TWinControl::Click();
+}
+
+String TButton::LookState() const {
+    return TWinControl::LookState() + (Pressed() ? "|pressed" : "") + (FActive ? "|active" : "");
+}
+
+void TButton::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect client = ClientRect();
+    TRect face = client;
+    if (FActive) {
+        canvas.Brush()->SetColor(cl3DDkShadow);
+        canvas.FrameRect(face);
+        face = Rect(face.Left + 1, face.Top + 1, face.Right - 1, face.Bottom - 1);
+    }
+    const bool pushed = Pressed();
+    vcl::DrawButtonFace(canvas, face, pushed);
+    const Integer offset = pushed ? 1 : 0;
+    PaintContent(canvas, Rect(client.Left + offset, client.Top + offset, client.Right + offset,
+                              client.Bottom + offset));
+    if (Focused()) {
+        canvas.DrawFocusRect(
+            Rect(client.Left + 4, client.Top + 4, client.Right - 4, client.Bottom - 4));
+    }
+}
+
+void TButton::PaintContent(TCanvas& canvas, const TRect& rect) {
+    vcl::DrawCaption(canvas, rect, Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE, Enabled());
 }
 
 void TButton::CreateParams(TCreateParams& params) {
@@ -489,6 +559,18 @@ void TEdit::DoEnter() {
         FBuffer.SelectAll();
     }
     TWinControl::DoEnter();
+}
+
+void TEdit::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    // The sunken edge is the window frame's; the field paints inside it.
+    const TRect client = ClientRect();
+    const TRect inside = Rect(client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2);
+    canvas.Brush()->SetColor(Enabled() && !FReadOnly ? Color() : clBtnFace);
+    canvas.FillRect(client);
+    PaintText(canvas, inside);
 }
 
 void TEdit::CreateParams(TCreateParams& params) {
@@ -665,6 +747,53 @@ void TComboBox::SelectByKey(Integer index) {
     }
     SetItemIndex(index);
     Change();
+}
+
+String TComboBox::LookState() const {
+    return TextBufferControl::LookState() + (FDroppedDown ? "|dropped" : "");
+}
+
+void TComboBox::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    TRect client = ClientRect();
+    const bool enabled = Enabled();
+    vcl::DrawSunkenEdge(canvas, client);
+    // The drop-down button at the right, as wide as a scroll bar.
+    const Integer buttonWidth = 16;
+    TRect button = Rect(std::max(client.Right - buttonWidth, client.Left), client.Top, client.Right,
+                        client.Bottom);
+    const TRect edit = Rect(client.Left, client.Top, button.Left, client.Bottom);
+    canvas.Brush()->SetColor(enabled ? Color() : clBtnFace);
+    canvas.FillRect(edit);
+    TRect face = button;
+    vcl::DrawButtonFace(canvas, face, FDroppedDown);
+    const Integer offset = FDroppedDown ? 1 : 0;
+    vcl::DrawDownArrow(canvas,
+                       Rect(button.Left + offset, button.Top + offset, button.Right + offset,
+                            button.Bottom + offset),
+                       enabled ? clBtnText : clGrayText);
+    if (FStyle == csDropDownList) {
+        // No edit part: the chosen item, highlighted while focused.
+        const TRect item = Rect(edit.Left + 1, edit.Top + 1, edit.Right - 1, edit.Bottom - 1);
+        const bool focused = Focused() && enabled;
+        if (focused) {
+            canvas.Brush()->SetColor(clHighlight);
+            canvas.FillRect(item);
+        }
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Font()->SetColor(!enabled  ? clGrayText
+                                : focused ? clHighlightText
+                                          : Font()->Color());
+        canvas.TextRect(item, item.Left + 1, item.Top + (item.Height() - canvas.TextHeight("")) / 2,
+                        FBuffer.Text());
+        if (focused) {
+            canvas.DrawFocusRect(item);
+        }
+        return;
+    }
+    PaintText(canvas, edit);
 }
 
 void TComboBox::CreateParams(TCreateParams& params) {
@@ -900,6 +1029,37 @@ void TCheckBox::Toggle() {
     case cbGrayed:
         SetState(cbChecked);
         break;
+    }
+}
+
+String TCheckBox::LookState() const {
+    return TWinControl::LookState() + (FPress.Pressed() ? "|pressed" : "");
+}
+
+void TCheckBox::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect client = ClientRect();
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(client);
+    const bool enabled = Enabled();
+    const Integer boxTop = client.Top + (client.Height() - 13) / 2;
+    const bool boxLeft = FAlignment == taRightJustify;
+    const Integer boxX = boxLeft ? client.Left : client.Right - 13;
+    vcl::DrawCheckBox(canvas, boxX, boxTop, FState, enabled, FPress.Pressed());
+    const String shown = vcl::StripAccelerator(Caption());
+    const Integer textWidth = canvas.TextWidth(shown);
+    const Integer textHeight = canvas.TextHeight(shown);
+    const Integer textLeft = boxLeft ? client.Left + 17 : client.Left;
+    const Integer textTop = client.Top + (client.Height() - textHeight) / 2;
+    const TRect textArea = Rect(
+        textLeft, textTop, std::min(textLeft + textWidth + 1, boxLeft ? client.Right : boxX - 4),
+        textTop + textHeight);
+    vcl::DrawCaption(canvas, textArea, Caption(), DT_LEFT | DT_SINGLELINE, enabled);
+    if (Focused()) {
+        canvas.DrawFocusRect(
+            Rect(textArea.Left - 1, textArea.Top - 1, textArea.Right + 1, textArea.Bottom + 1));
     }
 }
 

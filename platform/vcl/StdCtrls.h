@@ -80,6 +80,10 @@ public:
 protected:
     // Runs OnChange, except while the control is read from a form resource.
     virtual void Change();
+    String LookState() const override;
+    // The text of the edit part in `area`: the selection highlighted and the
+    // caret shown while the control has the focus, grey when disabled.
+    void PaintText(TCanvas& canvas, const TRect& area);
 
     EditBuffer FBuffer;
 };
@@ -156,6 +160,12 @@ protected:
     void DefaultHandler(TMessage& Message) override;
     // Notifies the parent window (BN_CLICKED), as the system's button does.
     void NotifyClicked();
+    // A raised face (pushed while held down) with a black frame while Enter
+    // presses it, the content, and the focus rectangle while focused.
+    void PaintWindow(HDC dc) override;
+    // The face's content: the caption, centred.
+    virtual void PaintContent(TCanvas& canvas, const TRect& rect);
+    String LookState() const override;
 
 private:
     bool FDefault = false;
@@ -186,6 +196,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
     void DoEnter() override;
+    void PaintWindow(HDC dc) override;
 
 private:
     bool FReadOnly = false;
@@ -232,6 +243,10 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
     void DoEnter() override;
+    // The edit part and the drop-down button; the list, while dropped down,
+    // is a window of its own below the box.
+    void PaintWindow(HDC dc) override;
+    String LookState() const override;
 
 private:
     friend class vcl::ComboBoxItems;
@@ -269,6 +284,10 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    // The box in its state, the caption beside it, the focus rectangle
+    // around the caption while focused.
+    void PaintWindow(HDC dc) override;
+    String LookState() const override;
 
 private:
     void NotifyClicked();

@@ -112,7 +112,8 @@ TEST_F(CheckList, ItemsArePaintedInTheListsOwnPaintCycleOncePerChange) {
     EXPECT_EQ(win32::PaintCount(list->Handle()), 1);
 
     // What the list shows: the texts in the item's colours, the selected
-    // item on the highlight, the check mark of item 0.
+    // item on the highlight, the check mark of item 0; all inside the list's
+    // 2-pixel edge.
     struct Shown {
         String text;
         COLORREF color;
@@ -122,24 +123,32 @@ TEST_F(CheckList, ItemsArePaintedInTheListsOwnPaintCycleOncePerChange) {
     std::vector<Shown> texts;
     int highlighted = 0;
     int checkMarks = 0;
+    int focusLines = 0;
     for (const win32::PaintOperation& op : win32::WindowPicture(list->Handle())) {
         if (op.kind == win32::PaintOperation::Text) {
             texts.push_back({op.text, op.color, op.rect.top});
         } else if (op.kind == win32::PaintOperation::Fill &&
                    op.color == static_cast<COLORREF>(ColorToRGB(clHighlight))) {
-            EXPECT_EQ(op.rect.top, 13);
+            EXPECT_EQ(op.rect.top, 2 + 13);
             ++highlighted;
+        } else if (op.kind == win32::PaintOperation::Line && op.dotted) {
+            // The focused list marks its selected item.
+            EXPECT_GE(std::min(op.rect.top, op.rect.bottom), 2 + 13);
+            EXPECT_LT(std::max(op.rect.top, op.rect.bottom), 2 + 26);
+            ++focusLines;
         } else if (op.kind == win32::PaintOperation::Line) {
-            EXPECT_LT(op.rect.top, 13);
+            EXPECT_LT(op.rect.top, 2 + 13);
             ++checkMarks;
         }
     }
     const COLORREF black = RGBColor(0, 0, 0);
-    EXPECT_EQ(texts, (std::vector<Shown>{{"C:\\one", black, 0},
-                                         {"C:\\two", RGBColor(255, 255, 255), 13},
-                                         {"C:\\three", RGBColor(255, 0, 0), 26}}));
+    EXPECT_EQ(texts, (std::vector<Shown>{{"C:\\one", black, 2},
+                                         {"C:\\two", RGBColor(255, 255, 255), 2 + 13},
+                                         {"C:\\three", RGBColor(255, 0, 0), 2 + 26}}));
     EXPECT_GT(highlighted, 0);
     EXPECT_GT(checkMarks, 0);
+    EXPECT_EQ(focusLines, list->Focused() ? 4 : 0);
+    EXPECT_TRUE(list->Focused());
 
     // An update of several changes repaints once; no change, no paint.
     list->Items()->BeginUpdate();
