@@ -160,6 +160,10 @@ Integer TFont::CharWidth() const {
     return win32::FontCharWidth(LogFont());
 }
 
+Integer TFont::TextWidth(const String& text) const {
+    return win32::FontTextWidth(LogFont(), text);
+}
+
 LOGFONT TFont::LogFont() const {
     LOGFONT font;
     font.lfHeight = FHeight;
@@ -373,17 +377,7 @@ void TCanvas::TextRect(const TRect& rect, Integer x, Integer y, const String& te
     operation.Text = text;
     operation.Position = Point(x, y);
     operation.Rectangle = rect;
-    // A character shows when it lies wholly inside the rectangle; nothing
-    // shows when the text's line is cut off above or below.
-    const Integer charWidth = FFont->CharWidth();
-    if (y >= rect.Top && y + TextHeight(text) <= rect.Bottom) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const Integer left = x + static_cast<Integer>(i) * charWidth;
-            if (left >= rect.Left && left + charWidth <= rect.Right) {
-                operation.VisibleText += text[i];
-            }
-        }
-    }
+    operation.VisibleText = VisiblePart(rect, x, y, text);
     Record(std::move(operation));
     if (FHandle) {
         SelectFont();
@@ -417,15 +411,7 @@ void TCanvas::TextFlags(const TRect& rect, const String& text, UINT format) {
     operation.Text = shown;
     operation.Position = Point(x, y);
     operation.Rectangle = rect;
-    const Integer charWidth = FFont->CharWidth();
-    if (y >= rect.Top && y + TextHeight(shown) <= rect.Bottom) {
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const Integer left = x + static_cast<Integer>(i) * charWidth;
-            if (left >= rect.Left && left + charWidth <= rect.Right) {
-                operation.VisibleText += shown[i];
-            }
-        }
-    }
+    operation.VisibleText = VisiblePart(rect, x, y, shown);
     Record(std::move(operation));
     if (FHandle) {
         SelectFont();
@@ -471,7 +457,26 @@ void TCanvas::Draw(Integer x, Integer y, const TGraphic* graphic) {
 }
 
 Integer TCanvas::TextWidth(const String& text) const {
-    return static_cast<Integer>(text.size()) * FFont->CharWidth();
+    return FFont->TextWidth(text);
+}
+
+String TCanvas::VisiblePart(const TRect& rect, Integer x, Integer y, const String& text) const {
+    // A character shows when it lies wholly inside the rectangle; nothing
+    // shows when the text's line is cut off above or below.
+    String visible;
+    if (y < rect.Top || y + TextHeight(text) > rect.Bottom) {
+        return visible;
+    }
+    const LOGFONT font = FFont->LogFont();
+    Integer left = x;
+    for (char character : text) {
+        const Integer width = win32::FontCharAdvance(font, character);
+        if (left >= rect.Left && left + width <= rect.Right) {
+            visible += character;
+        }
+        left += width;
+    }
+    return visible;
 }
 
 Integer TCanvas::TextHeight(const String&) const {

@@ -5,8 +5,9 @@
 //
 // Text metrics come from the platform's font model (platform/win32/Gdi.h): a
 // font's text height is its character height plus 2 pixels of leading (13
-// pixels for the form font "MS Sans Serif" 8pt), every character is as wide
-// as 6/13 of the text height, one pixel wider in bold.
+// pixels for the form font "MS Sans Serif" 8pt); characters have the widths
+// of that font (3 pixels for a space, 6 for most small letters), scaled to
+// the text height, one pixel wider in bold.
 
 #include "platform/vcl/Component.h"
 #include "platform/win32/Gdi.h"
@@ -138,9 +139,11 @@ public:
     void SetPitch(TFontPitch value);
     Integer PixelsPerInch() const { return 96; }
 
-    // The font model.
+    // The font model: the text height, the average character width, and
+    // the width of a text.
     Integer TextHeight() const;
     Integer CharWidth() const;
+    Integer TextWidth(const String& text) const;
     // The font as the device context takes it.
     LOGFONT LogFont() const;
 
@@ -243,6 +246,7 @@ public:
 
 private:
     TCanvasOperation Begin(TCanvasOperation::TKind kind) const;
+    String VisiblePart(const TRect& rect, Integer x, Integer y, const String& text) const;
     void Record(TCanvasOperation operation);
     // Put the font, the brush or the pen into the device context.
     void SelectFont();

@@ -187,7 +187,6 @@ void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
     const bool enabled = Enabled();
     const bool focused = Focused();
     const String& text = FBuffer.Text();
-    const Integer charWidth = canvas.Font()->CharWidth();
     const Integer textHeight = canvas.TextHeight(text);
     const Integer x = area.Left + 1;
     const Integer y = area.Top + (area.Height() - textHeight) / 2;
@@ -201,8 +200,9 @@ void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
     const Integer length = FBuffer.SelLength();
     if (length > 0) {
         // The selection: highlight-coloured text on the highlight.
-        const Integer left = x + start * charWidth;
-        const TRect selection = Rect(left, y, left + length * charWidth, y + textHeight);
+        const Integer left = x + canvas.TextWidth(text.substr(0, static_cast<std::size_t>(start)));
+        const TRect selection =
+            Rect(left, y, left + canvas.TextWidth(FBuffer.SelText()), y + textHeight);
         const TRect shown = Rect(std::max(selection.Left, area.Left), selection.Top,
                                  std::min(selection.Right, area.Right), selection.Bottom);
         canvas.Brush()->SetColor(clHighlight);
@@ -212,7 +212,8 @@ void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
         canvas.TextRect(shown, left, y, FBuffer.SelText());
     } else {
         // The caret.
-        const Integer caret = std::min(x + start * charWidth, area.Right - 1);
+        const Integer caret = std::min(
+            x + canvas.TextWidth(text.substr(0, static_cast<std::size_t>(start))), area.Right - 1);
         canvas.Pen()->SetColor(clWindowText);
         canvas.MoveTo(caret, y);
         canvas.LineTo(caret, y + textHeight);
@@ -284,6 +285,7 @@ bool ButtonPress::Handle(TWinControl& control, TMessage& message,
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
     SetBounds(0, 0, 65, 17);
+    SetParentColor(true);
     SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
         m.Result = 0;
         if (FFocusControl && Enabled() && FShowAccelChar &&
@@ -983,6 +985,7 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 // TCheckBox
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+    SetParentColor(true);
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
     SetTabStop(true);

@@ -1,5 +1,6 @@
 #include "platform/win32/Gdi.h"
 
+#include "platform/win32/Activation.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
 
@@ -148,25 +149,30 @@ bool ClipOperation(PaintOperation& operation, const RECT& clip) {
             operation.text.empty()) {
             return false;
         }
-        const int count = static_cast<int>(operation.text.size());
-        const int charWidth = (operation.rect.right - operation.rect.left) / count;
         String shown;
+        std::vector<int> advances;
         int first = -1;
-        for (int i = 0; i < count; ++i) {
-            const int left = operation.rect.left + i * charWidth;
-            if (left >= clip.left && left + charWidth <= clip.right) {
+        int left = operation.rect.left;
+        int right = left;
+        for (std::size_t i = 0; i < operation.text.size(); ++i) {
+            const int width = operation.advances[i];
+            if (left >= clip.left && left + width <= clip.right) {
                 if (first < 0) {
                     first = left;
                 }
-                shown += operation.text[static_cast<std::size_t>(i)];
+                shown += operation.text[i];
+                advances.push_back(width);
+                right = left + width;
             }
+            left += width;
         }
         if (shown.empty()) {
             return false;
         }
         operation.text = shown;
+        operation.advances = advances;
         operation.rect.left = first;
-        operation.rect.right = first + static_cast<int>(shown.size()) * charWidth;
+        operation.rect.right = right;
         return true;
     }
     case PaintOperation::Image: {
@@ -251,10 +257,12 @@ void EmitText(DeviceContext& context, int x, int y, const String& text, const RE
     const LOGFONT font = SelectedFont(context);
     PaintOperation operation;
     operation.kind = PaintOperation::Text;
-    const int charWidth = win32::FontCharWidth(font);
     const int cell = win32::FontCellHeight(font);
-    operation.rect = RECT{x, y, x + static_cast<int>(text.size()) * charWidth, y + cell};
+    operation.rect = RECT{x, y, x + win32::FontTextWidth(font, text), y + cell};
     operation.text = text;
+    for (char character : text) {
+        operation.advances.push_back(win32::FontCharAdvance(font, character));
+    }
     operation.face = font.lfFaceName;
     operation.cellHeight = cell;
     operation.charHeight = font.lfHeight < 0 ? -font.lfHeight : cell - 2;
@@ -611,8 +619,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
     if ((options & ETO_OPAQUE) && rect) {
         EmitFill(*context, *rect, context->state.background);
     } else if (context->state.backgroundMode == OPAQUE && !shown.empty()) {
-        RECT box{x, y, x + static_cast<int>(shown.size()) * win32::FontCharWidth(font),
-                 y + win32::FontCellHeight(font)};
+        RECT box{x, y, x + win32::FontTextWidth(font, shown), y + win32::FontCellHeight(font)};
         if ((options & ETO_CLIPPED) && rect) {
             box = Intersect(box, *rect);
         }
@@ -642,9 +649,8 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
         shown += given[i];
     }
     const LOGFONT font = SelectedFont(*context);
-    const int charWidth = win32::FontCharWidth(font);
     const int height = win32::FontCellHeight(font);
-    const int width = static_cast<int>(shown.size()) * charWidth;
+    const int width = win32::FontTextWidth(font, shown);
     if (format & DT_CALCRECT) {
         rect->right = rect->left + width;
         rect->bottom = rect->top + height;
@@ -668,7 +674,10 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     }
     EmitText(*context, x, y, shown, rect);
     if (accelerator >= 0 && !(format & DT_HIDEPREFIX)) {
-        const int left = x + accelerator * charWidth;
+        const int left =
+            x + win32::FontTextWidth(font, shown.substr(0, static_cast<std::size_t>(accelerator)));
+        const int charWidth =
+            win32::FontCharAdvance(font, shown[static_cast<std::size_t>(accelerator)]);
         const int baseline = y + win32::FontAscent(font);
         const DcState saved = context->state;
         const RECT device = Offset(*rect, saved.origin.x, saved.origin.y);
@@ -685,9 +694,9 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
     if (!context || !size || count < 0) {
         return FALSE;
     }
-    (void)text;
     const LOGFONT font = SelectedFont(*context);
-    *size = SIZE{count * win32::FontCharWidth(font), win32::FontCellHeight(font)};
+    const String measured = text ? String(text, static_cast<std::size_t>(count)) : String();
+    *size = SIZE{win32::FontTextWidth(font, measured), win32::FontCellHeight(font)};
     return TRUE;
 }
 
@@ -717,6 +726,29 @@ int FontAscent(const LOGFONT& font) {
 int FontCharWidth(const LOGFONT& font) {
     const int width = std::max(1, FontCellHeight(font) * 6 / 13);
     return font.lfWeight >= FW_BOLD ? width + 1 : width;
+}
+
+int FontCharAdvance(const LOGFONT& font, char character) {
+    // Advances at a cell height of 13, from ' ' to '~'.
+    static const unsigned char advances[95] = {
+        3,  3, 4, 8, 6, 10, 8, 2,  4, 4, 6, 8, 3, 4,  3, 4, // space to /
+        6,  6, 6, 6, 6, 6,  6, 6,  6, 6, 3, 3, 8, 8,  8, 6, // 0 to ?
+        11, 7, 7, 8, 8, 7,  6, 8,  8, 2, 5, 7, 6, 10, 8, 8, // @ to O
+        7,  8, 7, 7, 6, 8,  7, 11, 7, 8, 7, 3, 4, 3,  6, 6, // P to _
+        3,  6, 6, 5, 6, 6,  3, 6,  6, 2, 2, 5, 2, 8,  6, 6, // ` to o
+        6,  6, 3, 5, 3, 6,  5, 9,  5, 5, 5, 4, 2, 4,  7};   // p to ~
+    const auto code = static_cast<unsigned char>(character);
+    const int base = code >= 32 && code < 127 ? advances[code - 32] : 6;
+    const int width = std::max(1, (base * FontCellHeight(font) + 6) / 13);
+    return font.lfWeight >= FW_BOLD ? width + 1 : width;
+}
+
+int FontTextWidth(const LOGFONT& font, const String& text) {
+    int width = 0;
+    for (char character : text) {
+        width += FontCharAdvance(font, character);
+    }
+    return width;
 }
 
 BOOL DrawImage(HDC dc, int x, int y, int width, int height, const COLORREF* pixels,
@@ -759,6 +791,29 @@ void ComposeInto(Picture& picture, HWND window, POINT offset, const RECT& clip) 
             picture.operations.push_back(std::move(operation));
         }
     }
+    if (record->exStyle & WS_EX_CLIENTEDGE) {
+        // The sunken edge of the window's frame.
+        RECT edge{offset.x, offset.y, offset.x + record->width, offset.y + record->height};
+        const COLORREF colours[2][2] = {{RGBColor(128, 128, 128), RGBColor(255, 255, 255)},
+                                        {RGBColor(0, 0, 0), RGBColor(192, 192, 192)}};
+        for (const auto& pair : colours) {
+            const RECT sides[4] = {{edge.left, edge.top, edge.right - 1, edge.top + 1},
+                                   {edge.left, edge.top + 1, edge.left + 1, edge.bottom - 1},
+                                   {edge.left, edge.bottom - 1, edge.right, edge.bottom},
+                                   {edge.right - 1, edge.top, edge.right, edge.bottom - 1}};
+            for (int side = 0; side < 4; ++side) {
+                PaintOperation fill;
+                fill.kind = PaintOperation::Fill;
+                fill.rect = sides[side];
+                fill.color = side < 2 ? pair[0] : pair[1];
+                fill.window = window;
+                if (ClipOperation(fill, clip)) {
+                    picture.operations.push_back(std::move(fill));
+                }
+            }
+            edge = RECT{edge.left + 1, edge.top + 1, edge.right - 1, edge.bottom - 1};
+        }
+    }
     // Children are kept top of the z-order first; the bottom one paints first.
     const std::vector<HWND> children = record->children;
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
@@ -786,6 +841,11 @@ Picture ComposeWindow(HWND window) {
     }
     picture.width = record->width;
     picture.height = record->height;
+    if (win32::internal::IsTopLevel(*record) && (record->style & WS_CAPTION) == WS_CAPTION) {
+        picture.framed = true;
+        picture.caption = record->text;
+        picture.active = GetActiveWindow() == window;
+    }
     ComposeInto(picture, window, POINT{0, 0}, RECT{0, 0, record->width, record->height});
     return picture;
 }

@@ -11,8 +11,11 @@
 // Text metrics come from the platform's font model: a font's cell (text)
 // height is its character height plus 2 pixels of leading (13 pixels for
 // "MS Sans Serif" 8pt, character height 11), its ascent the cell height less
-// 2 pixels of descent per 13; every character is as wide as 6/13 of the cell
-// height, at least 1, one pixel wider in bold.
+// 2 pixels of descent per 13. Characters are as wide as those of the dialog
+// font "MS Sans Serif" 8pt (a table of advances, 3 pixels for a space, 6 for
+// most small letters and digits), scaled by the cell height over 13, at
+// least 1, one pixel wider in bold; the average width is 6/13 of the cell
+// height.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
@@ -140,7 +143,9 @@ namespace win32 {
 // The font model (see the top of this file).
 int FontCellHeight(const LOGFONT& font);
 int FontAscent(const LOGFONT& font);
-int FontCharWidth(const LOGFONT& font);
+int FontCharWidth(const LOGFONT& font); // the average
+int FontCharAdvance(const LOGFONT& font, char character);
+int FontTextWidth(const LOGFONT& font, const String& text);
 
 // Draws width x height pixels at (x, y), rows from the top; pixels equal to
 // `transparent` are left out (CLR_INVALID: none is).
@@ -151,31 +156,44 @@ BOOL DrawImage(HDC dc, int x, int y, int width, int height, const COLORREF* pixe
 struct PaintOperation {
     enum Kind { Fill, Line, Text, Image };
     Kind kind = Fill;
-    RECT rect{};         // Fill, Image: the area; Line: from (left, top) to (right, bottom)
-    COLORREF color = 0;  // fill, line or text colour
-    int width = 1;       // a line's pen width
-    bool dotted = false; // a line of a focus rectangle
-    String text;         // Text: the characters that show, the first at (rect.left, rect.top)
-    String face;         // Text: the font's face name
-    int cellHeight = 0;  // Text: the font's cell height; rect is text width x cell height
-    int charHeight = 0;  // Text: the font's character height
-    int ascent = 0;      // Text: from the cell's top to the baseline
-    bool bold = false;   // Text
-    bool italic = false; // Text
+    RECT rect{};               // Fill, Image: the area; Line: from (left, top) to (right, bottom)
+    COLORREF color = 0;        // fill, line or text colour
+    int width = 1;             // a line's pen width
+    bool dotted = false;       // a line of a focus rectangle
+    String text;               // Text: the characters that show, the first at (rect.left, rect.top)
+    std::vector<int> advances; // Text: the width of each character
+    String face;               // Text: the font's face name
+    int cellHeight = 0;        // Text: the font's cell height; rect is text width x cell height
+    int charHeight = 0;        // Text: the font's character height
+    int ascent = 0;            // Text: from the cell's top to the baseline
+    bool bold = false;         // Text
+    bool italic = false;       // Text
     std::vector<COLORREF> pixels; // Image: rect's pixels, rows from the top
     HWND window = nullptr;        // the window that drew it
 };
 
 struct Picture {
-    int width = 0;
+    int width = 0; // the client area's
     int height = 0;
-    std::vector<PaintOperation> operations; // back to front
+    std::vector<PaintOperation> operations; // back to front, client coordinates
+    // A top-level window with a caption gets the frame and title bar the
+    // window manager draws around the client area.
+    bool framed = false;
+    String caption;
+    bool active = false;
 };
+
+// The classic frame around a framed picture: its width on each side, and the
+// title bar's height above the client area.
+inline constexpr int FrameWidth = 3;
+inline constexpr int CaptionHeight = 18;
 
 // What the window shows of its own painting, in its client coordinates.
 const std::vector<PaintOperation>& WindowPicture(HWND window);
 // The window with its visible descendants (children over their parents, each
-// clipped to its parent's client area), in the window's client coordinates.
+// clipped to its parent's client area, the sunken edge of WS_EX_CLIENTEDGE
+// windows drawn over their outer two pixels), in the window's client
+// coordinates.
 Picture ComposeWindow(HWND window);
 // The number of WM_PAINT cycles (BeginPaint) the window went through (tests).
 int PaintCount(HWND window);

@@ -115,7 +115,7 @@ TEST_F(Paint, DrawingIsClippedToTheWindowAndComposedWithItsChildren) {
     SetViewportOrgEx(dc, 4, 2, nullptr);
     IntersectClipRect(dc, 0, 0, 30, 100);
     SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, 0, 0, "abcdefghij", 10); // 6 pixels a character: 5 fit in 30
+    TextOut(dc, 0, 0, "abcdefghij", 10); // "abcde" is 29 pixels wide, "f" 3 more
     EndPaint(child, &paint);
     DeleteObject(red);
 
@@ -150,11 +150,13 @@ TEST_F(Paint, DrawTextPlacesTheLineAndUnderlinesTheAccelerator) {
     const auto& drawn = win32::WindowPicture(top);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].text, "Ext & more");
-    EXPECT_EQ(drawn[0].rect.left, 10 + (100 - 60) / 2);
+    EXPECT_EQ(drawn[0].rect.right - drawn[0].rect.left, 52);
+    EXPECT_EQ(drawn[0].rect.left, 10 + (100 - 52) / 2);
     EXPECT_EQ(drawn[0].rect.top, 10 + (21 - 13) / 2);
-    // The underline: under the second character, one pixel below the baseline.
+    // The underline: under the second character ('E' is 7 wide, 'x' 5), one
+    // pixel below the baseline.
     EXPECT_EQ(drawn[1].kind, win32::PaintOperation::Fill);
-    EXPECT_EQ(drawn[1].rect.left, drawn[0].rect.left + 6);
-    EXPECT_EQ(drawn[1].rect.right - drawn[1].rect.left, 6);
+    EXPECT_EQ(drawn[1].rect.left, drawn[0].rect.left + 7);
+    EXPECT_EQ(drawn[1].rect.right - drawn[1].rect.left, 5);
     EXPECT_EQ(drawn[1].rect.top, drawn[0].rect.top + 12);
 }
