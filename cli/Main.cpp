@@ -32,6 +32,10 @@ void PrintUsage(std::ostream& out) {
            "                    $PATHLARK_REGISTRY, else $XDG_CONFIG_HOME/pathlark/registry.reg,\n"
            "                    else ~/.config/pathlark/registry.reg)\n"
            "  --drive L:=DIR    map drive L: to the folder DIR (Z: is / unless mapped)\n"
+           "  --picture FILE    paint the add-in's dialog into FILE (.svg; .png through\n"
+           "                    rsvg-convert, inkscape or convert) just before the\n"
+           "                    command's last gesture in it\n"
+           "  --picture-page NAME  with --picture: show the page NAME first\n"
            "  --help            show this help\n"
            "  --version         show the version\n";
 }
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
         cli::Session session(options);
         int status = command->Run(session, options.Arguments, std::cout);
         std::cout.flush();
+        session.Picture().Write();
         session.Finish();
         if (session.ErrorsReported()) {
             status = cli::ExitFailure;
