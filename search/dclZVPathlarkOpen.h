@@ -92,8 +92,7 @@ private:
     // Enters one folder of the walk: its listing, then its trials. A folder
     // already entered in this search (through a link, or from an earlier
     // search-list entry) is skipped.
-    TEntered EnterFolder(const String& Name, const String& Folder,
-                         std::vector<TWalkFolder>& Walk);
+    TEntered EnterFolder(const String& Name, const String& Folder, std::vector<TWalkFolder>& Walk);
     // The name and, for a name without extension, the name with each
     // extension, in trial order; formed once per name.
     const std::vector<String>& Candidates(const String& Name);

@@ -88,11 +88,10 @@ const rtl::OpenFolder* OpenParentOf(const rtl::WindowsPath& path) {
 
 void ForgetClosedListings() {
     auto& listings = OpenListings();
-    listings.erase(std::remove_if(listings.begin(), listings.end(),
-                                  [](const std::weak_ptr<rtl::FindState>& state) {
-                                      return state.expired();
-                                  }),
-                   listings.end());
+    listings.erase(
+        std::remove_if(listings.begin(), listings.end(),
+                       [](const std::weak_ptr<rtl::FindState>& state) { return state.expired(); }),
+        listings.end());
 }
 
 bool IsSeparator(char c) {
@@ -281,7 +280,8 @@ Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
         }
         for (std::size_t i = 0; i < state->entries.size(); ++i) {
             const rtl::FileEntry& entry = state->entries[i];
-            if (rtl::MatchesMask(entry.name, maskText, fileSystem) && Listed(entry, F.ExcludeAttr)) {
+            if (rtl::MatchesMask(entry.name, maskText, fileSystem) &&
+                Listed(entry, F.ExcludeAttr)) {
                 state->given.push_back(i);
             }
         }

@@ -423,8 +423,8 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
     int handle = -1;
     if (const OpenHostFolder* open = OwnFolder(parent); open != nullptr && !folder.IsRoot()) {
         ++FStatistics.relativeOpens;
-        handle = openat(open->Handle(), folder.names.back().c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        handle =
+            openat(open->Handle(), folder.names.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (handle < 0 && errno != ENOENT) {
             return errno == ENOTDIR ? rtl::ListResult::NotAFolder : rtl::ListResult::Unreadable;
         }

@@ -26,10 +26,10 @@ struct stat;
 namespace win32 {
 
 struct ListingCacheStatistics {
-    Int64 listings = 0;  // folders read from the host
-    Int64 hits = 0;      // listings answered from the cache
-    Int64 evictions = 0; // folders dropped to stay within the limit
-    Int64 statCalls = 0; // attribute and validation queries to the host
+    Int64 listings = 0;      // folders read from the host
+    Int64 hits = 0;          // listings answered from the cache
+    Int64 evictions = 0;     // folders dropped to stay within the limit
+    Int64 statCalls = 0;     // attribute and validation queries to the host
     Int64 folderReads = 0;   // folders read afresh for a listing
     Int64 relativeOpens = 0; // of those, opened relative to their open parent
     std::size_t cachedFolders = 0;

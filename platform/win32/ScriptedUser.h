@@ -122,7 +122,7 @@ private:
     struct Gesture {
         String description;
         std::function<bool()> ready;
-        std::function<void()> play; // empty: a wait that posts nothing
+        std::function<void()> play;   // empty: a wait that posts nothing
         bool readyFromWindows = true; // `ready` depends on the windows only
     };
     struct Watcher {
