@@ -325,16 +325,19 @@ ScriptedUser& ScriptedUser::Do(std::function<void()> action, String description)
 
 ScriptedUser& ScriptedUser::WhenShown(const WindowQuery& window,
                                       std::function<void(ScriptedUser&, HWND)> action) {
+    ++FGeneration;
     FWindowReactions.push_back(WindowReaction{window, std::move(action), {}});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::Watch(std::function<bool(ScriptedUser&)> reaction) {
+    ++FGeneration;
     FWatchers.push_back(Watcher{std::move(reaction), false});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::WatchWindows(std::function<bool(ScriptedUser&)> reaction) {
+    ++FGeneration;
     FWatchers.push_back(Watcher{std::move(reaction), true});
     return *this;
 }
