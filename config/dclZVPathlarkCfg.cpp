@@ -2,8 +2,8 @@
 
 #include "config/PathlarkSettings.h"
 #include "environment/DialogHooks.h"
-#include "expert/ExptIntf.h"
 #include "expert/dclZVPathlarkExpt.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
