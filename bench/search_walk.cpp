@@ -22,7 +22,7 @@
 // copies of about 1,040 folders and 9,600 files each, up to six levels deep.
 
 #include "config/PathlarkSettings.h"
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -32,6 +32,7 @@
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 #include "search/dclZVPathlarkOpen.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -261,18 +262,12 @@ int main(int argc, char** argv) {
     }
 
     fs::path root;
-    bool generated = false;
+    std::unique_ptr<TemporaryFolder> temporary;
     if (!treeArgument.empty()) {
         root = fs::absolute(fs::path(treeArgument)).lexically_normal();
     } else {
-        const char* tmp = std::getenv("TMPDIR");
-        String pattern = String(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/search_walk.XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        root = pattern;
-        generated = true;
+        temporary = std::make_unique<TemporaryFolder>("search_walk");
+        root = temporary->Root();
         std::mt19937 random(17);
         TreeSize made;
         for (int copy = 0; copy < copies; ++copy) {
@@ -344,9 +339,5 @@ int main(int argc, char** argv) {
     MeasureMessageStep();
 
     ToolServices = previousServices;
-    if (generated) {
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
     return searchOk ? 0 : 1;
 }
