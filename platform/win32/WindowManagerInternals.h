@@ -7,6 +7,7 @@
 #include "platform/win32/WindowTypes.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -50,6 +51,10 @@ struct Window {
 };
 
 using KeyboardState = std::array<BYTE, 256>;
+
+// Counts every change that can alter what a user sees of the windows.
+void NoteWindowChange();
+std::uint64_t WindowChangeCounter();
 
 // Windows.
 Window* FindWindowRecord(HWND window); // null for a handle that is no window
@@ -115,6 +120,8 @@ void ResetInput();
 // Atoms, drops and debug output.
 void RemoveAllAtoms();
 void RemoveAllDrops();
+void ResetCursor();
+void RemoveAllInsertMarks();
 
 String UpperCase(const String& text);
 // Copies text into a caller's buffer of maxCount characters, truncated and
