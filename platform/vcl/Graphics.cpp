@@ -527,12 +527,13 @@ std::uint32_t Read(const std::vector<unsigned char>& bytes, std::size_t offset, 
 }
 
 // Decodes an uncompressed BMP file (1, 4, 8, 24 or 32 bits a pixel) found at
-// the start of the bytes, after a 4-byte length, or after a counted class name.
+// the start of the bytes, after a 4-byte length, or after a counted class
+// name (and its length).
 bool DecodeBitmap(const std::vector<unsigned char>& bytes, Integer& width, Integer& height,
                   std::vector<COLORREF>& pixels) {
     std::size_t start = std::string::npos;
-    for (std::size_t candidate : {std::size_t{0}, std::size_t{4},
-                                  bytes.empty() ? std::size_t{0} : std::size_t{bytes[0]} + 1}) {
+    const std::size_t named = bytes.empty() ? 0 : std::size_t{bytes[0]} + 1;
+    for (std::size_t candidate : {std::size_t{0}, std::size_t{4}, named, named + 4}) {
         if (bytes.size() >= candidate + 54 && bytes[candidate] == 'B' &&
             bytes[candidate + 1] == 'M') {
             start = candidate;
