@@ -196,35 +196,40 @@ String TextBufferControl::LookState() const {
 
 void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
     const bool enabled = Enabled();
-    const bool focused = Focused();
+    const bool focused = Focused() && enabled;
     const String& text = FBuffer.Text();
     const Integer textHeight = canvas.TextHeight(text);
     const Integer x = area.Left + 1;
     const Integer y = area.Top + (area.Height() - textHeight) / 2;
+    const auto start = static_cast<std::size_t>(
+        std::min<Integer>(FBuffer.SelStart(), static_cast<Integer>(text.size())));
+    const std::size_t length = focused ? static_cast<std::size_t>(FBuffer.SelLength()) : 0;
+    // The text before the selection, the selection (highlight-coloured on
+    // the highlight, only while focused) and the text after it.
+    const String before = text.substr(0, start);
+    const String selected = text.substr(start, length);
+    const String after = text.substr(std::min(start + length, text.size()));
+    const Integer selectionLeft = x + canvas.TextWidth(before);
+    const Integer afterLeft = selectionLeft + canvas.TextWidth(selected);
     canvas.Brush()->SetStyle(bsClear);
     canvas.Font()->SetColor(enabled ? Font()->Color() : clGrayText);
-    canvas.TextRect(area, x, y, text);
-    if (!focused || !enabled) {
-        return;
+    if (!before.empty()) {
+        canvas.TextRect(area, x, y, before);
     }
-    const Integer start = FBuffer.SelStart();
-    const Integer length = FBuffer.SelLength();
-    if (length > 0) {
-        // The selection: highlight-coloured text on the highlight.
-        const Integer left = x + canvas.TextWidth(text.substr(0, static_cast<std::size_t>(start)));
-        const TRect selection =
-            Rect(left, y, left + canvas.TextWidth(FBuffer.SelText()), y + textHeight);
-        const TRect shown = Rect(std::max(selection.Left, area.Left), selection.Top,
-                                 std::min(selection.Right, area.Right), selection.Bottom);
+    if (!after.empty()) {
+        canvas.TextRect(area, afterLeft, y, after);
+    }
+    if (!selected.empty()) {
+        const TRect shown = Rect(std::max(selectionLeft, area.Left), y,
+                                 std::min(afterLeft, area.Right), y + textHeight);
         canvas.Brush()->SetColor(clHighlight);
         canvas.FillRect(shown);
         canvas.Brush()->SetStyle(bsClear);
         canvas.Font()->SetColor(clHighlightText);
-        canvas.TextRect(shown, left, y, FBuffer.SelText());
-    } else {
+        canvas.TextRect(area, selectionLeft, y, selected);
+    } else if (focused) {
         // The caret.
-        const Integer caret = std::min(
-            x + canvas.TextWidth(text.substr(0, static_cast<std::size_t>(start))), area.Right - 1);
+        const Integer caret = std::min(selectionLeft, area.Right - 1);
         canvas.Pen()->SetColor(clWindowText);
         canvas.MoveTo(caret, y);
         canvas.LineTo(caret, y + textHeight);
