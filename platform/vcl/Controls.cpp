@@ -1152,7 +1152,10 @@ void TWinControl::WndProc(TMessage& Message) {
     const std::shared_ptr<bool> alive = FAlive;
     const String before = LookState();
     HandleWindowMessage(Message);
-    if (*alive && FHandle && LookState() != before) {
+    // The focus is the window manager's before the window hears of it, so
+    // gaining or losing it always repaints.
+    const bool focusChange = Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS;
+    if (*alive && FHandle && (focusChange || LookState() != before)) {
         Invalidate();
     }
 }
