@@ -46,7 +46,17 @@ WindowTable& Table() {
     return table;
 }
 
+std::uint64_t windowChanges = 0;
+
 } // namespace
+
+void NoteWindowChange() {
+    ++windowChanges;
+}
+
+std::uint64_t WindowChangeCounter() {
+    return windowChanges;
+}
 
 Window* FindWindowRecord(HWND window) {
     if (!window) {
@@ -105,6 +115,7 @@ void BringToTop(HWND window) {
     if (!parent) {
         return;
     }
+    NoteWindowChange();
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     InsertFirst(siblings, window);
@@ -119,6 +130,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!FindWindowRecord(window) || window == DesktopHandle()) {
         return 0;
     }
+    NoteWindowChange();
     if (HasHooks(WH_CALLWNDPROC)) {
         CWPSTRUCT record{lParam, wParam, message, window};
         CallHooks(WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&record));
@@ -149,6 +161,7 @@ void DestroyAllWindows() {
             // A window that cannot be destroyed cleanly is dropped outright.
             auto& siblings = desktop->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), first), siblings.end());
+            NoteWindowChange();
             table.windows.erase(first);
         }
     }
@@ -279,6 +292,7 @@ void RemoveWindow(HWND window, std::exception_ptr& first) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     }
     PurgeMessagesOf(window);
+    NoteWindowChange();
     Table().windows.erase(window);
 }
 
@@ -428,6 +442,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         InsertFirst(parentRecord->children, handle);
     }
+    NoteWindowChange();
     table.windows.emplace(handle, std::move(record));
 
     CREATESTRUCT create{
@@ -1207,6 +1222,7 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
         return 0;
     }
     const LONG_PTR previous = GetWindowLongPtr(window, index);
+    NoteWindowChange();
     switch (index) {
     case GWL_WNDPROC:
         record->procedure = reinterpret_cast<WNDPROC>(value);
@@ -1322,6 +1338,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace win32 {
+
+std::uint64_t WindowChangeCount() {
+    return internal::WindowChangeCounter();
+}
 
 bool NeedsPaint(HWND window) {
     Window* record = FindWindowRecord(window);
