@@ -119,7 +119,7 @@ void TOpenForm::ProcessPendingMessages() {
 }
 
 bool TOpenForm::SearchMustStop() const {
-    return FAbortSearch || ModalResult() != mrNone;
+    return FAbortSearch || (FormState().Contains(fsModal) && ModalResult() != mrNone);
 }
 
 void TOpenForm::CheckAbort() {
