@@ -6,6 +6,7 @@
 #include "cli/Session.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -78,7 +79,11 @@ int main(int argc, char** argv) {
         if (session.ErrorsReported()) {
             status = cli::ExitFailure;
         }
-        return status;
+        // The IDE is shut down and the store saved: what is left is memory
+        // that the process gives back as it ends, not freed piece by piece.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
     } catch (const cli::UsageError& error) {
         return UsageFailure(error.what());
     } catch (const Exception& error) {

@@ -8,18 +8,34 @@
 //
 // Prints the file the IDE was asked to open as an absolute host path; exit
 // status 1 with `pathlark: "NAME" not found` when nothing was found.
+//
+// --explain writes on standard error, as the search runs, every folder in
+// the order searched with the names tried there, then the result. --all
+// prints every file the search finds, in search order, the first being what
+// the hot key opens; the file system answers each one as not there, so that
+// the add-in's own search goes on to its end, and the store (the history)
+// is left as it was. On a terminal, standard error shows a status line while
+// a search runs (PATHLARK_STATUS_DELAY: milliseconds before it appears,
+// default 300).
 
 #include "cli/Command.h"
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
+#include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "platform/ide/IdeSettings.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/vcl/Registry.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <ostream>
+#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -71,6 +87,8 @@ struct OpenArguments {
     std::optional<String> Name;
     std::optional<EditorPosition> At;
     std::optional<String> Project;
+    bool Explain = false;
+    bool All = false;
 };
 
 OpenArguments ParseArguments(const std::vector<String>& arguments) {
@@ -86,6 +104,10 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
                 throw UsageError("--project needs a file name");
             }
             parsed.Project = *project;
+        } else if (arguments[index] == "--explain") {
+            parsed.Explain = true;
+        } else if (arguments[index] == "--all") {
+            parsed.All = true;
         } else if (!arguments[index].empty() && arguments[index][0] == '-') {
             throw UsageError("open: unknown option " + arguments[index]);
         } else if (parsed.Name) {
@@ -131,6 +153,33 @@ HWND OpenAtPosition(Session& session, const EditorPosition& position) {
     return editors.ViewWindow(fileName, 1);
 }
 
+// The dialog's history as the store holds it: each name and its folder.
+SearchExplainer::History ReadHistory() {
+    SearchExplainer::History history;
+    TRegistry registry;
+    if (registry.OpenKey(ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory", false)) {
+        TStringList names;
+        registry.GetValueNames(names);
+        for (Integer i = 0; i < names.Count(); ++i) {
+            history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
+        }
+    }
+    return history;
+}
+
+std::chrono::milliseconds StatusLineDelay() {
+    const char* text = std::getenv("PATHLARK_STATUS_DELAY");
+    Integer value = 0;
+    if (text != nullptr && *text != 0) {
+        const char* end = text + std::char_traits<char>::length(text);
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end && value >= 0) {
+            return std::chrono::milliseconds(value);
+        }
+    }
+    return std::chrono::milliseconds(300);
+}
+
 int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     const OpenArguments parsed = ParseArguments(arguments);
     if (parsed.Project) {
@@ -145,34 +194,81 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     }
     const std::size_t ownRequests = session.Ide().Editors().OpenRequests().size();
 
+    const NativePathOf nativePath = [&session](const String& windowsPath) {
+        return session.ToNativePath(ExpandFileName(windowsPath));
+    };
+    std::unique_ptr<SearchExplainer> explainer;
+    if (parsed.Explain) {
+        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory);
+    }
+    std::unique_ptr<MatchCollector> collector;
+    if (parsed.All) {
+        collector = std::make_unique<MatchCollector>(nativePath);
+        session.KeepStoreAsItWas();
+    }
+    std::unique_ptr<SearchStatusLine> statusLine;
+    if (!parsed.Explain) {
+        statusLine =
+            std::make_unique<SearchStatusLine>(STDERR_FILENO, StatusLineDelay(), nativePath);
+    }
+    SearchWatch watch(explainer.get(), collector.get(),
+                      statusLine && statusLine->Enabled() ? statusLine.get() : nullptr);
+
     DialogPlan plan;
     plan.TypeName = parsed.Name;
     plan.Buttons = {"Ok", "Cancel"};
+    plan.WhenIdle = [&watch] { watch.SearchEnded(); };
+    if (explainer || collector) {
+        // The search that ran at the start is the one shown: not again.
+        plan.SkipOk = [&watch] { return watch.Searched(); };
+    }
     const DialogOutcome outcome = PressHotKeyAndWorkDialog(session, window, plan);
+    watch.SearchEnded();
 
     if (session.ErrorsReported()) {
         return ExitFailure;
     }
+    String opened;
     const std::vector<String>& requests = session.Ide().Editors().OpenRequests();
-    if (requests.size() > ownRequests) {
-        for (std::size_t index = ownRequests; index < requests.size(); ++index) {
-            out << session.ToNativePath(ExpandFileName(requests[index])) << '\n';
+    for (std::size_t index = ownRequests; index < requests.size(); ++index) {
+        opened = session.ToNativePath(ExpandFileName(requests[index]));
+        out << opened << '\n';
+    }
+    if (collector) {
+        for (const String& match : collector->Matches()) {
+            out << match << '\n';
         }
+    }
+    if (explainer) {
+        std::vector<String> found = collector ? collector->Matches() : std::vector<String>();
+        if (!opened.empty()) {
+            found.push_back(opened);
+        }
+        for (const String& file : found) {
+            std::cerr << "found\t" << file << '\n';
+        }
+        if (found.empty()) {
+            std::cerr << "not found\n";
+        }
+    }
+    if (!opened.empty() || (collector && !collector->Matches().empty())) {
         return ExitSuccess;
     }
     if (!outcome.DialogShown) {
         throw Exception("the hot key showed no Open File dialog");
     }
-    if (outcome.SearchedNames.empty() || outcome.SearchedNames.back().empty()) {
+    const String searched =
+        outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
+    if (searched.empty()) {
         std::cerr << "pathlark: no name to search for\n";
     } else {
-        std::cerr << "pathlark: \"" << outcome.SearchedNames.back() << "\" not found\n";
+        std::cerr << "pathlark: \"" << searched << "\" not found\n";
     }
     return ExitNotFound;
 }
 
 const CommandRegistration openCommand(Command{
-    "open", "NAME | --at FILE:LINE:COL[-ENDCOL] [--project FILE]",
+    "open", "NAME | --at FILE:LINE:COL[-ENDCOL] [--project FILE] [--explain] [--all]",
     "find and open a file as the hot key does; print its path",
     [](const std::vector<String>& arguments) { ParseArguments(arguments); }, &RunOpen});
 

@@ -79,7 +79,9 @@ String Session::ToNativePath(const String& windowsPath) const {
 
 void Session::Finish() {
     FIde->Shutdown();
-    FStore->SaveIfChanged();
+    if (!FKeepStore) {
+        FStore->SaveIfChanged();
+    }
 }
 
 bool Session::ErrorsReported() const {
