@@ -30,6 +30,9 @@ struct DialogOutcome {
     bool DialogShown = false;
     // The items of the field's drop-down list when the dialog had started.
     std::vector<String> HistoryItems;
+    // The items when the last button of the plan was clicked, after what the
+    // buttons before it did.
+    std::vector<String> HistoryItemsAtLastClick;
     // The field's text each time Ok was clicked: the name searched.
     std::vector<String> SearchedNames;
 };

@@ -5,6 +5,7 @@
 
 #include "tests/end_to_end/ProgramRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,13 +222,22 @@ TEST_F(OpenCommandTest, HistoryListsRemovesAndClearsTheNamesFound) {
     for (const char* name : {"Betamax", "Alpha", "Beta"}) {
         ASSERT_EQ(Pathlark({"open", name}).status, 0) << name;
     }
-    EXPECT_EQ(Pathlark({"history"}).out, "Alpha\nBeta\nBetamax\n");
+    const std::string lib = "\t" + (FFolder / "lib").string() + "\n";
+    EXPECT_EQ(Pathlark({"history"}).out, "Alpha" + lib + "Beta" + lib + "Betamax" + lib);
 
     // Typing "Beta" completes to an item; the user keeps only what was typed.
     const RunResult removed = Pathlark({"history", "--remove", "Beta"});
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(removed.out, "");
-    EXPECT_EQ(Pathlark({"history"}).out, "Alpha\nBetamax\n");
+    EXPECT_EQ(Pathlark({"history"}).out, "Alpha" + lib + "Betamax" + lib);
+
+    // A name not in the history is said so, and nothing changes.
+    const std::string before = Store();
+    const RunResult absent = Pathlark({"history", "--remove", "Gamma"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.out, "");
+    EXPECT_EQ(absent.err, "pathlark: \"Gamma\" is not in the history\n");
+    EXPECT_EQ(Store(), before);
 
     EXPECT_EQ(Pathlark({"history", "--clear"}).status, 0);
     const RunResult cleared = Pathlark({"history"});
@@ -252,7 +262,10 @@ TEST_F(OpenCommandTest, BadArgumentsExitWithTwoBeforeAnythingRuns) {
     for (const auto& arguments : cases) {
         const RunResult result = Pathlark(arguments);
         EXPECT_EQ(result.status, 2) << arguments.back();
-        EXPECT_NE(result.err.find("usage:"), std::string::npos) << arguments.back();
+        const std::string hint = "\nsee 'pathlark help " + arguments.front() + "'\n";
+        EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), hint.size())),
+                  hint)
+            << result.err;
     }
     EXPECT_FALSE(fs::exists(FStore));
 }
