@@ -51,7 +51,8 @@ private:
     bool FErrorsReported = false;
 };
 
-// Where the add-in's package lies: next to the running program.
+// Where the add-in's package lies: next to the running program, as built,
+// else where the install put it, relative to the program.
 String PackageNativePath();
 
 } // namespace cli
