@@ -53,3 +53,21 @@ write_history_store() {
         done
     } >"$store"
 }
+
+# The code block of a language (```vim ... ```) in the README, as it stands.
+readme_block() {
+    sed -n "/^\`\`\`$1\$/,/^\`\`\`\$/{/^\`\`\`/d;p}" "$PATHLARK_SOURCE_DIR/README.md"
+}
+
+# A folder tree for the editors: App.dpr names Saved on line 2, and the
+# library path holds lib/Saved.pas and lib/Unsaved.pas. The store is
+# $PATHLARK_REGISTRY, the built program first on the PATH as `pathlark`.
+make_editor_project() {
+    mkdir -p "$work/project/lib" "$work/bin"
+    printf 'program App;\nuses Saved;\n' >"$work/project/App.dpr"
+    echo "unit Saved;" >"$work/project/lib/Saved.pas"
+    echo "unit Unsaved;" >"$work/project/lib/Unsaved.pas"
+    ln -sf "$PATHLARK" "$work/bin/pathlark"
+    export PATH="$work/bin:$PATH" PATHLARK_REGISTRY="$work/store.reg"
+    (cd "$work/project" && pathlark library-path lib)
+}
