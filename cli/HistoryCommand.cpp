@@ -8,8 +8,7 @@
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
-#include "config/PathlarkSettings.h"
-#include "platform/ide/IdeSettings.h"
+#include "cli/StoreKeys.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Registry.h"
 
@@ -57,8 +56,7 @@ String CachedFolder(Session& session, TRegistry& history, const String& name) {
 
 void PrintHistory(Session& session, const std::vector<String>& names, std::ostream& out) {
     TRegistry history;
-    const bool opened =
-        history.OpenKey(ListKeyPath(ide::BaseRegistryKey, SubKeyOpenHistory), false);
+    const bool opened = history.OpenKey(OpenHistoryKey, false);
     for (const String& name : names) {
         out << name << '\t' << (opened ? CachedFolder(session, history, name) : String()) << '\n';
     }
