@@ -245,12 +245,11 @@ const CommandRegistration openCommand(Command{
         "NAME is typed into the Open File dialog with no file open. The file found is printed "
         "as an absolute path and its folder is kept in the history, tried first the next time "
         "(see 'pathlark history').\n\n"
-        "Where it searches: the IDE's library path (each folder alone, not below it), then the "
-        "custom search path (below a folder where it is marked so), each folder with the name as "
-        "given and then with each extension of \"Extensions\" (default "
-        ".PAS;.INC;.C;.CPP;.INT;.H;.HPP;.TXT;.DOC;.DPR;.DPK;.BPK). The first match wins, and "
-        "a name found before is looked for first in the folder kept for it: after a change of "
-        "the paths, 'pathlark history --remove NAME' forgets that folder.\n\n"
+        "Where it searches, stopping at the first match: the folder kept for the name in the "
+        "history, then each folder of the IDE's library path (not below it), then each folder "
+        "of the custom search path (below it where it is marked so); in each, the name as "
+        "given, then with each extension of \"Extensions\". After a change of the paths, "
+        "'pathlark history --remove NAME' forgets the folder kept.\n\n"
         "Exit status: 0 found, 1 not found or no name at the position, 2 bad arguments or an "
         "error the add-in reported.",
     .Operands = {Completion::HistoryNames, {}},
