@@ -82,6 +82,10 @@ void Ide::Shutdown() {
     runningIde = nullptr;
 }
 
+TIMainMenuIntf* Ide::NewMainMenuInterface() {
+    return FMenus->NewMainMenuInterface();
+}
+
 void Ide::ReportError(const String& message) {
     FReportedErrors.push_back(message);
     if (FErrorSink) {
