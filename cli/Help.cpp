@@ -44,6 +44,39 @@ std::vector<String> Wrap(const String& text, std::size_t width) {
     return lines;
 }
 
+// A usage line's arguments wrapped to the width, broken only between groups
+// ("[--menu on|off]" stays whole); continuation lines are indented.
+std::vector<String> WrapSynopsis(const String& synopsis, std::size_t width) {
+    std::vector<String> groups;
+    String group;
+    int depth = 0;
+    for (char c : synopsis) {
+        if (c == ' ' && depth == 0) {
+            if (!group.empty()) {
+                groups.push_back(group);
+            }
+            group.clear();
+            continue;
+        }
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        group += c;
+    }
+    if (!group.empty()) {
+        groups.push_back(group);
+    }
+    std::vector<String> lines;
+    String line;
+    for (const String& item : groups) {
+        if (!line.empty() && line.size() + 1 + item.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + item;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 void PrintParagraphs(const String& text, std::size_t indent, std::ostream& out) {
     std::size_t start = 0;
     bool first = true;
@@ -129,13 +162,23 @@ void PrintOverview(std::ostream& out) {
 
 void PrintCommandHelp(const Command& command, std::ostream& out) {
     const String lead = "usage: ";
+    const String program = "pathlark " + command.Name + " ";
+    const std::size_t indent = lead.size() + program.size();
     std::size_t start = 0;
     do {
         const std::size_t end =
             std::min(command.Synopsis.find('\n', start), command.Synopsis.size());
-        const String synopsis = command.Synopsis.substr(start, end - start);
-        out << (start == 0 ? lead : String(lead.size(), ' ')) << "pathlark " << command.Name
-            << (synopsis.empty() ? "" : " " + synopsis) << '\n';
+        const std::vector<String> lines =
+            WrapSynopsis(command.Synopsis.substr(start, end - start), HelpWidth - indent);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            String line = (index == 0 ? (start == 0 ? lead : String(lead.size(), ' ')) + program
+                                      : String(indent, ' ')) +
+                          lines[index];
+            while (line.back() == ' ') {
+                line.pop_back();
+            }
+            out << line << '\n';
+        }
         start = end + 1;
     } while (start <= command.Synopsis.size());
     out << '\n';

@@ -6,10 +6,12 @@
 
 #include "tests/end_to_end/ProgramRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -220,6 +222,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "usage: pathlark completion ",
                  {"bash", "zsh"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The widest line of a text.
+std::size_t WidestLine(const std::string& text) {
+    std::size_t widest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, end - start);
+        start = end + 1;
+    }
+    return widest;
+}
+
+TEST_F(PathlarkCommandTest, EveryCommandHasItsOwnHelpThatFitsEightyColumns) {
+    const RunResult overview = Pathlark({"help"});
+    const std::size_t list = overview.out.find("\nCommands:\n");
+    ASSERT_NE(list, std::string::npos) << overview.out;
+    std::istringstream lines(overview.out.substr(list + 11));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        if (line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    ASSERT_GE(names.size(), 7U) << overview.out;
+    for (const std::string& name : names) {
+        const RunResult help = Pathlark({"help", name});
+        EXPECT_EQ(help.status, 0) << name;
+        EXPECT_EQ(help.out.rfind("usage: pathlark " + name, 0), 0U) << help.out;
+        EXPECT_LE(WidestLine(help.out), 80U) << help.out;
+        EXPECT_EQ(Pathlark({name, "--help"}).out, help.out) << name;
+    }
+}
 
 TEST_F(PathlarkCommandTest, HelpAlignsTheDescriptionsOfATable) {
     const RunResult run = Pathlark({"help"});
