@@ -98,11 +98,17 @@ public:
     bool React(win32::ScriptedUser& user) {
         HWND dialog = Dialog();
         if (dialog == nullptr) {
+            if (FOutcome.DialogShown && FPlan.WhenIdle) {
+                FPlan.WhenIdle();
+            }
             return false;
         }
         FOutcome.DialogShown = true;
         if (!DialogIdle()) {
             return false;
+        }
+        if (FPlan.WhenIdle) {
+            FPlan.WhenIdle();
         }
         if (!FStarted) {
             if (!FieldHasFocus()) {
@@ -110,12 +116,17 @@ public:
             }
             FStarted = true;
             FOutcome.HistoryItems = ListItems(Field());
+            FOutcome.StartText = WindowText(Field());
             if (FPlan.TypeName && !FPlan.TypeName->empty()) {
                 // The dialog may complete the typed text from its history;
                 // Delete cuts the completed rest that stands selected.
                 user.Type(*FPlan.TypeName).Press(VK_DELETE);
                 return true;
             }
+        }
+        if (FNextButton < FPlan.Buttons.size() && FPlan.Buttons[FNextButton] == "Ok" &&
+            FPlan.SkipOk && FPlan.SkipOk()) {
+            ++FNextButton;
         }
         if (FNextButton >= FPlan.Buttons.size()) {
             return false;
@@ -125,6 +136,9 @@ public:
             return true;
         }
         const String caption = FPlan.Buttons[FNextButton++];
+        if (FNextButton == FPlan.Buttons.size()) {
+            FOutcome.HistoryItemsAtLastClick = ListItems(Field());
+        }
         if (caption == "Ok") {
             FOutcome.SearchedNames.push_back(WindowText(Field()));
         }

@@ -630,6 +630,7 @@ void TAnimate::DoOpen() {
 void TAnimate::DoClose() {
     FOpen = false;
     FActive = false;
+    UpdateTimer();
     Invalidate();
     if (OnClose) {
         OnClose(this);
@@ -662,6 +663,7 @@ void TAnimate::Play(Integer fromFrame, Integer toFrame, Integer count) {
     FCurrentFrame = FPlayFrom;
     if (!FActive) {
         FActive = true;
+        UpdateTimer();
         if (OnStart) {
             OnStart(this);
         }
@@ -673,6 +675,7 @@ void TAnimate::Stop() {
         return;
     }
     FActive = false;
+    UpdateTimer();
     if (OnStop) {
         OnStop(this);
     }
@@ -686,6 +689,22 @@ void TAnimate::Seek(Integer frame) {
 
 void TAnimate::Reset() {
     Seek(1);
+}
+
+void TAnimate::UpdateTimer() {
+    if (!HandleAllocated()) {
+        return;
+    }
+    if (FActive) {
+        SetTimer(Handle(), FrameTimerId, FrameInterval, nullptr);
+    } else {
+        KillTimer(Handle(), FrameTimerId);
+    }
+}
+
+void TAnimate::CreateWindowHandleDone() {
+    TWinControl::CreateWindowHandleDone();
+    UpdateTimer();
 }
 
 void TAnimate::NextFrame() {
