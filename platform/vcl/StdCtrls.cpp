@@ -8,8 +8,10 @@
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace vcl {
 
@@ -675,7 +677,98 @@ TComboBox::TComboBox(TComponent* AOwner)
     });
 }
 
-TComboBox::~TComboBox() = default;
+TComboBox::~TComboBox() {
+    ShowDropDown(false);
+}
+
+void TComboBox::DestroyWnd() {
+    ShowDropDown(false);
+    TextBufferControl::DestroyWnd();
+}
+
+namespace {
+
+std::map<HWND, TComboBox*>& DropDownLists() {
+    static std::map<HWND, TComboBox*> lists;
+    return lists;
+}
+
+} // namespace
+
+LRESULT TComboBox::DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto found = DropDownLists().find(window);
+    if (message == WM_PAINT && found != DropDownLists().end()) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        found->second->PaintDropDown(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void TComboBox::ShowDropDown(bool show) {
+    if (!show) {
+        if (FDropDown) {
+            HWND list = std::exchange(FDropDown, nullptr);
+            DropDownLists().erase(list);
+            if (IsWindow(list)) {
+                DestroyWindow(list);
+            }
+        }
+        return;
+    }
+    if (FDropDown || !HandleAllocated()) {
+        return;
+    }
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, "ComboLBox", &existing)) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = &TComboBox::DropDownProcedure;
+        windowClass.lpszClassName = "ComboLBox";
+        RegisterClass(&windowClass);
+    }
+    const Integer rows = std::clamp(FItems->Count(), 1, std::max(FDropDownCount, 1));
+    const TPoint below = ClientToScreen(Point(0, Height()));
+    HWND owner = GetAncestor(Handle(), GA_ROOT);
+    FDropDown = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_BORDER, below.X,
+                               below.Y, Width(), rows * FItemHeight + 2, owner, nullptr, nullptr,
+                               nullptr);
+    if (FDropDown) {
+        DropDownLists()[FDropDown] = this;
+        SetWindowPos(FDropDown, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
+
+void TComboBox::PaintDropDown(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    RECT bounds{};
+    GetClientRect(FDropDown, &bounds);
+    const TRect client = Rect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    canvas.Brush()->SetColor(cl3DDkShadow);
+    canvas.FrameRect(client);
+    const TRect inside = Rect(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1);
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(inside);
+    const Integer first = std::max<Integer>(0, std::min(FItemIndex, FItems->Count() - 1) -
+                                                   std::max(FDropDownCount, 1) + 1);
+    for (Integer index = first; index < FItems->Count(); ++index) {
+        const Integer top = inside.Top + (index - first) * FItemHeight;
+        if (top >= inside.Bottom) {
+            break;
+        }
+        const TRect row = Rect(inside.Left, top, inside.Right, top + FItemHeight);
+        const bool chosen = index == FItemIndex;
+        canvas.Brush()->SetColor(chosen ? clHighlight : Color());
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.Font()->SetColor(chosen ? clHighlightText : Font()->Color());
+        canvas.TextRect(row, row.Left + 2, row.Top + (row.Height() - canvas.TextHeight("")) / 2,
+                        FItems->Strings(index));
+    }
+}
 
 TStrings* TComboBox::Items() const {
     return FItems.get();
@@ -702,6 +795,9 @@ void TComboBox::ItemsChanged() {
         FItemIndex = -1;
     }
     Invalidate();
+    if (FDropDown) {
+        InvalidateRect(FDropDown, nullptr, TRUE);
+    }
 }
 
 void TComboBox::SetItemIndex(Integer value) {
@@ -712,6 +808,9 @@ void TComboBox::SetItemIndex(Integer value) {
     FBuffer.SetText(value >= 0 ? FItems->Strings(value) : String());
     FBuffer.SelectAll();
     Invalidate();
+    if (FDropDown) {
+        InvalidateRect(FDropDown, nullptr, TRUE);
+    }
 }
 
 void TComboBox::SetItemHeight(Integer value) {
@@ -745,6 +844,7 @@ void TComboBox::SetDroppedDown(bool value) {
     if (value && OnDropDown) {
         OnDropDown(this);
     }
+    ShowDropDown(value);
     if (HandleAllocated()) {
         vcl::NotifyParent(Handle(), value ? CBN_DROPDOWN : CBN_CLOSEUP);
     }

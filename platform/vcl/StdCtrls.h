@@ -230,8 +230,12 @@ public:
     void SetText(const String& value) override;
     void SetSelText(const String& value);
 
+    // Dropped down, the list is a window of its own (class "ComboLBox")
+    // below the box, owned by the box's top-level window; it shows
+    // DropDownCount items at most, the chosen one highlighted.
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool value);
+    HWND DropDownWindow() const { return FDropDown; }
 
     // CB_FINDSTRING: the first item after `start` that begins with `text`,
     // without regard to case, wrapping round; -1 (CB_ERR) when none.
@@ -248,10 +252,17 @@ protected:
     void PaintWindow(HDC dc) override;
     String LookState() const override;
 
+    void DestroyWnd() override;
+
 private:
     friend class vcl::ComboBoxItems;
     void ItemsChanged();
     void SelectByKey(Integer index);
+    void ShowDropDown(bool show);
+    void PaintDropDown(HDC dc);
+    static LRESULT DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND FDropDown = nullptr;
 
     std::unique_ptr<TStringList> FItems;
     Integer FItemIndex = -1;

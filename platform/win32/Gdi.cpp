@@ -847,6 +847,26 @@ Picture ComposeWindow(HWND window) {
         picture.active = GetActiveWindow() == window;
     }
     ComposeInto(picture, window, POINT{0, 0}, RECT{0, 0, record->width, record->height});
+    picture.extent = RECT{0, 0, record->width, record->height};
+    RECT origin{};
+    GetWindowRect(window, &origin);
+    const std::vector<HWND> tops = FindWindowRecord(win32::internal::DesktopHandle())->children;
+    for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
+        auto* popup = FindWindowRecord(*top);
+        if (!popup || popup->owner != window || !(popup->style & WS_VISIBLE) ||
+            (popup->style & WS_CAPTION) == WS_CAPTION) {
+            continue;
+        }
+        RECT bounds{};
+        GetWindowRect(*top, &bounds);
+        const POINT offset{bounds.left - origin.left, bounds.top - origin.top};
+        const RECT area{offset.x, offset.y, offset.x + popup->width, offset.y + popup->height};
+        ComposeInto(picture, *top, offset, area);
+        picture.extent = RECT{std::min(picture.extent.left, area.left),
+                              std::min(picture.extent.top, area.top),
+                              std::max(picture.extent.right, area.right),
+                              std::max(picture.extent.bottom, area.bottom)};
+    }
     return picture;
 }
 

@@ -181,6 +181,10 @@ struct Picture {
     bool framed = false;
     String caption;
     bool active = false;
+    // The area the operations cover: the client area, and beyond it the
+    // visible pop-up windows it owns (a dropped-down list), which are part
+    // of what the user sees of it.
+    RECT extent{};
 };
 
 // The classic frame around a framed picture: its width on each side, and the
@@ -192,8 +196,8 @@ inline constexpr int CaptionHeight = 18;
 const std::vector<PaintOperation>& WindowPicture(HWND window);
 // The window with its visible descendants (children over their parents, each
 // clipped to its parent's client area, the sunken edge of WS_EX_CLIENTEDGE
-// windows drawn over their outer two pixels), in the window's client
-// coordinates.
+// windows drawn over their outer two pixels), then the visible pop-up
+// windows it owns, in the window's client coordinates.
 Picture ComposeWindow(HWND window);
 // The number of WM_PAINT cycles (BeginPaint) the window went through (tests).
 int PaintCount(HWND window);

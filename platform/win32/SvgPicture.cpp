@@ -143,12 +143,17 @@ void Frame(String& out, const Picture& picture) {
 String PictureToSvg(const Picture& picture) {
     const int margin = picture.framed ? FrameWidth : 0;
     const int above = picture.framed ? FrameWidth + CaptionHeight : 0;
-    const int width = picture.width + 2 * margin;
-    const int height = picture.height + margin + above;
+    // The frame, and what of the owned pop-ups lies beyond it.
+    const int left = std::min(-margin, static_cast<int>(picture.extent.left));
+    const int top = std::min(-above, static_cast<int>(picture.extent.top));
+    const int right = std::max(picture.width + margin, static_cast<int>(picture.extent.right));
+    const int bottom = std::max(picture.height + margin, static_cast<int>(picture.extent.bottom));
+    const int width = right - left;
+    const int height = bottom - top;
     String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(-margin) +
-           " " + std::to_string(-above) + " " + std::to_string(width) + " " +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(left) +
+           " " + std::to_string(top) + " " + std::to_string(width) + " " +
            std::to_string(height) +
            "\" font-family=\"'MS Sans Serif', 'Microsoft Sans Serif', Arial, 'Liberation Sans', "
            "'DejaVu Sans', sans-serif\" xml:space=\"preserve\">\n";

@@ -164,3 +164,44 @@ TEST_F(Painting, ControlsShowTheirStateAsTheClassicLookDoes) {
     EXPECT_EQ(dotted, 4);
     EXPECT_EQ(Texts(edit), (std::vector<std::pair<String, COLORREF>>{{"C:\\Units", black}}));
 }
+
+TEST_F(Painting, TheDroppedDownListIsAWindowBelowTheComboBoxAndPartOfThePicture) {
+    auto* combo = Add<TComboBox>(10, 176, 150, 21);
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        combo->Items()->Add(name);
+    }
+    combo->SetItemIndex(1);
+    Application->ProcessMessages();
+    combo->SetDroppedDown(true);
+    Application->ProcessMessages();
+    HWND list = combo->DropDownWindow();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(win32::WindowClassName(list), "ComboLBox");
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetActiveWindow(), form->Handle()) << "the list takes no activation";
+    RECT bounds{};
+    GetWindowRect(list, &bounds);
+    const TPoint below = combo->ClientToScreen(Point(0, 21));
+    EXPECT_EQ(bounds.left, below.X);
+    EXPECT_EQ(bounds.top, below.Y);
+    EXPECT_EQ(bounds.bottom - bounds.top, 3 * 13 + 2);
+
+    // The form's picture shows the list over and below the form, the
+    // chosen item on the highlight.
+    const win32::Picture picture = win32::ComposeWindow(form->Handle());
+    std::vector<std::pair<String, COLORREF>> items;
+    for (const win32::PaintOperation& op : picture.operations) {
+        if (op.kind == win32::PaintOperation::Text && op.window == list) {
+            EXPECT_EQ(op.rect.left, 10 + 1 + 2);
+            EXPECT_EQ(op.rect.top, 176 + 21 + 1 + static_cast<LONG>(items.size()) * 13);
+            items.emplace_back(op.text, op.color);
+        }
+    }
+    EXPECT_EQ(items, (std::vector<std::pair<String, COLORREF>>{
+                         {"Alpha", black}, {"Beta", highlight}, {"Gamma", black}}));
+    EXPECT_EQ(picture.extent.bottom, 176 + 21 + 3 * 13 + 2); // beyond the form's 200
+
+    combo->SetDroppedDown(false);
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_EQ(combo->DropDownWindow(), nullptr);
+}
