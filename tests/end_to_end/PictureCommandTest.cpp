@@ -256,6 +256,7 @@ TEST_F(PictureCommandTest, APictureOfNoDialogOrOfAPageItLacksFails) {
         {{"--picture", "menu.svg", "menu"}, "no dialog of the add-in was shown"},
         {{"--picture", "x.svg", "--picture-page", "Nowhere", "history"}, "has no page \"Nowhere\""},
         {{"--picture-page", "Library path", "paths"}, "--picture-page needs --picture FILE"},
+        {{"--picture", "help.svg", "help"}, "help shows no dialog to picture"},
     };
     for (const Case& c : cases) {
         const RunResult result = Pathlark(c.arguments);
@@ -263,4 +264,5 @@ TEST_F(PictureCommandTest, APictureOfNoDialogOrOfAPageItLacksFails) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
     EXPECT_FALSE(fs::exists(FFolder / "menu.svg"));
+    EXPECT_FALSE(fs::exists(FFolder / "help.svg"));
 }
