@@ -73,11 +73,11 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
     FFocusedControl = control;
     FActiveControl = control;
     if (previous) {
-        previous->DoExit();
+        previous->Perform(CM_EXIT, 0, 0);
     }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
     if (control) {
-        control->DoEnter();
+        control->Perform(CM_ENTER, 0, 0);
     }
 }
 
@@ -109,6 +109,14 @@ void TCustomForm::SetMenu(TMainMenu* value) {
 
 bool TCustomForm::IsShortCut(Word key, TShiftState shift) {
     return FMenu && FMenu->IsShortCut(key, shift);
+}
+
+TWinControl* TCustomForm::ParentFormControl() const {
+    return const_cast<TCustomForm*>(this);
+}
+
+TCustomForm* GetParentForm(const TControl* control) {
+    return control ? dynamic_cast<TCustomForm*>(control->ParentFormControl()) : nullptr;
 }
 
 TCanvas* TCustomForm::Canvas() {
@@ -410,9 +418,15 @@ LRESULT ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
-TApplication::TApplication() : TComponent(nullptr), FIcon(std::make_unique<TIcon>()) {}
+TApplication::TApplication() : TComponent(nullptr), FIcon(std::make_unique<TIcon>()) {
+    vcl::SetControlApplication(this);
+}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    if (vcl::ControlApplication() == this) {
+        vcl::SetControlApplication(nullptr);
+    }
+}
 
 HWND TApplication::Handle() {
     if (!FHandle || !IsWindow(FHandle)) {
@@ -487,7 +501,7 @@ void TApplication::Terminate() {
     FTerminated = true;
 }
 
-bool TApplication::IsShortCut(Word key, TShiftState shift, TCustomForm* alreadyAsked) {
+bool TApplication::IsShortCut(Word key, TShiftState shift, TWinControl* alreadyAsked) {
     TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
     if (active && active != alreadyAsked && active->IsShortCut(key, shift)) {
         return true;

@@ -1,6 +1,5 @@
 #include "platform/vcl/Menus.h"
 
-#include "platform/vcl/Forms.h"
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
@@ -341,95 +340,10 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
 TMainMenu::~TMainMenu() = default;
 
 // ---------------------------------------------------------------------------
-// TPopupMenu: a borderless modal form with one window per visible item.
-
-namespace vcl {
-namespace {
-
-class TPopupMenuWindow;
-
-class TMenuItemWindow : public TWinControl {
-public:
-    TMenuItemWindow(TPopupMenuWindow* window, TMenuItem* item);
-    void Click() override;
-
-private:
-    TPopupMenuWindow* FWindow;
-    TMenuItem* FItem;
-};
-
-class TPopupMenuWindow : public TCustomForm {
-public:
-    explicit TPopupMenuWindow(TMenuItem* items) : TCustomForm(nullptr) {
-        SetBorderStyle(bsNone);
-        SetKeyPreview(true);
-        Integer top = 0;
-        for (int i = 0; i < items->Count(); ++i) {
-            TMenuItem* item = items->Items(i);
-            if (!item->Visible() || item->IsSeparator()) {
-                continue;
-            }
-            auto* itemWindow = new TMenuItemWindow(this, item);
-            itemWindow->SetBounds(0, top, 160, 18);
-            itemWindow->SetParent(this);
-            top += 18;
-        }
-        SetBounds(0, 0, 160, std::max<Integer>(top, 4));
-        OnKeyDown = [this](TObject*, Word& key, TShiftState) {
-            if (key == VK_ESCAPE) {
-                key = 0;
-                SetModalResult(mrCancel);
-            }
-        };
-        // Activation moving elsewhere closes the menu, as a click outside does.
-        OnDeactivate = [this](TObject*) {
-            if (ModalResult() == mrNone) {
-                SetModalResult(mrCancel);
-            }
-        };
-    }
-    void Choose(TMenuItem* item) {
-        FChosen = item;
-        SetModalResult(mrOk);
-    }
-    TMenuItem* Chosen() const { return FChosen; }
-
-private:
-    TMenuItem* FChosen = nullptr;
-};
-
-TMenuItemWindow::TMenuItemWindow(TPopupMenuWindow* window, TMenuItem* item)
-    : TWinControl(window), FWindow(window), FItem(item) {
-    SetText(item->Caption());
-    SetEnabled(item->Enabled());
-}
-
-void TMenuItemWindow::Click() {
-    FWindow->Choose(FItem);
-}
-
-} // namespace
-} // namespace vcl
+// TPopupMenu (its window and Popup: PopupMenuWindow.cpp)
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 TPopupMenu::~TPopupMenu() = default;
-
-void TPopupMenu::Popup(Integer x, Integer y) {
-    FPopupPoint = Point(x, y);
-    if (OnPopup) {
-        OnPopup(this);
-    }
-    TMenuItem* chosen = nullptr;
-    {
-        vcl::TPopupMenuWindow window(Items());
-        window.SetBounds(x, y, window.Width(), window.Height());
-        window.ShowModal();
-        chosen = window.Chosen();
-    }
-    if (chosen) {
-        chosen->Click();
-    }
-}
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {
     TMenu::Notification(component, operation);
