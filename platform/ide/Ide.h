@@ -62,6 +62,12 @@ public:
     MenuInterfaces& Menus() { return *FMenus; }
     TIMainMenuIntf* NewMainMenuInterface() override;
     const String& ProjectName() const override { return FProjectName; }
+    // The library path, read from the settings when the IDE starts and kept:
+    // a value written into "Search Path" by someone else while the IDE runs
+    // does not change it. The Environment Options dialog shows it and its OK
+    // replaces it (and stores it).
+    const String& LibraryPath() const { return FLibraryPath; }
+    void SetLibraryPath(const String& path) { FLibraryPath = path; }
     void SetProjectName(const String& projectName) { FProjectName = projectName; }
 
     // --- Errors ------------------------------------------------------------
@@ -79,6 +85,7 @@ private:
     TAppBuilder* FMainForm = nullptr;
     TIToolServices* FServices = nullptr;
     String FProjectName;
+    String FLibraryPath;
     std::vector<String> FReportedErrors;
     ErrorSink FErrorSink;
     bool FRunning = false;
