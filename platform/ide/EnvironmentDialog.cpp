@@ -64,9 +64,7 @@ TPasEnvironmentDialog::TPasEnvironmentDialog(TComponent* AOwner) : TForm(AOwner)
     PropertySheetControl1->SetActivePage(PreferencesPage);
 }
 
-TPasEnvironmentDialog::~TPasEnvironmentDialog() {
-    DestroyComponents();
-}
+TPasEnvironmentDialog::~TPasEnvironmentDialog() = default;
 
 void TPasEnvironmentDialog::OKButtonClick(TObject* /*Sender*/) {
     const String path = ecLibraryPath->Text();

@@ -75,7 +75,7 @@ void Ide::Shutdown() {
     if (Application->MainForm() == FMainForm) {
         Application->SetMainForm(nullptr);
     }
-    delete FMainForm;
+    FMainForm->Free();
     FMainForm = nullptr;
     FPackages->UnloadAll();
     ToolServices = nullptr;

@@ -8,6 +8,16 @@
 
 TObject::~TObject() = default;
 
+void TObject::operator delete(TObject* object, std::destroying_delete_t) {
+    object->BeforeDestruction();
+    // The allocation began at the most derived object.
+    void* allocation = dynamic_cast<void*>(object);
+    object->~TObject();
+    ::operator delete(allocation);
+}
+
+void TObject::BeforeDestruction() {}
+
 String TObject::ClassName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;

@@ -49,6 +49,12 @@ TComponent::~TComponent() {
     }
 }
 
+void TComponent::BeforeDestruction() {
+    Destroying();
+    DestroyComponents();
+    TPersistent::BeforeDestruction();
+}
+
 void TComponent::Destroying() {
     if (FComponentState.Contains(csDestroying)) {
         return;

@@ -559,6 +559,13 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     RegisterBuiltInHandlers();
 }
 
+void TWinControl::BeforeDestruction() {
+    if (FHandle) {
+        DestroyHandle();
+    }
+    TControl::BeforeDestruction();
+}
+
 TWinControl::~TWinControl() {
     // Child controls go with their parent, the newest first.
     while (!FControls.empty()) {

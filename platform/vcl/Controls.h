@@ -436,6 +436,9 @@ public:
     TNotifyEvent OnExit;
 
 protected:
+    // The window goes first, while the control is whole: its messages reach
+    // every override.
+    void BeforeDestruction() override;
     virtual void CreateParams(TCreateParams& params);
     virtual void CreateWnd();
     virtual void DestroyWnd();

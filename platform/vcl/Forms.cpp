@@ -23,10 +23,9 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 }
 
 TCustomForm::~TCustomForm() {
-    // The window goes while the form is still a form: its messages reach
-    // this class's handlers.
-    DestroyHandle();
-    DestroyComponents();
+    // A form that was not deleted (one on the stack) has its window and
+    // components still: they go here, as far as this class goes.
+    TWinControl::BeforeDestruction();
     if (Screen) {
         Screen->RemoveForm(this);
     }
@@ -279,11 +278,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-    if (HandleAllocated()) {
-        PostMessage(Handle(), CM_RELEASE, 0, 0);
-    } else {
-        delete this;
-    }
+    // Always later, from the message loop: the form may be inside one of its
+    // own handlers or its own modal loop now.
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
 }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
@@ -401,7 +398,7 @@ void TCustomForm::RegisterFormHandlers() {
         }
         CallInherited(previousDialogKey, m);
     });
-    SetMessageHandler(CM_RELEASE, [this](TMessage&) { delete this; });
+    SetMessageHandler(CM_RELEASE, [this](TMessage&) { Free(); });
 }
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}

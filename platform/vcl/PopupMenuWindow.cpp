@@ -6,6 +6,7 @@
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vcl {
 namespace {
@@ -82,10 +83,10 @@ void TPopupMenu::Popup(Integer x, Integer y) {
     }
     TMenuItem* chosen = nullptr;
     {
-        vcl::TPopupMenuWindow window(Items());
-        window.SetBounds(x, y, window.Width(), window.Height());
-        window.ShowModal();
-        chosen = window.Chosen();
+        auto window = std::make_unique<vcl::TPopupMenuWindow>(Items());
+        window->SetBounds(x, y, window->Width(), window->Height());
+        window->ShowModal();
+        chosen = window->Chosen();
     }
     if (chosen) {
         chosen->Click();
