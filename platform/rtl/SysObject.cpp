@@ -1,9 +1,10 @@
 #include "platform/rtl/SysObject.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
-#include <strings.h>
 #include <typeinfo>
 
 TObject::~TObject() = default;
@@ -29,5 +30,5 @@ String TObject::ClassName() const {
 }
 
 bool TObject::ClassNameIs(const String& name) const {
-    return strcasecmp(ClassName().c_str(), name.c_str()) == 0;
+    return SameText(ClassName(), name);
 }

@@ -1,8 +1,9 @@
 #include "platform/vcl/Component.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 EComponentError::~EComponentError() = default;
 
@@ -97,7 +98,7 @@ TComponent* TComponent::FindComponent(const String& name) const {
         return nullptr;
     }
     for (TComponent* component : FComponents) {
-        if (strcasecmp(component->FName.c_str(), name.c_str()) == 0) {
+        if (SameText(component->FName, name)) {
             return component;
         }
     }

@@ -1,10 +1,11 @@
 #include "platform/vcl/Menus.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 EMenuError::~EMenuError() = default;
 
@@ -119,7 +120,7 @@ String KeyName(Word key) {
 
 bool TakePrefix(String& text, const char* prefix) {
     const std::size_t length = std::char_traits<char>::length(prefix);
-    if (text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0) {
+    if (StartsText(prefix, text)) {
         text.erase(0, length);
         return true;
     }
@@ -165,7 +166,7 @@ TShortCut TextToShortCut(const String& text) {
     }
     for (Word key = 0x08; key <= 0xFF; ++key) {
         const String name = KeyName(key);
-        if (!name.empty() && strcasecmp(name.c_str(), rest.c_str()) == 0) {
+        if (!name.empty() && SameText(name, rest)) {
             return static_cast<TShortCut>(key | modifiers);
         }
     }
@@ -247,7 +248,7 @@ int TMenuItem::IndexOf(const TMenuItem* item) const {
 TMenuItem* TMenuItem::Find(const String& caption) const {
     const String wanted = StripHotkey(caption);
     for (TMenuItem* item : FItems) {
-        if (strcasecmp(StripHotkey(item->FCaption).c_str(), wanted.c_str()) == 0) {
+        if (SameText(StripHotkey(item->FCaption), wanted)) {
             return item;
         }
     }

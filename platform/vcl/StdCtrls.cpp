@@ -18,18 +18,6 @@ char UpperChar(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-bool BeginsWithCaseBlind(const String& text, const String& prefix) {
-    if (prefix.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (UpperChar(text[i]) != UpperChar(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Copies text into a WM_GETTEXT-style buffer; answers the characters copied.
 LRESULT CopyToBuffer(const String& text, WPARAM size, LPARAM buffer) {
     if (size == 0 || buffer == 0) {
@@ -164,7 +152,7 @@ Integer FindItemBeginningWith(const TStrings& items, Integer start, const String
     }
     for (Integer step = 1; step <= count; ++step) {
         const Integer index = (start + step) % count;
-        if (BeginsWithCaseBlind(items.Strings(index), prefix)) {
+        if (StartsText(prefix, items.Strings(index))) {
             return index;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/win32/Messages.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/System.h"
@@ -277,7 +278,7 @@ UINT RegisterWindowMessage(const char* name) {
         return 0;
     }
     auto& state = Queue();
-    const String key = win32::internal::UpperCase(name);
+    const String key = UpperCase(name);
     auto found = state.registered.find(key);
     if (found != state.registered.end()) {
         return found->second;
