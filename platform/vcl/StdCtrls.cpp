@@ -368,18 +368,61 @@ void TLabel::Paint() {
 }
 
 // ---------------------------------------------------------------------------
-// TButton
+// TButtonControl
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
-    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
-    SetBounds(0, 0, 75, 25);
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetTabStop(true);
     SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
         if (HIWORD(m.WParam) == BN_CLICKED) {
-            Click();
+            ButtonClicked();
         }
         m.Result = 0;
     });
+}
+
+TButtonControl::~TButtonControl() = default;
+
+void TButtonControl::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+}
+
+LRESULT TButtonControl::DialogCode() const {
+    return DLGC_BUTTON;
+}
+
+void TButtonControl::NotifyClicked() {
+    if (HandleAllocated()) {
+        vcl::NotifyParent(Handle(), BN_CLICKED);
+    } else {
+        ButtonClicked();
+    }
+}
+
+void TButtonControl::DefaultHandler(TMessage& Message) {
+    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DialogCode();
+        return;
+    case BM_CLICK:
+        NotifyClicked();
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
+    SetBounds(0, 0, 75, 25);
     SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
         if (!vcl::ClickOnDialogKey(*this, m, FActive, FCancel)) {
             m.Result = 0;
@@ -424,35 +467,8 @@ void TButton::Click() {
     TWinControl::Click();
 }
 
-void TButton::CreateParams(TCreateParams& params) {
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
-}
-
-void TButton::NotifyClicked() {
-    if (HandleAllocated()) {
-        vcl::NotifyParent(Handle(), BN_CLICKED);
-    } else {
-        Click();
-    }
-}
-
-void TButton::DefaultHandler(TMessage& Message) {
-    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
-        return;
-    }
-    switch (Message.Msg) {
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-        return;
-    case BM_CLICK:
-        NotifyClicked();
-        Message.Result = 0;
-        return;
-    default:
-        break;
-    }
-    TWinControl::DefaultHandler(Message);
+LRESULT TButton::DialogCode() const {
+    return DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
 
 // ---------------------------------------------------------------------------
@@ -860,16 +876,9 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // TCheckBox
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
-    SetTabStop(true);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == BN_CLICKED) {
-            Toggle();
-        }
-        m.Result = 0;
-    });
     SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
         m.Result = 0;
         if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
@@ -910,27 +919,8 @@ void TCheckBox::Toggle() {
     }
 }
 
-void TCheckBox::CreateParams(TCreateParams& params) {
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
-}
-
-void TCheckBox::NotifyClicked() {
-    if (HandleAllocated()) {
-        vcl::NotifyParent(Handle(), BN_CLICKED);
-    } else {
-        Toggle();
-    }
-}
-
 void TCheckBox::DefaultHandler(TMessage& Message) {
-    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
-        return;
-    }
     switch (Message.Msg) {
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_BUTTON;
-        return;
     case BM_GETCHECK:
         Message.Result = static_cast<LRESULT>(FState);
         return;
@@ -940,12 +930,8 @@ void TCheckBox::DefaultHandler(TMessage& Message) {
         Invalidate();
         Message.Result = 0;
         return;
-    case BM_CLICK:
-        NotifyClicked();
-        Message.Result = 0;
-        return;
     default:
         break;
     }
-    TWinControl::DefaultHandler(Message);
+    TButtonControl::DefaultHandler(Message);
 }
