@@ -1,7 +1,6 @@
 #include "platform/vcl/Menus.h"
 
 #include "platform/rtl/SysUtils.h"
-
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
