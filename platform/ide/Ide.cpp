@@ -35,6 +35,7 @@ Ide::Ide(PathMapper toNative)
     FServices = new ToolServicesObject(*this);
     ToolServices = FServices;
     runningIde = this;
+    SetRunningLibraryPath(this);
     FRunning = true;
 }
 
@@ -82,6 +83,7 @@ void Ide::Shutdown() {
     FServices->Release();
     FServices = nullptr;
     runningIde = nullptr;
+    SetRunningLibraryPath(nullptr);
 }
 
 TIMainMenuIntf* Ide::NewMainMenuInterface() {
