@@ -80,11 +80,29 @@ ConfigStep StepFor(const Change& change) {
     }
     if (change.Option == "--hotkey") {
         return [text = change.Value](ConfigForm& form) {
+            auto* field = dynamic_cast<THotKey*>(form.Component("HotKey"));
+            if (field == nullptr) {
+                form.Fail("the configuration form has no hot-key field");
+                return;
+            }
+            const TShortCut typed = TextToShortCut(text);
             Word key = 0;
             TShiftState shift;
-            ShortCutToKey(TextToShortCut(text), key, shift);
-            form.Click(form.Control("HotKey"));
+            ShortCutToKey(typed, key, shift);
+            form.Click(field);
             form.User().Press(key, GestureModifiers(shift));
+            // The field shows what it took; a key it does not take (one the
+            // dialog keeps for itself) leaves the field as it was.
+            const TShortCut expected =
+                vcl::ApplyHotKeyRules(typed, field->InvalidKeys(), field->Modifiers());
+            form.User().Do(
+                [&form, field, expected, text] {
+                    if (field->HotKey() != expected) {
+                        form.Fail("settings --hotkey: the hot-key field does not take \"" + text +
+                                  "\"");
+                    }
+                },
+                "look at the hot-key field");
         };
     }
     const char* box = change.Option == "--autoload" ? "chkAutoLoad"
