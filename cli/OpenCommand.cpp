@@ -1,10 +1,11 @@
 // `pathlark open NAME` and `pathlark open --at FILE:LINE:COL[-ENDCOL]`: the
-// add-in's first job, played as a user would. With --at the IDE opens FILE,
-// puts the cursor at LINE and COL (or selects COL to ENDCOL of that line) and
-// the hot key is pressed in its edit window; with NAME the hot key is
-// pressed with no file open and NAME is typed into the Open File dialog.
-// While the dialog stays open the user accepts the name with Ok once, then
-// gives up with Cancel.
+// add-in's first job, played as a user would. With --at the IDE opens FILE
+// (or, with --stdin, a buffer of that name holding the text read from
+// standard input, as an editor's unsaved buffer), puts the cursor at LINE
+// and COL (or selects COL to ENDCOL of that line) and the hot key is pressed
+// in its edit window; with NAME the hot key is pressed with no file open and
+// NAME is typed into the Open File dialog. While the dialog stays open the
+// user accepts the name with Ok once, then gives up with Cancel.
 //
 // Prints the file the IDE was asked to open as an absolute host path; exit
 // status 1 with `pathlark: "NAME" not found` when nothing was found.
@@ -33,8 +34,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <unistd.h>
 
 namespace cli {
@@ -47,12 +50,19 @@ struct EditorPosition {
     Integer EndColumn = 0; // 0: no selection
 };
 
-Integer PositiveNumber(const String& text, const String& what, const String& argument) {
+// The editor keeps a column in 16 bits.
+constexpr Integer LargestColumn = 32767;
+// An editor's buffer handed over on standard input is refused beyond this.
+constexpr std::size_t LargestBuffer = 16 * 1024 * 1024;
+
+Integer PositiveNumber(const String& text, const String& what, const String& argument,
+                       Integer largest) {
     Integer value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 1) {
-        throw UsageError("--at " + argument + ": " + what + " must be a number from 1");
+    if (text.empty() || error != std::errc() || stop != end || value < 1 || value > largest) {
+        throw UsageError("--at " + argument + ": " + what + " must be a number from 1 to " +
+                         std::to_string(largest));
     }
     return value;
 }
@@ -70,13 +80,14 @@ EditorPosition ParsePosition(const String& argument) {
     EditorPosition position;
     position.File = argument.substr(0, lineColon);
     position.Line = PositiveNumber(argument.substr(lineColon + 1, columnColon - lineColon - 1),
-                                   "LINE", argument);
+                                   "LINE", argument, std::numeric_limits<Integer>::max());
     String columns = argument.substr(columnColon + 1);
     if (const auto dash = columns.find('-'); dash != String::npos) {
-        position.EndColumn = PositiveNumber(columns.substr(dash + 1), "ENDCOL", argument);
+        position.EndColumn =
+            PositiveNumber(columns.substr(dash + 1), "ENDCOL", argument, LargestColumn - 1);
         columns.resize(dash);
     }
-    position.Column = PositiveNumber(columns, "COL", argument);
+    position.Column = PositiveNumber(columns, "COL", argument, LargestColumn);
     if (position.EndColumn != 0 && position.EndColumn < position.Column) {
         throw UsageError("--at " + argument + ": ENDCOL lies before COL");
     }
@@ -89,6 +100,7 @@ struct OpenArguments {
     std::optional<String> Project;
     bool Explain = false;
     bool All = false;
+    bool BufferOnStandardInput = false;
 };
 
 OpenArguments ParseArguments(const std::vector<String>& arguments) {
@@ -108,6 +120,8 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
             parsed.Explain = true;
         } else if (arguments[index] == "--all") {
             parsed.All = true;
+        } else if (arguments[index] == "--stdin") {
+            parsed.BufferOnStandardInput = true;
         } else if (!arguments[index].empty() && arguments[index][0] == '-') {
             throw UsageError("open: unknown option " + arguments[index]);
         } else if (parsed.Name) {
@@ -122,6 +136,9 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
     if (parsed.Name && parsed.Name->empty()) {
         throw UsageError("open needs a NAME that is not empty");
     }
+    if (parsed.BufferOnStandardInput && !parsed.At) {
+        throw UsageError("--stdin goes with --at FILE:LINE:COL");
+    }
     return parsed;
 }
 
@@ -129,16 +146,40 @@ String AbsoluteNativePath(const String& path) {
     return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
 }
 
-// Opens the file in the IDE's editor with the cursor, or the selection, in
-// place; answers its edit window.
-HWND OpenAtPosition(Session& session, const EditorPosition& position) {
+// The whole of standard input, refused beyond LargestBuffer.
+String ReadStandardInput() {
+    String text;
+    char block[65536];
+    while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > LargestBuffer) {
+            throw Exception("the buffer on standard input is larger than " +
+                            std::to_string(LargestBuffer / (1024 * 1024)) + " MiB");
+        }
+    }
+    if (std::cin.bad()) {
+        throw Exception("cannot read the buffer from standard input");
+    }
+    return text;
+}
+
+// Opens the file in the IDE's editor, or a buffer of that name with the
+// text given, with the cursor, or the selection, in place; answers its edit
+// window.
+HWND OpenAtPosition(Session& session, const EditorPosition& position,
+                    const std::optional<String>& text) {
     const String native = AbsoluteNativePath(position.File);
-    if (!std::filesystem::is_regular_file(std::filesystem::path(native))) {
+    if (!text && !std::filesystem::is_regular_file(std::filesystem::path(native))) {
         throw Exception("cannot open \"" + position.File + "\": not a file");
     }
     const String fileName = session.ToWindowsPath(native);
+    if (fileName.empty()) {
+        throw Exception("\"" + position.File + "\" lies on no drive of the IDE");
+    }
     ide::EditorManager& editors = session.Ide().Editors();
-    if (!editors.OpenFile(fileName)) {
+    if (text) {
+        editors.OpenBuffer(fileName, *text);
+    } else if (!editors.OpenFile(fileName)) {
         throw Exception("the IDE cannot open \"" + position.File + "\"");
     }
     if (position.EndColumn != 0) {
@@ -188,7 +229,11 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 
     HWND window = nullptr;
     if (parsed.At) {
-        window = OpenAtPosition(session, *parsed.At);
+        std::optional<String> text;
+        if (parsed.BufferOnStandardInput) {
+            text = ReadStandardInput();
+        }
+        window = OpenAtPosition(session, *parsed.At, text);
     } else {
         window = ShowMainWindow(session);
     }
@@ -268,9 +313,54 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 }
 
 const CommandRegistration openCommand(Command{
-    "open", "NAME | --at FILE:LINE:COL[-ENDCOL] [--project FILE] [--explain] [--all]",
-    "find and open a file as the hot key does; print its path",
-    [](const std::vector<String>& arguments) { ParseArguments(arguments); }, &RunOpen});
+    .Name = "open",
+    .Synopsis = "NAME [--project FILE] [--explain] [--all]\n"
+                "--at FILE:LINE:COL[-ENDCOL] [--stdin] [--project FILE] [--explain] [--all]",
+    .Summary = "find and open a file as the hot key does; print its path",
+    .CheckArguments = [](const std::vector<String>& arguments) { ParseArguments(arguments); },
+    .Run = &RunOpen,
+    .Options =
+        {
+            {"--at",
+             "FILE:LINE:COL[-ENDCOL]",
+             "open FILE in the editor with the cursor at LINE and COL (from 1, in characters, a "
+             "tab counting as one), or with COL to ENDCOL of that line selected, and press the "
+             "hot key there",
+             {Completion::Files, {}}},
+            {"--stdin",
+             "",
+             "with --at: the editor's text is read from standard input (an editor's unsaved "
+             "buffer); FILE only names it",
+             {}},
+            {"--project",
+             "FILE",
+             "make FILE the IDE's current project, for %PROJECTDIR%",
+             {Completion::Files, {}}},
+            {"--explain",
+             "",
+             "on standard error, every folder in the order searched, with its mark and the "
+             "names tried there, then the result",
+             {}},
+            {"--all",
+             "",
+             "print every match in search order (the first is what the hot key opens); nothing "
+             "is opened and the history is left alone",
+             {}},
+        },
+    .Details =
+        "NAME is typed into the Open File dialog with no file open. The file found is printed "
+        "as an absolute path and its folder is kept in the history, tried first the next time "
+        "(see 'pathlark history').\n\n"
+        "Where it searches, stopping at the first match: the folder kept for the name in the "
+        "history, then each folder of the IDE's library path (not below it), then each folder "
+        "of the custom search path (below it where it is marked so); in each, the name as "
+        "given, then with each extension of \"Extensions\". After a change of the paths, "
+        "'pathlark history --remove NAME' forgets the folder kept; --explain shows where it "
+        "looked.\n\n"
+        "Exit status: 0 found, 1 not found or no name at the position, 2 bad arguments or an "
+        "error the add-in reported.",
+    .Operands = {Completion::HistoryNames, {}},
+});
 
 } // namespace
 } // namespace cli

@@ -131,6 +131,9 @@ public:
             return false;
         }
         const String caption = FPlan.Buttons[FNextButton++];
+        if (FNextButton == FPlan.Buttons.size()) {
+            FOutcome.HistoryItemsAtLastClick = ListItems(Field());
+        }
         if (caption == "Ok") {
             FOutcome.SearchedNames.push_back(WindowText(Field()));
         }

@@ -38,6 +38,9 @@ struct DialogOutcome {
     std::vector<String> HistoryItems;
     // The field's text when the dialog had started.
     String StartText;
+    // The items when the last button of the plan was clicked, after what the
+    // buttons before it did.
+    std::vector<String> HistoryItemsAtLastClick;
     // The field's text each time Ok was clicked: the name searched.
     std::vector<String> SearchedNames;
 };

@@ -55,7 +55,8 @@ private:
     bool FKeepStore = false;
 };
 
-// Where the add-in's package lies: next to the running program.
+// Where the add-in's package lies: next to the running program, as built,
+// else where the install put it, relative to the program.
 String PackageNativePath();
 
 } // namespace cli
