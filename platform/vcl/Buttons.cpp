@@ -60,6 +60,16 @@ void ButtonGlyph::Draw(TCanvas* canvas, Integer x, Integer y, TButtonState state
     canvas->Draw(x, y, &part);
 }
 
+void GlyphButtonProperties::SetGlyph(const TBitmap* value) {
+    FButtonGlyph.SetGlyph(value);
+    GlyphChanged();
+}
+
+void GlyphButtonProperties::SetNumGlyphs(TNumGlyphs value) {
+    FButtonGlyph.SetNumGlyphs(value);
+    GlyphChanged();
+}
+
 } // namespace vcl
 
 // ---------------------------------------------------------------------------
@@ -72,16 +82,6 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 TSpeedButton::~TSpeedButton() = default;
-
-void TSpeedButton::SetGlyph(const TBitmap* value) {
-    FGlyph.SetGlyph(value);
-    Invalidate();
-}
-
-void TSpeedButton::SetNumGlyphs(TNumGlyphs value) {
-    FGlyph.SetNumGlyphs(value);
-    Invalidate();
-}
 
 void TSpeedButton::SetFlat(bool value) {
     FFlat = value;
@@ -162,11 +162,11 @@ void TSpeedButton::Paint() {
         vcl::DrawButtonFace(*canvas, face, false);
     }
     const TRect client = ClientRect();
-    const Integer imageWidth = FGlyph.ImageWidth();
+    const Integer imageWidth = GlyphImages().ImageWidth();
     const Integer offset = pushed ? 1 : 0;
     const Integer x = (client.Width() - imageWidth) / 2 + offset;
-    const Integer y = (client.Height() - FGlyph.Glyph()->Height()) / 2 + offset;
-    FGlyph.Draw(canvas, x, y, state);
+    const Integer y = (client.Height() - Glyph()->Height()) / 2 + offset;
+    GlyphImages().Draw(canvas, x, y, state);
     if (!Caption().empty()) {
         vcl::DrawCaption(*canvas,
                          Rect(offset, offset, client.Right + offset, client.Bottom + offset),
@@ -181,25 +181,20 @@ TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
 
 TBitBtn::~TBitBtn() = default;
 
-void TBitBtn::SetGlyph(const TBitmap* value) {
-    FGlyph.SetGlyph(value);
-    Invalidate();
-}
-
 void TBitBtn::PaintContent(TCanvas& canvas, const TRect& rect) {
     // The glyph left of the caption, the two centred together.
-    const Integer imageWidth = FGlyph.Glyph()->Empty() ? 0 : FGlyph.ImageWidth();
+    const Integer imageWidth = Glyph()->Empty() ? 0 : GlyphImages().ImageWidth();
     const String shown = vcl::StripAccelerator(Caption());
     const Integer textWidth = canvas.TextWidth(shown);
-    const Integer gap = imageWidth > 0 && !shown.empty() ? FSpacing : 0;
+    const Integer gap = imageWidth > 0 && !shown.empty() ? Spacing() : 0;
     const Integer total = imageWidth + gap + textWidth;
     Integer x = rect.Left + (rect.Width() - total) / 2;
-    if (FMargin >= 0) {
-        x = rect.Left + FMargin;
+    if (Margin() >= 0) {
+        x = rect.Left + Margin();
     }
     if (imageWidth > 0) {
-        FGlyph.Draw(&canvas, x, rect.Top + (rect.Height() - FGlyph.Glyph()->Height()) / 2,
-                    Enabled() ? (Pressed() ? bsDown : bsUp) : bsDisabled);
+        GlyphImages().Draw(&canvas, x, rect.Top + (rect.Height() - Glyph()->Height()) / 2,
+                           Enabled() ? (Pressed() ? bsDown : bsUp) : bsDisabled);
     }
     if (!shown.empty()) {
         const Integer left = x + imageWidth + gap;

@@ -1,11 +1,12 @@
 #include "platform/vcl/Graphics.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <utility>
 
 TColor ColorToRGB(TColor color) {
@@ -68,7 +69,7 @@ bool IdentToColor(const String& ident, TColor& color) {
         {"clInfoBk", clInfoBk},
     };
     for (const auto& [name, value] : names) {
-        if (strcasecmp(name, ident.c_str()) == 0) {
+        if (SameText(name, ident)) {
             color = value;
             return true;
         }
@@ -178,9 +179,8 @@ LOGFONT TFont::LogFont() const {
 }
 
 bool TFont::operator==(const TFont& other) const {
-    return strcasecmp(FName.c_str(), other.FName.c_str()) == 0 && FHeight == other.FHeight &&
-           FStyle == other.FStyle && FColor == other.FColor && FCharset == other.FCharset &&
-           FPitch == other.FPitch;
+    return SameText(FName, other.FName) && FHeight == other.FHeight && FStyle == other.FStyle &&
+           FColor == other.FColor && FCharset == other.FCharset && FPitch == other.FPitch;
 }
 
 void TBrush::Assign(const TPersistent* source) {

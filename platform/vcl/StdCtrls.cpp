@@ -8,9 +8,9 @@
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
-#include <map>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace vcl {
@@ -19,18 +19,6 @@ namespace {
 
 char UpperChar(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-bool BeginsWithCaseBlind(const String& text, const String& prefix) {
-    if (prefix.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (UpperChar(text[i]) != UpperChar(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Copies text into a WM_GETTEXT-style buffer; answers the characters copied.
@@ -167,7 +155,7 @@ Integer FindItemBeginningWith(const TStrings& items, Integer start, const String
     }
     for (Integer step = 1; step <= count; ++step) {
         const Integer index = (start + step) % count;
-        if (BeginsWithCaseBlind(items.Strings(index), prefix)) {
+        if (StartsText(prefix, items.Strings(index))) {
             return index;
         }
     }
@@ -429,18 +417,61 @@ void TLabel::Paint() {
 }
 
 // ---------------------------------------------------------------------------
-// TButton
+// TButtonControl
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
-    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
-    SetBounds(0, 0, 75, 25);
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetTabStop(true);
     SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
         if (HIWORD(m.WParam) == BN_CLICKED) {
-            Click();
+            ButtonClicked();
         }
         m.Result = 0;
     });
+}
+
+TButtonControl::~TButtonControl() = default;
+
+void TButtonControl::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+}
+
+LRESULT TButtonControl::DialogCode() const {
+    return DLGC_BUTTON;
+}
+
+void TButtonControl::NotifyClicked() {
+    if (HandleAllocated()) {
+        vcl::NotifyParent(Handle(), BN_CLICKED);
+    } else {
+        ButtonClicked();
+    }
+}
+
+void TButtonControl::DefaultHandler(TMessage& Message) {
+    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DialogCode();
+        return;
+    case BM_CLICK:
+        NotifyClicked();
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
+    SetBounds(0, 0, 75, 25);
     SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
         if (!vcl::ClickOnDialogKey(*this, m, FActive, FCancel)) {
             m.Result = 0;
@@ -515,35 +546,8 @@ void TButton::PaintContent(TCanvas& canvas, const TRect& rect) {
     vcl::DrawCaption(canvas, rect, Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE, Enabled());
 }
 
-void TButton::CreateParams(TCreateParams& params) {
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
-}
-
-void TButton::NotifyClicked() {
-    if (HandleAllocated()) {
-        vcl::NotifyParent(Handle(), BN_CLICKED);
-    } else {
-        Click();
-    }
-}
-
-void TButton::DefaultHandler(TMessage& Message) {
-    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
-        return;
-    }
-    switch (Message.Msg) {
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-        return;
-    case BM_CLICK:
-        NotifyClicked();
-        Message.Result = 0;
-        return;
-    default:
-        break;
-    }
-    TWinControl::DefaultHandler(Message);
+LRESULT TButton::DialogCode() const {
+    return DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
 
 // ---------------------------------------------------------------------------
@@ -731,9 +735,9 @@ void TComboBox::ShowDropDown(bool show) {
     const Integer rows = std::clamp(FItems->Count(), 1, std::max(FDropDownCount, 1));
     const TPoint below = ClientToScreen(Point(0, Height()));
     HWND owner = GetAncestor(Handle(), GA_ROOT);
-    FDropDown = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_BORDER, below.X,
-                               below.Y, Width(), rows * FItemHeight + 2, owner, nullptr, nullptr,
-                               nullptr);
+    FDropDown =
+        CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_BORDER, below.X, below.Y,
+                       Width(), rows * FItemHeight + 2, owner, nullptr, nullptr, nullptr);
     if (FDropDown) {
         DropDownLists()[FDropDown] = this;
         SetWindowPos(FDropDown, HWND_TOP, 0, 0, 0, 0,
@@ -1108,17 +1112,10 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // TCheckBox
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     SetParentColor(true);
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
-    SetTabStop(true);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == BN_CLICKED) {
-            Toggle();
-        }
-        m.Result = 0;
-    });
     SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
         m.Result = 0;
         if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
@@ -1160,7 +1157,7 @@ void TCheckBox::Toggle() {
 }
 
 String TCheckBox::LookState() const {
-    return TWinControl::LookState() + (FPress.Pressed() ? "|pressed" : "");
+    return TWinControl::LookState() + (Pressed() ? "|pressed" : "");
 }
 
 void TCheckBox::PaintWindow(HDC dc) {
@@ -1174,7 +1171,7 @@ void TCheckBox::PaintWindow(HDC dc) {
     const Integer boxTop = client.Top + (client.Height() - 13) / 2;
     const bool boxLeft = FAlignment == taRightJustify;
     const Integer boxX = boxLeft ? client.Left : client.Right - 13;
-    vcl::DrawCheckBox(canvas, boxX, boxTop, FState, enabled, FPress.Pressed());
+    vcl::DrawCheckBox(canvas, boxX, boxTop, FState, enabled, Pressed());
     const String shown = vcl::StripAccelerator(Caption());
     const Integer textWidth = canvas.TextWidth(shown);
     const Integer textHeight = canvas.TextHeight(shown);
@@ -1190,27 +1187,8 @@ void TCheckBox::PaintWindow(HDC dc) {
     }
 }
 
-void TCheckBox::CreateParams(TCreateParams& params) {
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
-}
-
-void TCheckBox::NotifyClicked() {
-    if (HandleAllocated()) {
-        vcl::NotifyParent(Handle(), BN_CLICKED);
-    } else {
-        Toggle();
-    }
-}
-
 void TCheckBox::DefaultHandler(TMessage& Message) {
-    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
-        return;
-    }
     switch (Message.Msg) {
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_BUTTON;
-        return;
     case BM_GETCHECK:
         Message.Result = static_cast<LRESULT>(FState);
         return;
@@ -1220,12 +1198,8 @@ void TCheckBox::DefaultHandler(TMessage& Message) {
         Invalidate();
         Message.Result = 0;
         return;
-    case BM_CLICK:
-        NotifyClicked();
-        Message.Result = 0;
-        return;
     default:
         break;
     }
-    TWinControl::DefaultHandler(Message);
+    TButtonControl::DefaultHandler(Message);
 }

@@ -1,5 +1,6 @@
 #include "platform/win32/WindowManager.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Input.h"
@@ -177,7 +178,8 @@ HWND FindPaintable(HWND window, HWND filter) {
     if (record->needsPaint && (!filter || filter == window)) {
         return window;
     }
-    for (HWND child : std::vector<HWND>(record->children)) {
+    // Nothing here sends a message, so the children cannot change meanwhile.
+    for (HWND child : record->children) {
         if (HWND found = FindPaintable(child, filter)) {
             return found;
         }
@@ -188,7 +190,7 @@ HWND FindPaintable(HWND window, HWND filter) {
 } // namespace
 
 HWND NextWindowToPaint(HWND filter) {
-    for (HWND top : std::vector<HWND>(FindWindowRecord(DesktopHandle())->children)) {
+    for (HWND top : FindWindowRecord(DesktopHandle())->children) {
         if (HWND found = FindPaintable(top, filter)) {
             return found;
         }
@@ -224,16 +226,6 @@ void SendPaint(HWND window, bool sent) {
     if (record && record->needsPaint && record->invalidations == before) {
         record->needsPaint = false;
     }
-}
-
-String UpperCase(const String& text) {
-    String result = text;
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
 }
 
 int CopyToBuffer(const String& text, char* buffer, int maxCount) {
