@@ -256,17 +256,32 @@ void TCanvas::ReleaseObjects() {
     }
 }
 
+namespace {
+
+bool SameFont(const LOGFONT& left, const LOGFONT& right) {
+    return left.lfHeight == right.lfHeight && left.lfWeight == right.lfWeight &&
+           left.lfItalic == right.lfItalic && left.lfUnderline == right.lfUnderline &&
+           left.lfStrikeOut == right.lfStrikeOut &&
+           std::strncmp(left.lfFaceName, right.lfFaceName, sizeof left.lfFaceName) == 0;
+}
+
+} // namespace
+
 void TCanvas::SelectFont() {
     if (!FHandle) {
         return;
     }
+    // An object is made anew only when the font, brush or pen changed.
     const LOGFONT font = FFont->LogFont();
-    HGDIOBJ made = CreateFontIndirect(&font);
-    SelectObject(FHandle, made);
-    if (FFontObject) {
-        DeleteObject(FFontObject);
+    if (!FFontObject || !SameFont(font, FSelectedFont)) {
+        HGDIOBJ made = CreateFontIndirect(&font);
+        SelectObject(FHandle, made);
+        if (FFontObject) {
+            DeleteObject(FFontObject);
+        }
+        FFontObject = made;
+        FSelectedFont = font;
     }
-    FFontObject = made;
     SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
     SetBkColor(FHandle, static_cast<COLORREF>(ColorToRGB(FBrush->Color())));
     SetBkMode(FHandle, FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE);
@@ -276,27 +291,37 @@ void TCanvas::SelectBrush() {
     if (!FHandle) {
         return;
     }
-    HGDIOBJ made = FBrush->Style() == bsClear
-                       ? nullptr
-                       : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBrush->Color())));
-    SelectObject(FHandle, made ? made : GetStockObject(NULL_BRUSH));
+    const COLORREF colour = FBrush->Style() == bsClear
+                                ? CLR_INVALID
+                                : static_cast<COLORREF>(ColorToRGB(FBrush->Color()));
+    if (FBrushObject && colour == FSelectedBrush) {
+        return;
+    }
+    HGDIOBJ made = colour == CLR_INVALID ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(colour);
+    SelectObject(FHandle, made);
     if (FBrushObject) {
-        DeleteObject(FBrushObject);
+        DeleteObject(FBrushObject); // a stock object stays
     }
     FBrushObject = made;
+    FSelectedBrush = colour;
 }
 
 void TCanvas::SelectPen() {
     if (!FHandle) {
         return;
     }
-    HGDIOBJ made =
-        CreatePen(PS_SOLID, FPen->Width(), static_cast<COLORREF>(ColorToRGB(FPen->Color())));
+    const auto colour = static_cast<COLORREF>(ColorToRGB(FPen->Color()));
+    if (FPenObject && colour == FSelectedPen && FPen->Width() == FSelectedPenWidth) {
+        return;
+    }
+    HGDIOBJ made = CreatePen(PS_SOLID, FPen->Width(), colour);
     SelectObject(FHandle, made);
     if (FPenObject) {
         DeleteObject(FPenObject);
     }
     FPenObject = made;
+    FSelectedPen = colour;
+    FSelectedPenWidth = FPen->Width();
 }
 
 TCanvasOperation TCanvas::Begin(TCanvasOperation::TKind kind) const {

@@ -258,6 +258,10 @@ private:
     HGDIOBJ FFontObject = nullptr;
     HGDIOBJ FBrushObject = nullptr;
     HGDIOBJ FPenObject = nullptr;
+    LOGFONT FSelectedFont{};
+    COLORREF FSelectedBrush = CLR_INVALID;
+    COLORREF FSelectedPen = CLR_INVALID;
+    Integer FSelectedPenWidth = 0;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TPen> FPen;
