@@ -62,6 +62,14 @@ public:
     const String& ProjectName() const { return FProjectName; }
     void SetProjectName(const String& projectName) { FProjectName = projectName; }
 
+    // --- The library path ------------------------------------------------
+    // Read from the settings at start-up and held from then on: what the
+    // settings say later does not matter to the IDE until it applies a new
+    // path, which its Environment Options dialog's OK does.
+    const String& LibraryPath() const { return FLibraryPath; }
+    // Applies a new library path and stores it in the settings.
+    void SetLibraryPath(const String& path);
+
     // --- Errors ------------------------------------------------------------
     // Records the message and passes it to the sink.
     void ReportError(const String& message);
@@ -77,6 +85,7 @@ private:
     TAppBuilder* FMainForm = nullptr;
     TIToolServices* FServices = nullptr;
     String FProjectName;
+    String FLibraryPath;
     std::vector<String> FReportedErrors;
     ErrorSink FErrorSink;
     bool FRunning = false;

@@ -7,6 +7,7 @@
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/ScreenRecord.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/System.h"

@@ -41,18 +41,50 @@ protected:
 };
 
 TEST_F(EnvironmentDialogTest, OkAppliesTheLibraryPathAndTheDialogIsFreedAfterwards) {
-    ide::WriteLibraryPath("$(DELPHI)\\Lib");
+    Ide().SetLibraryPath("$(DELPHI)\\Lib");
     RunCommand("C:\\Lib;C:\\Other", "OK");
     EXPECT_EQ(FShownPath, "$(DELPHI)\\Lib");
+    EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib;C:\\Other");
     EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib;C:\\Other");
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
 TEST_F(EnvironmentDialogTest, CancelLeavesTheLibraryPath) {
-    ide::WriteLibraryPath("$(DELPHI)\\Lib");
+    Ide().SetLibraryPath("$(DELPHI)\\Lib");
     RunCommand("C:\\Changed", "Cancel");
+    EXPECT_EQ(Ide().LibraryPath(), "$(DELPHI)\\Lib");
     EXPECT_EQ(ide::ReadLibraryPath(), "$(DELPHI)\\Lib");
     EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+TEST_F(EnvironmentDialogTest, TheIdeHoldsItsLibraryPathFromStartUpUntilTheDialogAppliesOne) {
+    ide::WriteLibraryPath("C:\\Lib");
+    Ide().Shutdown();
+    FIde = std::make_unique<ide::Ide>();
+    FIde->SetErrorSink(nullptr);
+    EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib");
+
+    // Written behind the IDE's back: the dialog still shows the IDE's path,
+    // and its OK stores that path again.
+    ide::WriteLibraryPath("C:\\Elsewhere");
+    RunCommand("C:\\Lib", "OK");
+    EXPECT_EQ(FShownPath, "C:\\Lib");
+    EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib");
+}
+
+TEST_F(EnvironmentDialogTest, EachUseOfTheCommandShowsANewDialogCentredWithItsSize) {
+    win32::ScreenRecorder screen;
+    RunCommand("", "Cancel");
+    RunCommand("", "Cancel");
+    const auto placements = screen.PlacementsOf("TPasEnvironmentDialog");
+    ASSERT_EQ(placements.size(), 2u);
+    EXPECT_NE(placements[0].window, placements[1].window);
+    for (const auto& placement : placements) {
+        EXPECT_EQ(placement.caption, DialogCaption);
+        EXPECT_EQ(placement.rect.right - placement.rect.left, 436);
+        EXPECT_EQ(placement.rect.bottom - placement.rect.top, 420);
+        EXPECT_EQ(placement.rect.left, (GetSystemMetrics(SM_CXSCREEN) - 436) / 2);
+    }
 }
 
 TEST_F(EnvironmentDialogTest, HasTheComponentsTheAddInFindsByName) {
