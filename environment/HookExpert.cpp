@@ -1,13 +1,43 @@
 #include "environment/HookExpert.h"
 
-TzvTestHookExpert* HookExpert = nullptr;
+#include "config/PathlarkSettings.h"
+#include "environment/WindowHooks.h"
+#include "platform/vcl/Registry.h"
 
-TzvTestHookExpert::TzvTestHookExpert() = default;
+#include <memory>
+
+TzvTestHookExpert* HookExpert = nullptr;
+bool DoSubClass = false;
+HHOOK DialogHookHandle = nullptr;
+HHOOK MenuHookHandle = nullptr;
+WNDPROC OldDialogWndProc = nullptr;
+HWND SubclassedDialogWnd = nullptr;
+ATOM ConfigAtom = 0;
+bool HandOffFailed = false;
+
+TzvTestHookExpert::TzvTestHookExpert() {
+    if (ToolServices == nullptr) {
+        // No IDE: no settings to read and no dialog to hook.
+        return;
+    }
+    auto settings = std::make_unique<TRegIniFile>(ToolServices->GetBaseRegistryKey());
+    if (settings->ReadBool(SectionName, ValueShowMenu, DefaultShowMenu)) {
+        DoHookMenu();
+    }
+    if (settings->ReadBool(SectionName, ValueShowDialog, DefaultShowDialog)) {
+        DoHookDialog();
+    }
+}
 
 TzvTestHookExpert::~TzvTestHookExpert() {
-    if (HookExpert == this) {
-        HookExpert = nullptr;
+    // When both entry points ran, a later hook expert took this one's place:
+    // the hooks and HookExpert are that one's.
+    if (HookExpert != this) {
+        return;
     }
+    DoUnhookDialog();
+    DoUnhookMenu();
+    HookExpert = nullptr;
 }
 
 TzvTestHookExpert* TzvTestHookExpert::GetNewInstance() {
@@ -52,3 +82,13 @@ String TzvTestHookExpert::GetMenuText() {
 }
 
 void TzvTestHookExpert::Execute() {}
+
+void TzvTestHookExpert::AddToDialog() {
+    // The configuration page comes with the configuration form.
+}
+
+void SetNewPath(const String& Path) {
+    if (HookExpert != nullptr) {
+        HookExpert->FNewPath = Path;
+    }
+}

@@ -1,6 +1,8 @@
 #include "expert/dclZVPathlarkExpt.h"
 
 #include "config/PathlarkSettings.h"
+#include "environment/HookExpert.h"
+#include "environment/WindowHooks.h"
 #include "expert/InterfaceHolder.h"
 #include "expert/NameAtCursor.h"
 #include "platform/rtl/Files.h"
@@ -54,6 +56,22 @@ void InsertMenuItems(TShortCut hotKey) {
     // The holders release the Tools menu and then the main menu.
 }
 
+bool PathSettingsItemVisible() {
+    return IMenuItem_Menu != nullptr && (IMenuItem_Menu->GetFlags() & mfVisible) != 0;
+}
+
+// The IDE's Environment Options command, clicked as its menu would click
+// it; nothing when the main form or the item is not there.
+void ClickEnvironmentOptions() {
+    TComponent* appBuilder = Application->FindComponent("AppBuilder");
+    auto* item = appBuilder
+                     ? dynamic_cast<TMenuItem*>(appBuilder->FindComponent("ToolsOptionsItem"))
+                     : nullptr;
+    if (item != nullptr) {
+        item->Click();
+    }
+}
+
 void ReleaseItem(TIMenuItemIntf*& item) {
     if (item != nullptr && item->Release() == 0) {
         item = nullptr;
@@ -61,6 +79,34 @@ void ReleaseItem(TIMenuItemIntf*& item) {
 }
 
 } // namespace
+
+void HandOffLibraryPath(const String& Path) {
+    SetNewPath(Path);
+    if (PathSettingsItemVisible()) {
+        DoHookMenu();
+    }
+    HandOffFailed = false;
+    // DoSubClass is set exactly while the command runs, and the hook follows
+    // the item afterwards, whatever the command did.
+    auto afterCommand = [] {
+        DoSubClass = false;
+        if (!PathSettingsItemVisible()) {
+            DoUnhookMenu();
+        }
+    };
+    DoSubClass = true;
+    try {
+        ClickEnvironmentOptions();
+    } catch (...) {
+        afterCommand();
+        throw;
+    }
+    afterCommand();
+    if (HandOffFailed) {
+        HandOffFailed = false;
+        throw Exception(LoadStr(65521));
+    }
+}
 
 void ReportLoaderFailure() {
     const String message = ReleaseException();
