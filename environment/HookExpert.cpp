@@ -1,17 +1,14 @@
 #include "environment/HookExpert.h"
 
 #include "config/PathlarkSettings.h"
-#include "environment/WindowHooks.h"
+#include "environment/DialogHooks.h"
+#include "environment/HandOffHooks.h"
 #include "platform/vcl/Registry.h"
 
 #include <memory>
 
 TzvTestHookExpert* HookExpert = nullptr;
 bool DoSubClass = false;
-HHOOK DialogHookHandle = nullptr;
-HHOOK MenuHookHandle = nullptr;
-WNDPROC OldDialogWndProc = nullptr;
-HWND SubclassedDialogWnd = nullptr;
 ATOM ConfigAtom = 0;
 bool HandOffFailed = false;
 

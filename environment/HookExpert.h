@@ -53,13 +53,6 @@ extern TzvTestHookExpert* HookExpert;
 // A hand-off is under way: set by the path-settings action around its click
 // on the IDE's Environment Options command; read by both hooks.
 extern bool DoSubClass;
-// The CBT hook (DoHookDialog) and the call-window-procedure hook (DoHookMenu).
-extern HHOOK DialogHookHandle;
-extern HHOOK MenuHookHandle;
-// The dialog's own window procedure while it is subclassed, else null; the
-// window that was (or last would have been) subclassed.
-extern WNDPROC OldDialogWndProc;
-extern HWND SubclassedDialogWnd;
 // The atom the embedded configuration form added for ConfigAtomName.
 extern ATOM ConfigAtom;
 // The last hand-off found no "PasEnvironmentDialog" or no "OKButton" and

@@ -2,7 +2,8 @@
 
 #include "config/PathlarkSettings.h"
 #include "environment/HookExpert.h"
-#include "environment/WindowHooks.h"
+#include "environment/DialogHooks.h"
+#include "environment/HandOffHooks.h"
 #include "expert/InterfaceHolder.h"
 #include "expert/NameAtCursor.h"
 #include "platform/rtl/Files.h"

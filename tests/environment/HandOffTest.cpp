@@ -1,6 +1,7 @@
 #include "EnvironmentFixture.h"
 
-#include "environment/WindowHooks.h"
+#include "environment/DialogHooks.h"
+#include "environment/HandOffHooks.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StringTable.h"

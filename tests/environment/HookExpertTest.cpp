@@ -1,7 +1,8 @@
 #include "EnvironmentFixture.h"
 
 #include "environment/FindComponentDeep.h"
-#include "environment/WindowHooks.h"
+#include "environment/DialogHooks.h"
+#include "environment/HandOffHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,14 @@
-#include "environment/WindowHooks.h"
+#include "environment/HandOffHooks.h"
 
 #include "environment/FindComponentDeep.h"
 #include "environment/HookExpert.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Windows.h"
+
+HHOOK MenuHookHandle = nullptr;
+WNDPROC OldDialogWndProc = nullptr;
+HWND SubclassedDialogWnd = nullptr;
 
 namespace {
 
@@ -37,20 +41,6 @@ void AbandonHandOff(HWND window) {
 
 } // namespace
 
-void DoHookDialog() {
-    if (DialogHookHandle == nullptr) {
-        DialogHookHandle =
-            SetWindowsHookEx(WH_CBT, &DialogActivateHook, nullptr, GetCurrentThreadId());
-    }
-}
-
-void DoUnhookDialog() {
-    if (DialogHookHandle != nullptr) {
-        UnhookWindowsHookEx(DialogHookHandle);
-    }
-    DialogHookHandle = nullptr;
-}
-
 void DoHookMenu() {
     if (MenuHookHandle == nullptr) {
         MenuHookHandle =
@@ -66,24 +56,6 @@ void DoUnhookMenu() {
         UnhookWindowsHookEx(MenuHookHandle);
     }
     MenuHookHandle = nullptr;
-}
-
-LRESULT DialogActivateHook(int code, WPARAM wParam, LPARAM lParam) {
-    const LRESULT next = CallNextHookEx(DialogHookHandle, code, wParam, lParam);
-    if (code < 0) {
-        return next;
-    }
-    try {
-        if (code == HCBT_ACTIVATE && !DoSubClass) {
-            HWND window = reinterpret_cast<HWND>(wParam);
-            if (ClassNameOf(window, 23) == DialogClassName && HookExpert != nullptr) {
-                HookExpert->AddToDialog();
-            }
-        }
-    } catch (...) {
-        // A failed embedding only leaves the dialog without the page.
-    }
-    return 0;
 }
 
 LRESULT DialogCreateHook(int code, WPARAM wParam, LPARAM lParam) {
