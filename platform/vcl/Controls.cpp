@@ -348,7 +348,10 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 void TControl::Click() {
     if (OnClick) {
-        OnClick(this);
+        // A handler may put another in its place while it runs: the call
+        // keeps the handler it started with.
+        const TNotifyEvent handler = OnClick;
+        handler(this);
     }
 }
 
