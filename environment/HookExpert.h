@@ -3,7 +3,7 @@
 // embed the configuration page into the IDE's Environment Options dialog and
 // hand a new library path to it, and the unit-level state those hooks share.
 
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowTypes.h"
 

@@ -103,6 +103,8 @@ void NoteScreenPlacement(const Window& window);
 // Atoms, drops and debug output.
 void RemoveAllAtoms();
 void RemoveAllDrops();
+void ResetCursor();
+void RemoveAllInsertMarks();
 
 String UpperCase(const String& text);
 // Copies text into a caller's buffer of maxCount characters, truncated and
