@@ -1,9 +1,13 @@
 #include "environment/HookExpert.h"
 
 #include "config/PathlarkSettings.h"
+#include "config/dclZVPathlarkCfg.h"
 #include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Registry.h"
+#include "platform/win32/Atoms.h"
 
 #include <memory>
 
@@ -81,7 +85,40 @@ String TzvTestHookExpert::GetMenuText() {
 void TzvTestHookExpert::Execute() {}
 
 void TzvTestHookExpert::AddToDialog() {
-    // The configuration page comes with the configuration form.
+    // 1. A page is there already (a re-activation of the same dialog).
+    if (FindAtom(ConfigAtomName) != 0) {
+        return;
+    }
+    // 2.
+    TCustomForm* dialog = nullptr;
+    for (int index = 0; index < Screen->FormCount() && dialog == nullptr; ++index) {
+        if (Screen->Forms(index)->ClassNameIs("TPasEnvironmentDialog")) {
+            dialog = Screen->Forms(index);
+        }
+    }
+    if (dialog == nullptr) {
+        return;
+    }
+    // 3. Without its page control the dialog has nowhere to put the page:
+    // it is left as the IDE made it, its own library path field usable.
+    auto* pages = dynamic_cast<TPageControl*>(dialog->FindComponent("PropertySheetControl1"));
+    if (pages == nullptr) {
+        return;
+    }
+    // 4. The dialog owns the form and frees it, with the page, when it goes.
+    auto* form = new TfrmTestHookTemplate(dialog, true);
+    try {
+        // 5.
+        form->tsPathlark2->SetParent(pages);
+        form->tsPathlark2->SetPageControl(pages);
+        // 6. Right after the IDE's library page.
+        if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->FLibraryPathControl->Owner())) {
+            form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
+        }
+    } catch (...) {
+        delete form;
+        throw;
+    }
 }
 
 void SetNewPath(const String& Path) {

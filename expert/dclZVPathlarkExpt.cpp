@@ -1,9 +1,10 @@
 #include "expert/dclZVPathlarkExpt.h"
 
 #include "config/PathlarkSettings.h"
-#include "environment/HookExpert.h"
+#include "config/dclZVPathlarkCfg.h"
 #include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
+#include "environment/HookExpert.h"
 #include "expert/InterfaceHolder.h"
 #include "expert/NameAtCursor.h"
 #include "platform/rtl/Files.h"
@@ -223,5 +224,20 @@ void TLoaderExpert::OnDialogClick(TIMenuItemIntf* /*Sender*/) {
 }
 
 void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
-    // The path-settings action is added by the units of the configuration form.
+    // Failures are not caught here: they reach the IDE's menu dispatch. The
+    // form is freed on every path.
+    bool pathChanged = false;
+    String path;
+    {
+        std::unique_ptr<TfrmTestHookTemplate> form(new TfrmTestHookTemplate(nullptr, false));
+        if (form->ShowModal() == mrOk) {
+            pathChanged = form->FDelphiPathChanged;
+            path = form->GetDelphiPath();
+        }
+    }
+    // 3. A changed library list is handed to the IDE through its Environment
+    // Options dialog.
+    if (pathChanged) {
+        HandOffLibraryPath(path);
+    }
 }

@@ -28,7 +28,8 @@ public:
     TButton* OKButton = nullptr;
     TButton* CancelButton = nullptr;
 
-    // Applies the dialog: the library path becomes the text of ecLibraryPath.
+    // Applies the dialog: the text of ecLibraryPath becomes the IDE's library
+    // path and is stored.
     void OKButtonClick(TObject* Sender);
 };
 

@@ -89,6 +89,10 @@ void Ide::SetLibraryPath(const String& path) {
     WriteLibraryPath(path);
 }
 
+TIMainMenuIntf* Ide::NewMainMenuInterface() {
+    return FMenus->NewMainMenuInterface();
+}
+
 void Ide::ReportError(const String& message) {
     FReportedErrors.push_back(message);
     if (FErrorSink) {

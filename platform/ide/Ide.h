@@ -13,6 +13,7 @@
 
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/Packages.h"
+#include "platform/ide/ToolServicesObject.h"
 #include "platform/rtl/SysTypes.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ namespace ide {
 class TAppBuilder;
 class MenuInterfaces;
 
-class Ide {
+class Ide final : public ServicesHost {
 public:
     using ErrorSink = std::function<void(const String& message)>;
     using PathMapper = PackageManager::PathMapper;
@@ -56,23 +57,25 @@ public:
     bool Running() const { return FRunning; }
 
     // --- What the services answer ----------------------------------------
-    EditorManager& Editors() { return FEditors; }
+    EditorManager& Editors() override { return FEditors; }
     TAppBuilder* MainForm() const { return FMainForm; }
     MenuInterfaces& Menus() { return *FMenus; }
-    const String& ProjectName() const { return FProjectName; }
+    TIMainMenuIntf* NewMainMenuInterface() override;
+    const String& ProjectName() const override { return FProjectName; }
     void SetProjectName(const String& projectName) { FProjectName = projectName; }
 
     // --- The library path ------------------------------------------------
-    // Read from the settings at start-up and held from then on: what the
-    // settings say later does not matter to the IDE until it applies a new
-    // path, which its Environment Options dialog's OK does.
+    // Read from the settings at start-up and held from then on: a value
+    // written into "Search Path" by someone else while the IDE runs does not
+    // change it. The Environment Options dialog shows it; its OK applies a
+    // new one.
     const String& LibraryPath() const { return FLibraryPath; }
     // Applies a new library path and stores it in the settings.
     void SetLibraryPath(const String& path);
 
     // --- Errors ------------------------------------------------------------
     // Records the message and passes it to the sink.
-    void ReportError(const String& message);
+    void ReportError(const String& message) override;
     const std::vector<String>& ReportedErrors() const { return FReportedErrors; }
     void ClearReportedErrors() { FReportedErrors.clear(); }
     // Replaces the sink (null: record only).

@@ -1,7 +1,7 @@
 #include "EnvironmentFixture.h"
 
-#include "environment/FindComponentDeep.h"
 #include "environment/DialogHooks.h"
+#include "environment/FindComponentDeep.h"
 #include "environment/HandOffHooks.h"
 
 #include <gtest/gtest.h>

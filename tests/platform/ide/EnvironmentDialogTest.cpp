@@ -37,39 +37,41 @@ protected:
         EXPECT_TRUE(user.Finished());
     }
 
+    // The IDE started anew on a store holding this library path.
+    void RestartWith(const String& libraryPath) {
+        FIde->Shutdown();
+        FIde.reset();
+        ide::WriteLibraryPath(libraryPath);
+        FIde = std::make_unique<ide::Ide>();
+        FIde->SetErrorSink(nullptr);
+    }
+
     String FShownPath;
 };
 
 TEST_F(EnvironmentDialogTest, OkAppliesTheLibraryPathAndTheDialogIsFreedAfterwards) {
-    Ide().SetLibraryPath("$(DELPHI)\\Lib");
+    RestartWith("$(DELPHI)\\Lib");
     RunCommand("C:\\Lib;C:\\Other", "OK");
     EXPECT_EQ(FShownPath, "$(DELPHI)\\Lib");
-    EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib;C:\\Other");
     EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib;C:\\Other");
+    EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib;C:\\Other");
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
 TEST_F(EnvironmentDialogTest, CancelLeavesTheLibraryPath) {
-    Ide().SetLibraryPath("$(DELPHI)\\Lib");
+    RestartWith("$(DELPHI)\\Lib");
     RunCommand("C:\\Changed", "Cancel");
-    EXPECT_EQ(Ide().LibraryPath(), "$(DELPHI)\\Lib");
     EXPECT_EQ(ide::ReadLibraryPath(), "$(DELPHI)\\Lib");
+    EXPECT_EQ(Ide().LibraryPath(), "$(DELPHI)\\Lib");
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
-TEST_F(EnvironmentDialogTest, TheIdeHoldsItsLibraryPathFromStartUpUntilTheDialogAppliesOne) {
-    ide::WriteLibraryPath("C:\\Lib");
-    Ide().Shutdown();
-    FIde = std::make_unique<ide::Ide>();
-    FIde->SetErrorSink(nullptr);
-    EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib");
-
-    // Written behind the IDE's back: the dialog still shows the IDE's path,
-    // and its OK stores that path again.
-    ide::WriteLibraryPath("C:\\Elsewhere");
-    RunCommand("C:\\Lib", "OK");
-    EXPECT_EQ(FShownPath, "C:\\Lib");
-    EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib");
+TEST_F(EnvironmentDialogTest, TheIdeKeepsTheLibraryPathItReadAtStartUp) {
+    RestartWith("C:\\Start");
+    ide::WriteLibraryPath("C:\\WrittenBySomeoneElse");
+    RunCommand("C:\\Start", "OK");
+    EXPECT_EQ(FShownPath, "C:\\Start") << "the dialog shows the IDE's own path";
+    EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Start") << "and its OK stores it";
 }
 
 TEST_F(EnvironmentDialogTest, EachUseOfTheCommandShowsANewDialogCentredWithItsSize) {

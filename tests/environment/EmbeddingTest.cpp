@@ -1,0 +1,319 @@
+#include "EnvironmentFixture.h"
+
+#include "config/dclZVPathlarkCfg.h"
+#include "platform/ide/MenuInterfaces.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StringTable.h"
+#include "platform/win32/MemoryVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using win32::ScriptedUser;
+using win32::WindowQuery;
+
+const String DialogCaption = "Environment Options";
+const String StartPath = "C:\\Lib;C:\\Other";
+
+class EmbeddingTest : public EnvironmentFixture {
+protected:
+    EmbeddingTest() : FInstalled(FVolume) {
+        FVolume.AddDrive('C');
+        FVolume.AddFolder("C:\\Lib");
+        FVolume.AddFolder("C:\\Other");
+        Ide().SetLibraryPath(StartPath);
+    }
+
+    // The configuration form the dialog owns, or null.
+    static TfrmTestHookTemplate* EmbeddedForm(TComponent* dialog) {
+        for (int index = 0; index < dialog->ComponentCount(); ++index) {
+            if (auto* form = dynamic_cast<TfrmTestHookTemplate*>(dialog->Components(index))) {
+                return form;
+            }
+        }
+        return nullptr;
+    }
+    static std::vector<String> PageNames(ide::TPasEnvironmentDialog* dialog) {
+        std::vector<String> names;
+        TPageControl* pages = dialog->PropertySheetControl1;
+        for (int index = 0; index < pages->PageCount(); ++index) {
+            names.push_back(pages->Pages(index)->Name());
+        }
+        return names;
+    }
+    static std::optional<String> ReadSetting(const String& name) {
+        TRegistry registry;
+        if (!registry.OpenKey(ide::BaseRegistryKey + "\\" + SectionName, false) ||
+            !registry.ValueExists(name)) {
+            return std::nullopt;
+        }
+        return registry.ReadString(name);
+    }
+    static std::vector<std::pair<String, bool>> ReadList(const String& subKey) {
+        std::vector<std::pair<String, bool>> entries;
+        TRegistry registry;
+        if (registry.OpenKey(ListKeyPath(ide::BaseRegistryKey, subKey), false)) {
+            TStringList names;
+            registry.GetValueNames(names);
+            for (Integer index = 0; index < names.Count(); ++index) {
+                entries.emplace_back(names.Strings(index), registry.ReadBool(names.Strings(index)));
+            }
+        }
+        return entries;
+    }
+
+    // Chooses Tools, Environment Options; `inDialog` runs once the dialog is
+    // on screen and gives the gestures that close it.
+    void OpenEnvironmentOptions(
+        const std::function<void(ScriptedUser&, ide::TPasEnvironmentDialog*)>& inDialog) {
+        ScriptedUser user;
+        user.WhenShown(WindowQuery::TopLevel(DialogCaption),
+                       [&](ScriptedUser& u, HWND) { inDialog(u, OpenDialog()); });
+        Ide().MainForm()->ToolsOptionsItem()->Click();
+        EXPECT_TRUE(user.Finished()) << "the dialog closed before the user was done";
+        EXPECT_EQ(OpenDialog(), nullptr) << "the dialog is still open";
+    }
+
+    // --- Gestures, their points taken when they are played ---------------
+    static POINT ScreenPoint(TControl* control, TPoint point) {
+        const TPoint screen = control->ClientToScreen(point);
+        return POINT{screen.X, screen.Y};
+    }
+    static void ClickTab(ScriptedUser& user, TPageControl* pages, const String& pageName) {
+        user.Do(
+            [pages, pageName] {
+                for (Integer index = 0; index < pages->PageCount(); ++index) {
+                    if (pages->Pages(index)->Name() == pageName) {
+                        const TRect tab = pages->TabRect(index);
+                        win32::PostClick(ScreenPoint(
+                            pages, Point(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2)));
+                    }
+                }
+            },
+            "click the tab " + pageName);
+    }
+    static void ClickCheckBox(ScriptedUser& user, TCheckListBox* list, Integer index) {
+        user.Do(
+            [list, index] {
+                const TRect row = list->ItemRect(index);
+                win32::PostClick(ScreenPoint(
+                    list, Point(row.Left + list->GetCheckWidth() / 2, row.Top + row.Height() / 2)));
+            },
+            "click the check box of item " + std::to_string(index));
+    }
+    static void TypeInto(ScriptedUser& user, TControl* edit, const String& text) {
+        user.Do(
+            [edit] {
+                win32::PostClick(ScreenPoint(edit, Point(edit->Width() / 2, edit->Height() / 2)));
+            },
+            "click " + edit->Name());
+        user.Press(VK_HOME).Press(VK_END, win32::ShiftModifier).Press(VK_DELETE).Type(text);
+    }
+    static void Press(ScriptedUser& user, const String& button) {
+        user.Click(WindowQuery::ControlCaptioned(DialogCaption, button));
+    }
+
+    win32::MemoryVolume FVolume;
+    rtl::ScopedFileSystem FInstalled;
+};
+
+TEST_F(EmbeddingTest, EachOpeningGetsOnePageRightAfterTheLibraryPageAndTheIdesFieldIsDisabled) {
+    CreateExperts();
+    std::vector<TfrmTestHookTemplate*> forms;
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+            EXPECT_EQ(PageNames(dialog),
+                      (std::vector<String>{"Preferences", "Library", "tsPathlark2", "Editor",
+                                           "Display", "Palette"}));
+            TfrmTestHookTemplate* form = EmbeddedForm(dialog);
+            ASSERT_NE(form, nullptr);
+            forms.push_back(form);
+            EXPECT_EQ(form->tsPathlark2->Caption(), "Pathlark 4.1");
+            EXPECT_FALSE(form->Visible()) << "only the page is shown";
+            EXPECT_NE(FindAtom(ConfigAtomName), 0);
+            const String hint = LoadStr(65522);
+            EXPECT_EQ(hint, "Library path editing has been moved to the Pathlark tab");
+            for (TControl* control : std::initializer_list<TControl*>{
+                     dialog->ecLibraryPath, dialog->Label17, dialog->bDirSearch}) {
+                SCOPED_TRACE(control->Name());
+                EXPECT_FALSE(control->Enabled());
+                EXPECT_EQ(control->Hint(), hint);
+                EXPECT_TRUE(control->ShowHint());
+            }
+            EXPECT_TRUE(dialog->OKButton->Enabled());
+            // The page shows the library path the IDE holds.
+            EXPECT_EQ(form->GetDelphiPath(), StartPath);
+            ClickTab(u, dialog->PropertySheetControl1, "tsPathlark2");
+            u.Do(
+                [form] {
+                    EXPECT_TRUE(form->tsPathlark2->Showing());
+                    // The list fills its panel less the margins.
+                    EXPECT_EQ(form->CustomList->Left(), 12);
+                    EXPECT_EQ(form->CustomList->Width(), form->pCustom->ClientWidth() - 16);
+                },
+                "look at the page");
+            Press(u, "Cancel");
+        });
+        EXPECT_EQ(FindAtom(ConfigAtomName), 0) << "the atom went with the dialog";
+    }
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(Ide().LibraryPath(), StartPath);
+}
+
+TEST_F(EmbeddingTest, AnotherActivationOfTheSameDialogAddsNoSecondPage) {
+    CreateExperts();
+    OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+        u.Do(win32::SwitchToOtherApplication, "switch to another application");
+        u.Do(win32::SwitchBackToApplication, "switch back");
+        u.Do(
+            [dialog] {
+                EXPECT_EQ(GetActiveWindow(), dialog->Handle());
+                EXPECT_EQ(PageNames(dialog),
+                          (std::vector<String>{"Preferences", "Library", "tsPathlark2", "Editor",
+                                               "Display", "Palette"}));
+                int forms = 0;
+                for (int index = 0; index < dialog->ComponentCount(); ++index) {
+                    forms += dynamic_cast<TfrmTestHookTemplate*>(dialog->Components(index)) ? 1 : 0;
+                }
+                EXPECT_EQ(forms, 1);
+            },
+            "count the pages");
+        Press(u, "Cancel");
+    });
+}
+
+// OK in the dialog: the add-in saves first, then the IDE applies its field.
+struct OkCase {
+    const char* name;
+    bool uncheckSecond; // a change of the library list
+    String idePath;
+    std::vector<std::pair<String, bool>> disabledPaths;
+};
+
+TEST_F(EmbeddingTest, OkSavesTheSettingsAndTheIdeTakesTheLibraryPathOfItsField) {
+    const std::vector<OkCase> cases = {
+        {"list unchanged", false, StartPath, {{"C:\\Lib", true}, {"C:\\Other", true}}},
+        {"second entry unchecked", true, "C:\\Lib", {{"C:\\Lib", true}, {"C:\\Other", false}}},
+    };
+    for (const OkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ide().SetLibraryPath(StartPath);
+        CreateExperts();
+        OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+            TfrmTestHookTemplate* form = EmbeddedForm(dialog);
+            ASSERT_NE(form, nullptr);
+            ClickTab(u, dialog->PropertySheetControl1, "tsPathlark2");
+            TypeInto(u, form->eExt, ".PAS;.INC");
+            if (c.uncheckSecond) {
+                ClickTab(u, form->pcList, "DelphiSheet");
+                ClickCheckBox(u, form->DelphiList, 1);
+            }
+            Press(u, "OK");
+        });
+        EXPECT_EQ(ReadSetting(ValueExtensions), ".PAS;.INC");
+        EXPECT_EQ(ReadSetting(ValuePathBackup), c.idePath);
+        EXPECT_EQ(ReadList(SubKeyDisabledPaths), c.disabledPaths);
+        EXPECT_EQ(Ide().LibraryPath(), c.idePath);
+        EXPECT_EQ(ide::ReadLibraryPath(), c.idePath);
+        ReleaseExperts();
+    }
+}
+
+TEST_F(EmbeddingTest, CancelSavesNothing) {
+    CreateExperts();
+    OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+        TfrmTestHookTemplate* form = EmbeddedForm(dialog);
+        ASSERT_NE(form, nullptr);
+        ClickTab(u, dialog->PropertySheetControl1, "tsPathlark2");
+        TypeInto(u, form->eExt, ".PAS");
+        ClickTab(u, form->pcList, "DelphiSheet");
+        ClickCheckBox(u, form->DelphiList, 0);
+        Press(u, "Cancel");
+    });
+    EXPECT_EQ(ReadSetting(ValueExtensions), std::nullopt);
+    EXPECT_EQ(ReadSetting(ValuePathBackup), std::nullopt);
+    EXPECT_TRUE(ReadList(SubKeyDisabledPaths).empty());
+    EXPECT_EQ(Ide().LibraryPath(), StartPath);
+}
+
+TEST_F(EmbeddingTest, WithShowDialogOffThePageComesOnceTheSettingsAreSavedWithItOn) {
+    WriteSetting(ValueShowDialog, false);
+    CreateExperts();
+    OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+        EXPECT_EQ(PageNames(dialog),
+                  (std::vector<String>{"Preferences", "Library", "Editor", "Display", "Palette"}));
+        EXPECT_EQ(EmbeddedForm(dialog), nullptr);
+        EXPECT_TRUE(dialog->ecLibraryPath->Enabled());
+        Press(u, "Cancel");
+    });
+
+    // "Modify path settings...", "...via "Environment Options"" checked, OK.
+    {
+        ScriptedUser user;
+        user.WhenShown(WindowQuery::TopLevel("Customize path settings"), [](ScriptedUser& u, HWND) {
+            u.Click(WindowQuery::ControlCaptioned("Customize path settings",
+                                                  "...via \"Environment Options\""));
+            u.Click(WindowQuery::ControlCaptioned("Customize path settings", "OK"));
+        });
+        ide::FindMenuItemByName(Tools(), "Pathes_DCL_ZV_Pathlark")->Click();
+        EXPECT_TRUE(user.Finished());
+    }
+    EXPECT_EQ(ReadSetting(ValueShowDialog), "1");
+
+    OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+        EXPECT_EQ(PageNames(dialog), (std::vector<String>{"Preferences", "Library", "tsPathlark2",
+                                                          "Editor", "Display", "Palette"}));
+        Press(u, "Cancel");
+    });
+}
+
+// The dialog lacks what the embedding needs when it is activated.
+struct MissingCase {
+    const char* name;
+    std::function<void(ide::TPasEnvironmentDialog*)> rename;
+    bool libraryFieldUsable;
+};
+
+TEST_F(EmbeddingTest, ADialogWithoutWhatTheEmbeddingNeedsOpensWithoutThePageAndNoAtomIsLeft) {
+    const std::vector<MissingCase> cases = {
+        {"no PropertySheetControl1",
+         [](auto* dialog) { dialog->PropertySheetControl1->SetName("Pages"); }, true},
+        {"no OKButton", [](auto* dialog) { dialog->OKButton->SetName("AcceptButton"); }, true},
+        {"no ecLibraryPath", [](auto* dialog) { dialog->ecLibraryPath->SetName("ecPath"); }, true},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ide().SetLibraryPath(StartPath);
+        CreateExperts();
+        MessageWatch watch([&](const CWPSTRUCT& message) {
+            if (message.message == WM_SHOWWINDOW && message.wParam &&
+                IsDialogWindow(message.hwnd)) {
+                c.rename(OpenDialog());
+            }
+        });
+        OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+            EXPECT_EQ(dialog->PropertySheetControl1->PageCount(), 5);
+            EXPECT_EQ(EmbeddedForm(dialog), nullptr);
+            EXPECT_EQ(FindAtom(ConfigAtomName), 0);
+            EXPECT_EQ(dialog->ecLibraryPath->Enabled(), c.libraryFieldUsable);
+            EXPECT_TRUE(dialog->Label17->Enabled());
+            EXPECT_TRUE(dialog->bDirSearch->Enabled());
+            // The IDE's own OK: the field as the user typed it.
+            ClickTab(u, dialog->PropertySheetControl1, "Library");
+            TypeInto(u, dialog->ecLibraryPath, "C:\\Lib");
+            Press(u, "OK");
+        });
+        EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib");
+        EXPECT_EQ(ReadSetting(ValueExtensions), std::nullopt) << "the add-in saved";
+        ReleaseExperts();
+    }
+}
+
+} // namespace
