@@ -1,6 +1,7 @@
 #include "EnvironmentFixture.h"
 
 #include "environment/DialogHooks.h"
+#include "environment/FindComponentDeep.h"
 #include "environment/HandOffHooks.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -48,13 +49,21 @@ TEST_F(HandOffTest, TheNewPathReachesTheIdeThroughTheDialogKeptOutOfSight) {
         SCOPED_TRACE(path);
         CreateExperts();
         bool armedWhileShown = false;
+        bool pageWhenClosing = true;
         MessageWatch watch([&](const CWPSTRUCT& message) {
             if (message.message == WM_SHOWWINDOW && IsDialogWindow(message.hwnd)) {
-                armedWhileShown = DoSubClass;
+                if (message.wParam) {
+                    armedWhileShown = DoSubClass;
+                } else {
+                    // Activated and OK pressed: the dialog is about to go.
+                    pageWhenClosing = FindAtom(ConfigAtomName) != 0 ||
+                                      FindComponentDeep(OpenDialog(), "tsPathlark2") != nullptr;
+                }
             }
         });
         HandOffLibraryPath(path);
         EXPECT_TRUE(armedWhileShown);
+        EXPECT_FALSE(pageWhenClosing);
         EXPECT_EQ(Ide().LibraryPath(), path);
         EXPECT_EQ(ide::ReadLibraryPath(), path);
         ExpectShownOutOfSight();

@@ -27,7 +27,7 @@ TEST_F(HookExpertTest, InstallsTheHooksTheSettingsAskForAndRemovesThemWhenDestro
     for (const StartUpCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "ShowMenu " << c.showMenu.value_or(-1) << " ShowDialog "
                                         << c.showDialog.value_or(-1));
-        TRegistry().DeleteKey(ide::BaseRegistryKey + "\\" + SectionName);
+        EraseSettings();
         if (c.showMenu) {
             WriteSetting(ValueShowMenu, *c.showMenu);
         }
