@@ -190,10 +190,12 @@ struct PrintedEntry {
     bool Missing = false;
 };
 
-int RunPaths(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+int RunPaths(Session& session, const std::vector<String>& commandArguments, std::ostream& out) {
+    std::vector<String> arguments = commandArguments;
+    const ConfigWay way = TakeVia(arguments, "paths");
     const PathsPlan plan = ParsePaths(arguments);
     if (!plan.ListOnly) {
-        return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true));
+        return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true, way));
     }
     std::vector<PrintedEntry> printed;
     std::vector<ConfigStep> steps;
@@ -207,7 +209,7 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
             }
         });
     }
-    const int status = ReportMessages(WorkConfigForm(session, steps, false));
+    const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const PrintedEntry& entry : printed) {
         out << entry.List << '\t' << (entry.Checked ? "on" : "off") << '\t' << entry.Text
             << (entry.Missing ? "\tmissing" : "") << '\n';
@@ -216,9 +218,14 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 }
 
 const CommandRegistration pathsCommand(Command{
-    "paths", "[library|custom [ACTION ARGUMENTS]]",
+    "paths", "[library|custom [ACTION ARGUMENTS]] [--via menu|options]",
     "list or edit the library path and the custom search path in the configuration form",
-    [](const std::vector<String>& arguments) { ParsePaths(arguments); }, &RunPaths});
+    [](const std::vector<String>& commandArguments) {
+        std::vector<String> arguments = commandArguments;
+        TakeVia(arguments, "paths");
+        ParsePaths(arguments);
+    },
+    &RunPaths});
 
 } // namespace
 } // namespace cli

@@ -99,14 +99,16 @@ ConfigStep StepFor(const Change& change) {
     };
 }
 
-int RunSettings(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+int RunSettings(Session& session, const std::vector<String>& commandArguments, std::ostream& out) {
+    std::vector<String> arguments = commandArguments;
+    const ConfigWay way = TakeVia(arguments, "settings");
     const std::vector<Change> changes = ParseSettings(arguments);
     if (!changes.empty()) {
         std::vector<ConfigStep> steps;
         for (const Change& change : changes) {
             steps.push_back(StepFor(change));
         }
-        return ReportMessages(WorkConfigForm(session, steps, true));
+        return ReportMessages(WorkConfigForm(session, steps, true, way));
     }
     std::vector<std::pair<String, String>> shown;
     const std::vector<ConfigStep> steps{[&shown](ConfigForm& form) {
@@ -121,7 +123,7 @@ int RunSettings(Session& session, const std::vector<String>& arguments, std::ost
                  {"ShowMenu", box("chkInMenu")},
                  {"ShowDialog", box("chkInEnviron")}};
     }};
-    const int status = ReportMessages(WorkConfigForm(session, steps, false));
+    const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const auto& [name, value] : shown) {
         out << name << '\t' << value << '\n';
     }
@@ -130,9 +132,15 @@ int RunSettings(Session& session, const std::vector<String>& arguments, std::ost
 
 const CommandRegistration settingsCommand(Command{
     "settings",
-    "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] [--options on|off]",
+    "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] [--options on|off] "
+    "[--via menu|options]",
     "show or change the configuration form's other settings",
-    [](const std::vector<String>& arguments) { ParseSettings(arguments); }, &RunSettings});
+    [](const std::vector<String>& commandArguments) {
+        std::vector<String> arguments = commandArguments;
+        TakeVia(arguments, "settings");
+        ParseSettings(arguments);
+    },
+    &RunSettings});
 
 } // namespace
 } // namespace cli
