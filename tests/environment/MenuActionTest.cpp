@@ -136,4 +136,25 @@ TEST_F(MenuActionTest, AChangedLibraryListReachesTheIdeUnlessNoHookWatchesTheDia
     }
 }
 
+TEST_F(MenuActionTest, AHandOffThatFindsNoOkButtonIsReportedAndTheSavedSettingsStay) {
+    CreateExperts();
+    MessageWatch watch([](const CWPSTRUCT& message) {
+        if (message.message == WM_SHOWWINDOW && message.wParam && IsDialogWindow(message.hwnd)) {
+            OpenDialog()->OKButton->SetName("AcceptButton");
+        }
+    });
+    ModifyPathSettings([](ScriptedUser& u, TfrmTestHookTemplate* form) {
+        UncheckFirstLibraryEntry(u, form);
+        PressIn(u, FormCaption, "OK");
+    });
+    EXPECT_EQ(Ide().ReportedErrors(), std::vector<String>{"Library path could not be set."});
+    EXPECT_EQ(Ide().LibraryPath(), StartPath);
+    EXPECT_EQ(ReadSetting(ValuePathBackup), "C:\\Other") << "the form's OK saved";
+    for (const auto& placement : DialogPlacements()) {
+        EXPECT_FALSE(win32::HasArea(placement));
+    }
+    EXPECT_EQ(Application->FindComponent("PasEnvironmentDialog"), nullptr);
+    EXPECT_FALSE(DoSubClass);
+}
+
 } // namespace
