@@ -256,6 +256,23 @@ bool WorkThroughOptions(Session& session, const std::vector<ConfigStep>& steps, 
 
 } // namespace
 
+OptionHelp ViaOptionHelp() {
+    return {"--via",
+            "menu|options",
+            "reach the configuration form through the Tools menu item \"Modify path "
+            "settings...\" (menu) or as the page \"Pathlark 4.1\" of Tools, \"&Environment "
+            "Options...\" (options); without it the menu item when it is visible, else the page",
+            {Completion::Words, {"menu", "options"}}};
+}
+
+const char* const ViaDetails =
+    "Through the menu item the form is a dialog of its own: its OK saves, and a changed "
+    "library list is then handed to the IDE through its Environment Options dialog, opened "
+    "out of sight. Through the page, the Environment Options dialog's OK saves and gives the "
+    "IDE the new library path. Either way the IDE then holds the checked entries of the "
+    "library list in order, as 'pathlark library-path' prints them. When neither the menu "
+    "item nor the page is there, the command fails and says how to get one back.";
+
 ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
     ConfigWay way = ConfigWay::Any;
     std::vector<String> rest;

@@ -7,6 +7,7 @@
 // finally presses OK, or Cancel where nothing was asked to change (the
 // form's own buttons, or the Environment Options dialog's).
 
+#include "cli/Command.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 
@@ -80,6 +81,10 @@ struct ConfigOutcome {
 // Where the user reaches the form: the menu item, the page in Environment
 // Options, or (Any) the menu item when it is visible and else the page.
 enum class ConfigWay { Any, Menu, Options };
+
+// The help of --via, and the paragraph that tells the two ways apart.
+OptionHelp ViaOptionHelp();
+extern const char* const ViaDetails;
 
 // Takes "--via menu|options" (or "--via=...") out of a command's arguments,
 // wherever it stands; Any without it. Raises UsageError for another value.

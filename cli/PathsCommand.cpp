@@ -218,14 +218,19 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
 }
 
 const CommandRegistration pathsCommand(Command{
-    "paths", "[library|custom [ACTION ARGUMENTS]] [--via menu|options]",
-    "list or edit the library path and the custom search path in the configuration form",
-    [](const std::vector<String>& commandArguments) {
-        std::vector<String> arguments = commandArguments;
-        TakeVia(arguments, "paths");
-        ParsePaths(arguments);
-    },
-    &RunPaths});
+    .Name = "paths",
+    .Synopsis = "[library|custom [ACTION ARGUMENTS]] [--via menu|options]",
+    .Summary = "list or edit the library path and the custom search path in the configuration form",
+    .CheckArguments =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "paths");
+            ParsePaths(arguments);
+        },
+    .Run = &RunPaths,
+    .Options = {ViaOptionHelp()},
+    .Details = ViaDetails,
+});
 
 } // namespace
 } // namespace cli

@@ -131,16 +131,39 @@ int RunSettings(Session& session, const std::vector<String>& commandArguments, s
 }
 
 const CommandRegistration settingsCommand(Command{
-    "settings",
-    "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] [--options on|off] "
-    "[--via menu|options]",
-    "show or change the configuration form's other settings",
-    [](const std::vector<String>& commandArguments) {
-        std::vector<String> arguments = commandArguments;
-        TakeVia(arguments, "settings");
-        ParseSettings(arguments);
-    },
-    &RunSettings});
+    .Name = "settings",
+    .Synopsis = "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] "
+                "[--options on|off] [--via menu|options]",
+    .Summary = "show or change the configuration form's other settings",
+    .CheckArguments =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "settings");
+            ParseSettings(arguments);
+        },
+    .Run = &RunSettings,
+    .Options =
+        {
+            {"--extensions", "TEXT", "type TEXT into \"E&xtensions:\"", {}},
+            {"--hotkey", "KEYS", "press KEYS (\"Shift+Ctrl+F5\") in the action hot-key field", {}},
+            {"--autoload",
+             "on|off",
+             "check or uncheck \"&AutoLoad\"",
+             {Completion::Words, {"on", "off"}}},
+            {"--menu",
+             "on|off",
+             "check or uncheck \"...via menu item\": the Tools menu item \"Modify path "
+             "settings...\"",
+             {Completion::Words, {"on", "off"}}},
+            {"--options",
+             "on|off",
+             "check or uncheck \"...via \"Environment Options\"\": the page in Environment "
+             "Options",
+             {Completion::Words, {"on", "off"}}},
+            ViaOptionHelp(),
+        },
+    .Details = ViaDetails,
+});
 
 } // namespace
 } // namespace cli

@@ -120,7 +120,8 @@ TEST_F(LibraryHandOffTest, ViaTakesOnlyMenuOrOptions) {
              {"paths", "--via", "dialog"}, {"settings", "--via"}, {"settings", "--via=Menu"}}) {
         const RunResult run = Pathlark(arguments);
         EXPECT_EQ(run.status, 2) << arguments.back();
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--via"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("help"), std::string::npos) << run.err;
     }
     EXPECT_FALSE(fs::exists(FStore));
 }
