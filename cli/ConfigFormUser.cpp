@@ -89,6 +89,7 @@ public:
     }
 
     bool Shown() const { return FShown; }
+    bool Done() const { return FDone; }
     const ConfigForm* Context() const { return FContext.get(); }
 
 private:
@@ -153,6 +154,7 @@ public:
     }
 
     bool Shown() const { return FShown; }
+    bool Done() const { return FDone; }
     bool PageFound() const { return FContext != nullptr; }
     const ConfigForm* Context() const { return FContext.get(); }
 
@@ -229,6 +231,9 @@ ConfigOutcome WorkThroughMenu(Session& session, const std::vector<ConfigStep>& s
     if (worker.Context() && worker.Context()->Failed()) {
         throw Exception(worker.Context()->Failure());
     }
+    if (!worker.Done()) {
+        throw Exception("the configuration form closed before everything asked was done");
+    }
     return outcome;
 }
 
@@ -250,6 +255,9 @@ bool WorkThroughOptions(Session& session, const std::vector<ConfigStep>& steps, 
     }
     if (worker.Context() && worker.Context()->Failed()) {
         throw Exception(worker.Context()->Failure());
+    }
+    if (!worker.Done()) {
+        throw Exception("the Environment Options dialog closed before everything asked was done");
     }
     return worker.PageFound();
 }

@@ -8,6 +8,7 @@
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "platform/ide/Ide.h"
+#include "platform/ide/IdeSettings.h"
 
 #include <filesystem>
 #include <ostream>
@@ -26,6 +27,12 @@ void CheckLibraryPathArguments(const std::vector<String>& arguments) {
     }
 }
 
+// As the IDE applies a library path: it holds the new one and stores it.
+void SetLibraryPath(Session& session, const String& path) {
+    session.Ide().SetLibraryPath(path);
+    ide::WriteLibraryPath(path);
+}
+
 int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     if (arguments.empty()) {
         const String path = session.Ide().LibraryPath();
@@ -42,7 +49,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
     }
     String path;
     if (arguments.size() == 1 && arguments.front() == "--clear") {
-        session.Ide().SetLibraryPath(path);
+        SetLibraryPath(session, path);
         return ExitSuccess;
     }
     for (const String& folder : arguments) {
@@ -54,7 +61,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         }
         path += (path.empty() ? "" : ";") + text;
     }
-    session.Ide().SetLibraryPath(path);
+    SetLibraryPath(session, path);
     return ExitSuccess;
 }
 

@@ -183,38 +183,35 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     BindHandler("btPackagesClick", &TfrmTestHookTemplate::btPackagesClick);
     BindHandler("mnuRestoreDelphiPathClick", &TfrmTestHookTemplate::mnuRestoreDelphiPathClick);
 
-    // 1. The components; FormCreate runs inside (the old creation order).
+    // The components; FormCreate runs inside (the old creation order), so
+    // BasePath is read before the settings are loaded.
     LoadFromResource();
-    // 2.
     FEmbedded = Embedded;
     bool tookOver = false;
     try {
-        // 3. Embedded, the dialog's own controls are taken over. The list
-        // hooks of the standalone form come with drag and drop; embedded,
-        // AddToDialog installs them once the page is in the dialog.
+        // Embedded, the dialog's own controls are taken over; the list hooks
+        // come with drag and drop (embedded, AddToDialog installs them once
+        // the page is in the dialog).
         if (FEmbedded) {
             TakeOverDialog(AOwner);
             tookOver = true;
         }
-        // 4., 5.
         FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
         FDragIndex = -1;
-        // 6.
         DirEdit->SetText(String());
-        // 7. Few graphics handles: the hidden pictures give up their image memory
-        // once the glyph has its copy.
+        // Few graphics handles: the hidden pictures give up their image memory
+        // once the glyph has its copy, and the other glyphs their device bitmaps.
         btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());
         bmpFullTrash->Picture()->Bitmap()->FreeImage();
         bmpEmptyTrash->Picture()->Bitmap()->FreeImage();
-        // 8.
         btBrowse->Glyph()->Dormant();
         btInsert->Glyph()->Dormant();
         btUp->Glyph()->Dormant();
         btDown->Glyph()->Dormant();
-        // 9.
         LoadData();
     } catch (...) {
-        // A failed construction leaves nothing behind in the dialog.
+        // A failed construction leaves nothing behind in the dialog; the
+        // components go while the form is whole.
         if (FEmbedded) {
             ReleaseDialog(tookOver);
         }
@@ -227,8 +224,6 @@ TfrmTestHookTemplate::~TfrmTestHookTemplate() {
     if (FEmbedded) {
         ReleaseDialog(false);
     }
-    // The components go while the form is whole: their events reach it.
-    DestroyComponents();
 }
 
 void TfrmTestHookTemplate::TakeOverDialog(TComponent* Dialog) {
@@ -614,10 +609,9 @@ String TfrmTestHookTemplate::GetDelphiPath() {
 }
 
 void TfrmTestHookTemplate::SaveData() {
-    // 1. The two lists.
+    // The two lists, then the flat values.
     SavePathList(CustomList, SubKeyCustomPaths);
     SavePathList(DelphiList, SubKeyDisabledPaths);
-    // 2. The flat values.
     {
         auto ini = std::make_unique<TRegIniFile>(BaseKey());
         ini->WriteString(SectionName, ValueExtensions, eExt->Text());
@@ -627,7 +621,7 @@ void TfrmTestHookTemplate::SaveData() {
         ini->WriteBool(SectionName, ValueShowMenu, chkInMenu->Checked());
         ini->WriteBool(SectionName, ValueShowDialog, chkInEnviron->Checked());
     }
-    // 3. What the experts took over at start-up takes effect now.
+    // What the experts took over at start-up takes effect now.
     if (IMenuItem != nullptr) {
         IMenuItem->SetShortCut(HotKey->HotKey());
     }
@@ -639,7 +633,7 @@ void TfrmTestHookTemplate::SaveData() {
     } else {
         DoUnhookDialog();
     }
-    // 4. Embedded, a changed library path goes to the IDE's own field, whose
+    // Embedded, a changed library path goes to the IDE's own field, whose
     // OK processing follows.
     if (FDelphiPathChanged && FEmbedded) {
         const String path = GetDelphiPath();

@@ -12,6 +12,7 @@
 // fail) are recorded and passed to the error sink, by default standard error.
 
 #include "platform/ide/EditorManager.h"
+#include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
 #include "platform/ide/ToolServicesObject.h"
 #include "platform/rtl/SysTypes.h"
@@ -27,7 +28,7 @@ namespace ide {
 class TAppBuilder;
 class MenuInterfaces;
 
-class Ide final : public ServicesHost {
+class Ide final : public ServicesHost, public LibraryPathHolder {
 public:
     using ErrorSink = std::function<void(const String& message)>;
     using PathMapper = PackageManager::PathMapper;
@@ -62,16 +63,13 @@ public:
     MenuInterfaces& Menus() { return *FMenus; }
     TIMainMenuIntf* NewMainMenuInterface() override;
     const String& ProjectName() const override { return FProjectName; }
+    // The library path, read from the settings when the IDE starts and kept:
+    // a value written into "Search Path" by someone else while the IDE runs
+    // does not change it. The Environment Options dialog shows it and its OK
+    // replaces it (and stores it).
+    const String& LibraryPath() const override { return FLibraryPath; }
+    void SetLibraryPath(const String& path) override { FLibraryPath = path; }
     void SetProjectName(const String& projectName) { FProjectName = projectName; }
-
-    // --- The library path ------------------------------------------------
-    // Read from the settings at start-up and held from then on: a value
-    // written into "Search Path" by someone else while the IDE runs does not
-    // change it. The Environment Options dialog shows it; its OK applies a
-    // new one.
-    const String& LibraryPath() const { return FLibraryPath; }
-    // Applies a new library path and stores it in the settings.
-    void SetLibraryPath(const String& path);
 
     // --- Errors ------------------------------------------------------------
     // Records the message and passes it to the sink.

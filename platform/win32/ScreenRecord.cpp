@@ -1,5 +1,6 @@
 #include "platform/win32/ScreenRecord.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
 
@@ -25,10 +26,9 @@ ScreenRecorder::~ScreenRecorder() {
 }
 
 std::vector<ScreenPlacement> ScreenRecorder::PlacementsOf(const String& className) const {
-    const String wanted = internal::UpperCase(className);
     std::vector<ScreenPlacement> found;
     for (const ScreenPlacement& placement : FPlacements) {
-        if (internal::UpperCase(placement.className) == wanted) {
+        if (SameText(placement.className, className)) {
             found.push_back(placement);
         }
     }

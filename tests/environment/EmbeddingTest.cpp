@@ -17,7 +17,7 @@ namespace {
 
 class EmbeddingTest : public EnvironmentFixture {
 protected:
-    EmbeddingTest() { Ide().SetLibraryPath(StartPath); }
+    EmbeddingTest() { SetIdeLibraryPath(StartPath); }
 };
 
 TEST_F(EmbeddingTest, EachOpeningGetsOnePageRightAfterTheLibraryPageAndTheIdesFieldIsDisabled) {
@@ -101,7 +101,7 @@ TEST_F(EmbeddingTest, OkSavesTheSettingsAndTheIdeTakesTheLibraryPathOfItsField) 
     };
     for (const OkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Ide().SetLibraryPath(StartPath);
+        SetIdeLibraryPath(StartPath);
         CreateExperts();
         OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
             TfrmTestHookTemplate* form = EmbeddedForm(dialog);
@@ -187,7 +187,7 @@ TEST_F(EmbeddingTest, ADialogWithoutWhatTheEmbeddingNeedsOpensWithoutThePageAndN
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Ide().SetLibraryPath(StartPath);
+        SetIdeLibraryPath(StartPath);
         CreateExperts();
         MessageWatch watch([&](const CWPSTRUCT& message) {
             if (message.message == WM_SHOWWINDOW && message.wParam &&

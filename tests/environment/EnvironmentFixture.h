@@ -42,6 +42,12 @@ protected:
     }
     ~EnvironmentFixture() override { ReleaseExperts(); }
 
+    // The library path the IDE holds, as its dialog's OK leaves it: in
+    // memory and in the settings.
+    void SetIdeLibraryPath(const String& path) {
+        Ide().SetLibraryPath(path);
+        ide::WriteLibraryPath(path);
+    }
     void WriteSetting(const String& name, bool value) {
         TRegIniFile settings(ide::BaseRegistryKey);
         settings.WriteBool(SectionName, name, value);

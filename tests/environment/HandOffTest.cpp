@@ -15,7 +15,7 @@ const String OldPath = "C:\\Old";
 
 class HandOffTest : public EnvironmentFixture {
 protected:
-    HandOffTest() { Ide().SetLibraryPath(OldPath); }
+    HandOffTest() { SetIdeLibraryPath(OldPath); }
 
     void SetPathSettingsItemVisible(bool visible) {
         IMenuItem_Menu->SetFlags(mfVisible, visible ? mfVisible : 0);
@@ -70,7 +70,7 @@ TEST_F(HandOffTest, TheNewPathReachesTheIdeThroughTheDialogKeptOutOfSight) {
         ExpectIdle();
         EXPECT_EQ(win32::HookCount(WH_CALLWNDPROC), 2) << "the add-in's hook stays with the item";
         ReleaseExperts();
-        Ide().SetLibraryPath(OldPath);
+        SetIdeLibraryPath(OldPath);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(HandOffTest, TheMenuHookFollowsThePathSettingsItem) {
         EXPECT_EQ(MenuHookHandle != nullptr, c.hookAfterwards);
         EXPECT_EQ(win32::HookCount(WH_CALLWNDPROC), c.hookAfterwards ? 1 : 0);
         ReleaseExperts();
-        Ide().SetLibraryPath(OldPath);
+        SetIdeLibraryPath(OldPath);
     }
 }
 

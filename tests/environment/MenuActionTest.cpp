@@ -10,7 +10,7 @@ namespace {
 // changed library list through the Environment Options dialog.
 class MenuActionTest : public EnvironmentFixture {
 protected:
-    MenuActionTest() { Ide().SetLibraryPath(StartPath); }
+    MenuActionTest() { SetIdeLibraryPath(StartPath); }
 
     // In the standalone form: the "Library path" page, then the check box
     // of the list's first entry.
@@ -76,7 +76,7 @@ TEST_F(MenuActionTest, AChangedLibraryListReachesTheIdeUnlessNoHookWatchesTheDia
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EraseSettings();
-        Ide().SetLibraryPath(StartPath);
+        SetIdeLibraryPath(StartPath);
         WriteSetting(ValueShowMenu, c.showMenuAtStartUp);
         CreateExperts();
         if (!c.showMenuAtStartUp) {
