@@ -213,4 +213,21 @@ TEST_F(EmbeddingTest, ADialogWithoutWhatTheEmbeddingNeedsOpensWithoutThePageAndN
     }
 }
 
+TEST_F(EmbeddingTest, WhenNoTabSheetOwnsTheLibraryPathFieldThePageComesLast) {
+    CreateExperts();
+    MessageWatch watch([](const CWPSTRUCT& message) {
+        if (message.message == WM_SHOWWINDOW && message.wParam && IsDialogWindow(message.hwnd)) {
+            ide::TPasEnvironmentDialog* dialog = OpenDialog();
+            dialog->LibraryPage->RemoveComponent(dialog->ecLibraryPath);
+            dialog->InsertComponent(dialog->ecLibraryPath);
+        }
+    });
+    OpenEnvironmentOptions([](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+        EXPECT_EQ(PageNames(dialog), (std::vector<String>{"Preferences", "Library", "Editor",
+                                                          "Display", "Palette", "tsPathlark2"}));
+        EXPECT_FALSE(dialog->ecLibraryPath->Enabled());
+        PressIn(u, DialogCaption, "Cancel");
+    });
+}
+
 } // namespace
