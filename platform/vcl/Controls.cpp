@@ -1,5 +1,7 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/DragDrop.h"
+
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
@@ -121,6 +123,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    vcl::ControlGoing(this);
     if (FParent) {
         FParent->RemoveControl(this);
     }
@@ -456,6 +459,9 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         }
         FMousePressed = FControlStyle.Contains(csClickEvents);
         MouseDown(mbLeft, shift, x, y);
+        if (FDragMode == dmAutomatic && Message.Msg == WM_LBUTTONDOWN) {
+            BeginDrag(false);
+        }
         break;
     case WM_LBUTTONUP: {
         const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
