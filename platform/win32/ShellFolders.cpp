@@ -161,11 +161,6 @@ struct Browser {
     std::map<HTREEITEM, bool> listed;
 };
 
-std::map<HWND, Browser*>& Browsers() {
-    static std::map<HWND, Browser*> browsers;
-    return browsers;
-}
-
 const ITEMIDLIST* ItemOf(HWND tree, HTREEITEM handle) {
     TVITEM item{};
     item.mask = TVIF_PARAM;
@@ -292,12 +287,7 @@ void Accept(Browser& browser) {
     browser.done = true;
 }
 
-LRESULT BrowseProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto found = Browsers().find(window);
-    if (found == Browsers().end()) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
-    Browser& browser = *found->second;
+LRESULT BrowseProcedure(Browser& browser, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case BFFM_SETSTATUSTEXT:
         if (browser.status && lParam) {
@@ -354,17 +344,6 @@ LRESULT BrowseProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-void RegisterBrowseClass() {
-    WNDCLASS existing{};
-    if (GetClassInfo(nullptr, "#32770", &existing)) {
-        return;
-    }
-    WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = &BrowseProcedure;
-    windowClass.lpszClassName = "#32770";
-    RegisterClass(&windowClass);
-}
-
 HWND Child(HWND parent, const char* className, const char* text, DWORD style, RECT bounds, int id) {
     return CreateWindowEx(0, className, text, WS_CHILD | WS_VISIBLE | style, bounds.left,
                           bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
@@ -384,7 +363,9 @@ void Build(Browser& browser) {
         throw Exception("Cannot create the folder browser");
     }
     browser.window = window;
-    Browsers()[window] = &browser;
+    win32::SetDialogHandler(window, [&browser](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        return BrowseProcedure(browser, w, m, wp, lp);
+    });
     const int margin = 12;
     const int right = kBrowseWidth - margin;
     const int buttonsTop = kBrowseHeight - 35;
@@ -503,14 +484,13 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* info) {
     }
     win32::RegisterStandardControls();
     win32::RegisterTreeView();
-    RegisterBrowseClass();
     Browser browser;
     browser.info = *info;
     HWND owner = info->hwndOwner && IsWindow(info->hwndOwner) ? info->hwndOwner : nullptr;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     auto cleanUp = [&] {
         if (browser.window) {
-            Browsers().erase(browser.window);
+            win32::SetDialogHandler(browser.window, nullptr);
             DestroyWindow(browser.window);
         }
         if (ownerWasEnabled && IsWindow(owner)) {

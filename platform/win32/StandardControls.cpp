@@ -6,6 +6,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManager.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -117,6 +118,23 @@ LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(edit, message, wParam, lParam);
 }
 
+std::map<HWND, win32::DialogHandler>& DialogHandlers() {
+    static std::map<HWND, win32::DialogHandler> handlers;
+    return handlers;
+}
+
+LRESULT DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto found = DialogHandlers().find(dialog);
+    if (found == DialogHandlers().end() || !found->second) {
+        return DefWindowProc(dialog, message, wParam, lParam);
+    }
+    win32::DialogHandler handler = found->second; // it may remove itself
+    if (message == WM_NCDESTROY) {
+        DialogHandlers().erase(dialog);
+    }
+    return handler(dialog, message, wParam, lParam);
+}
+
 void Register(const char* name, WNDPROC procedure) {
     WNDCLASS existing{};
     if (GetClassInfo(nullptr, name, &existing)) {
@@ -137,6 +155,15 @@ void RegisterStandardControls() {
     Register("Button", &ButtonProcedure);
     Register("Static", &StaticProcedure);
     Register("Edit", &EditProcedure);
+    Register("#32770", &DialogProcedure);
+}
+
+void SetDialogHandler(HWND dialog, DialogHandler handler) {
+    if (handler) {
+        DialogHandlers()[dialog] = std::move(handler);
+    } else {
+        DialogHandlers().erase(dialog);
+    }
 }
 
 } // namespace win32

@@ -17,9 +17,17 @@ inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
+#include <functional>
+
 namespace win32 {
 
-// Registers "Button", "Static" and "Edit" unless they are registered already.
+// Registers "Button", "Static", "Edit" and the dialog class "#32770" unless
+// they are registered already.
 void RegisterStandardControls();
+
+// The system's dialogs are windows of class "#32770": each one's messages go
+// to the handler given for it, and to DefWindowProc when it has none.
+using DialogHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+void SetDialogHandler(HWND dialog, DialogHandler handler);
 
 } // namespace win32
