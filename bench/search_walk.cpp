@@ -18,6 +18,7 @@
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/RegistryHive.h"
 #include "search/dclZVPathlarkOpen.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -128,13 +129,8 @@ void Print(const char* what, const Figures& figures) {
 
 int main(int argc, char** argv) {
     const int perLevel3 = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const char* tmp = std::getenv("TMPDIR");
-    String pattern = String(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/search_walk.XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root = pattern;
+    const TemporaryFolder temporary("search_walk");
+    const fs::path root = temporary.Root();
     const Tree tree = BuildTree(root, perLevel3);
     std::ofstream(tree.deepest / "DeepTarget.pas");
     std::printf("tree %s: %d folders, %d files\n", root.c_str(), tree.folders + 1, tree.files + 1);
@@ -227,7 +223,5 @@ int main(int argc, char** argv) {
         Print("one folder's trials (13 names, no match)", trials);
     }
     ToolServices = previousServices;
-    std::error_code error;
-    fs::remove_all(root, error);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/win32/HostFileSystem.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,21 +19,6 @@ namespace fs = std::filesystem;
 
 class TemporaryTree {
 public:
-    TemporaryTree() {
-        const char* tmp = std::getenv("TMPDIR");
-        String pattern =
-            String(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pathlark_search.XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            FRoot = pattern;
-        }
-    }
-    ~TemporaryTree() {
-        std::error_code error;
-        fs::remove_all(FRoot, error);
-    }
-    TemporaryTree(const TemporaryTree&) = delete;
-    TemporaryTree& operator=(const TemporaryTree&) = delete;
-
     const fs::path& Root() const { return FRoot; }
     void File(const String& relative) const {
         const fs::path path = FRoot / relative;
@@ -45,7 +31,8 @@ public:
     }
 
 private:
-    fs::path FRoot;
+    TemporaryFolder FFolder{"pathlark_search"};
+    fs::path FRoot = FFolder.Root();
 };
 
 // The host file system, counting how often each folder is listed.
