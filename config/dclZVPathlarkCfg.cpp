@@ -180,18 +180,36 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     BindHandler("pmCopyItemClick", &TfrmTestHookTemplate::pmCopyItemClick);
     BindHandler("btPackagesClick", &TfrmTestHookTemplate::btPackagesClick);
     BindHandler("mnuRestoreDelphiPathClick", &TfrmTestHookTemplate::mnuRestoreDelphiPathClick);
+    BindHandler("ListKeyDown", &TfrmTestHookTemplate::ListKeyDown);
+    BindHandler("btBrowseClick", &TfrmTestHookTemplate::btBrowseClick);
 
     // 1. The components; FormCreate runs inside (the old creation order).
     LoadFromResource();
     // 2.
     FEmbedded = Embedded;
-    // 3. The embedded steps, and the list hooks of the standalone form, are
-    // added with the Environment Options page and with drag and drop.
+    // 3. The embedded steps are added with the Environment Options page; the
+    // embedded form hooks its lists once its page is in the dialog.
+    if (!FEmbedded) {
+        InstallListHooks();
+    }
     // 4., 5.
     FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
     FDragIndex = -1;
     // 6.
     DirEdit->SetText(String());
+    // The folder field's text can be dragged onto either list.
+    DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
+                                  Integer x,
+                                  Integer y) { DirEditMouseDown(sender, button, shift, x, y); };
+    for (TCheckListBox* list : {DelphiList, CustomList}) {
+        list->OnDragOver = [this](TObject* sender, TObject* source, Integer x, Integer y,
+                                  TDragState state, bool& accept) {
+            ListDragOver(sender, source, x, y, state, accept);
+        };
+        list->OnDragDrop = [this](TObject* sender, TObject* source, Integer x, Integer y) {
+            ListDragDrop(sender, source, x, y);
+        };
+    }
     // 7. Few graphics handles: the hidden pictures give up their image memory
     // once the glyph has its copy.
     btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());

@@ -464,6 +464,9 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         }
         break;
     case WM_LBUTTONUP: {
+        if (Dragging()) {
+            EndDrag(false);
+        }
         const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
         FMousePressed = false;
         MouseUp(mbLeft, shift, x, y);

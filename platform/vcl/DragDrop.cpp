@@ -227,6 +227,11 @@ bool DragKeyMessage(const MSG& message) {
     if (!drag.source || message.message != WM_KEYDOWN) {
         return false;
     }
+    if (!drag.moving) {
+        // The mouse never moved: the press was a click, and typing goes on.
+        Finish(false);
+        return false;
+    }
     if (message.wParam == VK_ESCAPE) {
         Finish(false);
     }

@@ -7,7 +7,8 @@
 // crDrag over a control that accepts and crNoDrop elsewhere. Releasing the
 // button over a control that accepts calls its DragDrop; then the source's
 // DoEndDrag hears where the drag ended. Escape, or losing the capture,
-// cancels the drag. Nothing of this changes the window manager's state
+// cancels the drag; so does a release that reaches the source itself (the
+// press was a click). Nothing of this changes the window manager's state
 // beyond the capture.
 
 #include "platform/vcl/Controls.h"
@@ -21,7 +22,8 @@ TControl* DragSource();
 // drag has begun moving.
 Integer DragCursor();
 // A key message taken from the queue during a drag: Escape cancels it.
-// Answers whether the drag took the message.
+// Answers whether the drag took the message. A drag that has not moved yet
+// ends at any key, which goes on to its control.
 bool DragKeyMessage(const MSG& message);
 // A control goes away: a drag from or over it ends.
 void ControlGoing(TControl* control);
