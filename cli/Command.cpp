@@ -38,6 +38,20 @@ const Command* FindCommand(const String& name) {
     return nullptr;
 }
 
+const std::vector<OptionHelp>& GlobalOptionHelp() {
+    static const std::vector<OptionHelp> options = {
+        {"--registry",
+         "FILE",
+         "the settings store, a REGEDIT4 file; default $PATHLARK_REGISTRY, else "
+         "$XDG_CONFIG_HOME/pathlark/registry.reg, else ~/.config/pathlark/registry.reg",
+         {Completion::Files, {}}},
+        {"--drive", "L:=DIR", "maps drive L: to the host folder DIR (Z: is / unless mapped)", {}},
+        {"--help", "", "shows the help, of the command when one is named", {}},
+        {"--version", "", "shows the version", {}},
+    };
+    return options;
+}
+
 std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {
     return [commandName](const std::vector<String>& arguments) {
         if (!arguments.empty()) {

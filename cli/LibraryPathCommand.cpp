@@ -58,9 +58,18 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
     return ExitSuccess;
 }
 
-const CommandRegistration libraryPathCommand(Command{"library-path", "[DIR... | --clear]",
-                                                     "show or set the IDE's library path",
-                                                     &CheckLibraryPathArguments, &RunLibraryPath});
+const CommandRegistration libraryPathCommand(Command{
+    .Name = "library-path",
+    .Synopsis = "[DIR... | --clear]",
+    .Summary = "show or set the IDE's library path",
+    .CheckArguments = &CheckLibraryPathArguments,
+    .Run = &RunLibraryPath,
+    .Options = {{"--clear", "", "empty the library path", {}}},
+    .Details = "Without arguments: the library path, one entry a line, as the IDE keeps it "
+               "(Windows paths: / is drive Z:). With folders: they become the library path, in "
+               "that order; relative ones are taken from the current folder.",
+    .Operands = {Completion::Folders, {}},
+});
 
 } // namespace
 } // namespace cli

@@ -24,7 +24,16 @@ String PackageNativePath() {
     if (error) {
         throw Exception("cannot find the program's own folder: " + error.message());
     }
-    return (program.parent_path() / PackageFileName).string();
+    const std::filesystem::path beside = program.parent_path() / PackageFileName;
+#ifdef PATHLARK_PACKAGE_FOLDER
+    // Installed, the package lies in a folder of its own.
+    if (!std::filesystem::exists(beside, error)) {
+        return (program.parent_path() / PATHLARK_PACKAGE_FOLDER / PackageFileName)
+            .lexically_normal()
+            .string();
+    }
+#endif
+    return beside.string();
 }
 
 Session::Session(const GlobalOptions& options) : FFiles(std::make_unique<win32::HostFileSystem>()) {
@@ -79,7 +88,9 @@ String Session::ToNativePath(const String& windowsPath) const {
 
 void Session::Finish() {
     FIde->Shutdown();
-    FStore->SaveIfChanged();
+    if (!FKeepStore) {
+        FStore->SaveIfChanged();
+    }
 }
 
 bool Session::ErrorsReported() const {

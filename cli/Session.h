@@ -37,8 +37,11 @@ public:
     String ToWindowsPath(const String& nativePath) const;
     String ToNativePath(const String& windowsPath) const;
 
-    // Shuts the IDE down and saves the store when it changed.
+    // Shuts the IDE down and saves the store when it changed (unless the
+    // command asked to keep it as it was).
     void Finish();
+    // The store is not saved, whatever the IDE changed in it.
+    void KeepStoreAsItWas() { FKeepStore = true; }
     // Whether the add-in or a package reported an error to the IDE.
     bool ErrorsReported() const;
 
@@ -49,9 +52,11 @@ private:
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
     std::unique_ptr<ide::Ide> FIde;
     bool FErrorsReported = false;
+    bool FKeepStore = false;
 };
 
-// Where the add-in's package lies: next to the running program.
+// Where the add-in's package lies: next to the running program, as built,
+// else where the install put it, relative to the program.
 String PackageNativePath();
 
 } // namespace cli

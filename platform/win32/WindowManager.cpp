@@ -2,6 +2,7 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/Hooks.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManagerInternals.h"
 
@@ -45,7 +46,17 @@ WindowTable& Table() {
     return table;
 }
 
+std::uint64_t windowChanges = 0;
+
 } // namespace
+
+void NoteWindowChange() {
+    ++windowChanges;
+}
+
+std::uint64_t WindowChangeCounter() {
+    return windowChanges;
+}
 
 Window* FindWindowRecord(HWND window) {
     if (!window) {
@@ -104,6 +115,7 @@ void BringToTop(HWND window) {
     if (!parent) {
         return;
     }
+    NoteWindowChange();
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     InsertFirst(siblings, window);
@@ -118,6 +130,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!FindWindowRecord(window) || window == DesktopHandle()) {
         return 0;
     }
+    NoteWindowChange();
     if (HasHooks(WH_CALLWNDPROC)) {
         CWPSTRUCT record{lParam, wParam, message, window};
         CallHooks(WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&record));
@@ -148,6 +161,7 @@ void DestroyAllWindows() {
             // A window that cannot be destroyed cleanly is dropped outright.
             auto& siblings = desktop->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), first), siblings.end());
+            NoteWindowChange();
             table.windows.erase(first);
         }
     }
@@ -278,6 +292,7 @@ void RemoveWindow(HWND window, std::exception_ptr& first) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     }
     PurgeMessagesOf(window);
+    NoteWindowChange();
     Table().windows.erase(window);
 }
 
@@ -427,6 +442,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         InsertFirst(parentRecord->children, handle);
     }
+    NoteWindowChange();
     table.windows.emplace(handle, std::move(record));
 
     CREATESTRUCT create{
@@ -1206,6 +1222,7 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
         return 0;
     }
     const LONG_PTR previous = GetWindowLongPtr(window, index);
+    NoteWindowChange();
     switch (index) {
     case GWL_WNDPROC:
         record->procedure = reinterpret_cast<WNDPROC>(value);
@@ -1266,6 +1283,26 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == 0x73 /* F4 */ && (lParam & (1 << 29))) {
             HWND top = TopLevelOf(window);
             SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        // Shift+F10 asks for the context menu as the context-menu key does.
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS) {
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        // Unhandled, the request goes up to the parent window.
+        if (HWND parent = GetParent(window);
+            parent && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD)) {
+            return SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
         }
         return 0;
     case WM_WINDOWPOSCHANGED: {
@@ -1301,6 +1338,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace win32 {
+
+std::uint64_t WindowChangeCount() {
+    return internal::WindowChangeCounter();
+}
 
 bool NeedsPaint(HWND window) {
     Window* record = FindWindowRecord(window);

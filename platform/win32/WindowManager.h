@@ -11,6 +11,7 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
 
+#include <cstdint>
 #include <functional>
 
 // Window styles.
@@ -257,7 +258,9 @@ LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wPar
 // The default handling: WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH on the
 // window's text, WM_CLOSE destroys the window, WM_WINDOWPOSCHANGED sends
 // WM_MOVE and WM_SIZE, WM_ACTIVATE gives the activated window the focus,
-// WM_PAINT validates; every other message answers 0.
+// WM_PAINT validates; the context-menu key (its release) and Shift+F10 send
+// WM_CONTEXTMENU with the point -1, -1, which a child passes on to its
+// parent; every other message answers 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A window procedure bound to an object: each call of the returned procedure
@@ -276,6 +279,12 @@ std::size_t ObjectWindowProcsInUse();
 // atoms, captures, focus, keyboard state, the input source and the debug
 // output. Registered classes and message names are kept.
 void ResetWindowManager();
+
+// A number that grows with every change to the windows: creation and
+// destruction, every message sent or dispatched, styles, z-order, activation,
+// focus and capture. Equal numbers mean nothing a user could see has changed,
+// so an input source may answer from what it saw last time.
+std::uint64_t WindowChangeCount();
 
 // Whether the window has been marked for repainting and not painted since.
 bool NeedsPaint(HWND window);
