@@ -350,9 +350,37 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 }
 
 const CommandRegistration pathsCommand(Command{
-    "paths", "[library|custom [ACTION ARGUMENTS]]",
-    "list or edit the library path and the custom search path in the configuration form",
-    [](const std::vector<String>& arguments) { ParsePaths(arguments); }, &RunPaths});
+    .Name = "paths",
+    .Synopsis = "[library|custom]\n"
+                "library|custom add DIR... | remove ENTRY... | up|down|check|uncheck ENTRY\n"
+                "library packages | library restore\n"
+                "library|custom drag ENTRY ONTO | drag ENTRY --below\n"
+                "library|custom drop [--onto ENTRY] PATH...\n"
+                "library|custom browse-add DIR | add-tree DIR",
+    .Summary = "list or edit the library path and the custom search path in the configuration form",
+    .CheckArguments = [](const std::vector<String>& arguments) { ParsePaths(arguments); },
+    .Run = &RunPaths,
+    .Options = {},
+    .Details =
+        "Without an action: the entries of both lists, or of one, one a line: the list, on or "
+        "off (the check box), the entry, and missing when the form shows it in red. An action "
+        "is played on the form from \"Modify path settings...\" as a user does it, and the "
+        "form is closed with OK.\n\n"
+        "drag presses on ENTRY, moves the mouse and releases it on the entry ONTO (the entry "
+        "lands just before it), or below the last entry with --below (nothing moves). drop "
+        "drops the PATHs from the file manager onto the entry ENTRY, or below the last entry "
+        "without --onto: the folders that are not yet on the list stand there in the reverse "
+        "of the given order; files, missing and listed folders are skipped silently.\n\n"
+        "browse-add and add-tree type DIR into the folder field, click the browse button, find "
+        "DIR selected in the folder browser and press \"Add\" or \"...recursing\" (and Yes "
+        "to its question), then Cancel, so the browser stays open until then. \"...recursing\" "
+        "adds one entry that recurses on the custom page, and DIR with every folder below it on "
+        "the library page.\n\n"
+        "ENTRY is an entry's text or a host folder; DIR and PATH are host paths. A message of "
+        "the add-in (a folder that could not be added) is printed and gives exit status 1; an "
+        "entry that is not on the list, or a DIR that is no folder, exit status 2.",
+    .Operands = {Completion::Folders, {}},
+});
 
 } // namespace
 } // namespace cli

@@ -107,7 +107,9 @@ void TfrmTestHookTemplate::ListDragDropHook(TObject*, TMessage& Msg, bool& Handl
                 list->Items()->Move(FDragIndex, item);
                 list->SetItemIndex(item);
                 list->SetChecked(item, checked);
-                if (list == DelphiList) {
+                // A press released where it began is a click that selects:
+                // only an entry that moved changes the library path.
+                if (list == DelphiList && item != FDragIndex) {
                     FDelphiPathChanged = true;
                 }
             }

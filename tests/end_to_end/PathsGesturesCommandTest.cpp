@@ -128,7 +128,7 @@ TEST_F(PathsGesturesTest, BadGesturesFailWithoutChangingTheLists) {
         std::string message;
     };
     const Case cases[] = {
-        {{"custom", "drag", Path("a")}, 2, "usage: pathlark"},
+        {{"custom", "drag", Path("a")}, 2, "needs ENTRY and ONTO"},
         {{"custom", "drop", "--onto", Path("a")}, 2, "needs at least one PATH"},
         {{"custom", "drop"}, 2, "needs at least one PATH"},
         {{"custom", "browse-add"}, 2, "needs exactly one DIR"},
