@@ -81,6 +81,30 @@ TEST_F(PathsGesturesTest, DragAndDropReorderAndAddEntries) {
     }
 }
 
+TEST_F(PathsGesturesTest, ADragToAnEntryOutOfViewScrollsTheListOnTheWay) {
+    std::vector<std::string> arguments{"custom", "add"};
+    std::vector<std::string> names;
+    for (int i = 10; i < 30; ++i) {
+        names.push_back("many/" + std::to_string(i));
+        fs::create_directories(FFolder / names.back());
+        arguments.push_back(Path(names.back()));
+    }
+    ASSERT_EQ(Paths(arguments).status, 0);
+    for (const auto& [from, onto] : {std::pair{1, 18}, std::pair{18, 2}}) {
+        SCOPED_TRACE(std::to_string(from) + " onto " + std::to_string(onto));
+        const RunResult run = Paths({"custom", "drag", Path(names[from]), Path(names[onto])});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string moved = names[from];
+        names.erase(names.begin() + from);
+        names.insert(names.begin() + (from < onto ? onto - 1 : onto), moved);
+        std::string listing;
+        for (const std::string& name : names) {
+            listing += "custom\toff\t" + Shown(name) + "\n";
+        }
+        EXPECT_EQ(Paths({"custom"}).out, listing);
+    }
+}
+
 TEST_F(PathsGesturesTest, TheBrowserAddsOneFolderOrATreeAndStaysOpenUntilCancel) {
     RunResult run = Paths({"custom", "browse-add", Path("a")});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -116,6 +116,58 @@ TEST_F(FolderBrowser, KeysWalkTheTreeAndOkIsOnlyForFileSystemFolders) {
     EXPECT_EQ(shown, rows);
 }
 
+// The screen point of a row's text, or of its button left of it.
+POINT RowPoint(HWND tree, const String& text, bool button) {
+    for (const auto& row : win32::VisibleTreeRows(tree)) {
+        if (row.text == text) {
+            POINT point{button ? row.rect.left - win32::kTreeIndent / 2 : row.rect.left + 3,
+                        (row.rect.top + row.rect.bottom) / 2};
+            ClientToScreen(tree, &point);
+            return point;
+        }
+    }
+    ADD_FAILURE() << "no row " << text;
+    return POINT{0, 0};
+}
+
+TEST_F(FolderBrowser, TheMouseSelectsARowAndOpensAndClosesItsBranch) {
+    win32::ScriptedUser user;
+    std::vector<std::vector<String>> shown;
+    auto look = [&] { shown.push_back(Rows()); };
+    user.WhenShown(win32::WindowQuery::TopLevel(win32::kBrowseCaption), [&](win32::ScriptedUser& u,
+                                                                            HWND) {
+        // My Computer's button opens it; a click on (C:) selects it.
+        u.Do([] { win32::PostClick(RowPoint(Tree(), "My Computer", true)); },
+             "click the button of My Computer");
+        u.Do([] { win32::PostClick(RowPoint(Tree(), "(C:)", false)); }, "click (C:)");
+        u.Do(look, "look");
+        u.Do(
+            [] {
+                win32::PostDoubleClick(win32::MouseButton::Left, RowPoint(Tree(), "(C:)", false));
+            },
+            "double-click (C:)");
+        u.Do(look, "look");
+        u.Do(
+            [] {
+                win32::PostDoubleClick(win32::MouseButton::Left, RowPoint(Tree(), "(C:)", false));
+            },
+            "double-click (C:) again");
+        u.Do(look, "look");
+        u.Click(win32::WindowQuery::ControlCaptioned(win32::kBrowseCaption, "OK"));
+    });
+    Seen seen;
+    LPITEMIDLIST chosen = Run(seen, BIF_RETURNONLYFSDIRS);
+    EXPECT_EQ(Path(chosen), "C:\\");
+    ILFree(chosen);
+    const std::vector<std::vector<String>> expected{
+        {"Desktop", "  My Computer", "    (C:)", "    (D:)"},
+        {"Desktop", "  My Computer", "    (C:)", "      Src", "    (D:)"},
+        {"Desktop", "  My Computer", "    (C:)", "    (D:)"},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(seen.selections, (std::vector<String>{"<none> -", "C:\\ ok"}));
+}
+
 TEST_F(FolderBrowser, TheInitialisationSelectsAPathAndCancelAnswersNothing) {
     struct Case {
         WORD key;             // 0: click Cancel
