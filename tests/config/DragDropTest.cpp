@@ -72,6 +72,7 @@ TEST_F(DragDropTest, DraggingAnEntryMovesItBeforeTheEntryItIsReleasedOn) {
         {"onto the last", 1, 5, false, Custom({0, 2, 3, 4, 1, 5}), 4},
         {"below the last", 1, -1, false, Custom({0, 1, 2, 3, 4, 5}), -1},
         {"escape", 1, 4, true, Custom({0, 1, 2, 3, 4, 5}), -1},
+        {"begun below the entries", -1, 2, false, Custom({0, 1, 2, 3, 4, 5}), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +82,7 @@ TEST_F(DragDropTest, DraggingAnEntryMovesItBeforeTheEntryItIsReleasedOn) {
         int arrow = -2;
         Run(*form, [&](ScriptedUser& user) {
             DragFromTo(
-                user, [=] { return ItemPoint(list, c.from); },
+                user, [=] { return c.from < 0 ? Below(list) : ItemPoint(list, c.from); },
                 [=] { return c.onto < 0 ? Below(list) : ItemPoint(list, c.onto); },
                 [&] {
                     cursor = win32::CursorName(GetCursor());
