@@ -236,7 +236,9 @@ bool SelectChain(Browser& browser, const std::vector<ITEMIDLIST>& chain) {
                 browser.tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
         }
         if (!child) {
-            return false;
+            // An item the listing leaves out (a hidden folder) is shown once
+            // it is asked for by its path.
+            child = AddItem(browser, handle, *step);
         }
         handle = child;
     }

@@ -17,7 +17,8 @@
 // window exists and BFFM_SELCHANGED after each change of the selection, when
 // OK has been enabled for it already: with BIF_RETURNONLYFSDIRS only for a
 // file-system folder. The window answers BFFM_SETSTATUSTEXT, BFFM_ENABLEOK
-// and BFFM_SETSELECTION. Enter presses OK while it is enabled, Escape and
+// and BFFM_SETSELECTION (which also shows a hidden folder asked for by its
+// path). Enter presses OK while it is enabled, Escape and
 // the close box Cancel. OK answers the selected item's PIDL (or, with
 // BIF_EDITBOX, the folder typed into the field), Cancel null.
 

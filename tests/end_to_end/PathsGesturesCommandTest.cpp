@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class PathsGesturesTest : public endtoend::TemporaryFolderTest {
 protected:
     PathsGesturesTest() : TemporaryFolderTest("pathlark-gestures") {
-        for (const char* name : {"a", "b", "c", "d", "e", "f", "tree/A/X", "tree/B"}) {
+        for (const char* name : {"a", "b", "c", "d", "e", "f", "tree/A/X", "tree/B", ".hidden"}) {
             fs::create_directories(FFolder / name);
         }
         fs::create_directory_symlink(FFolder / "tree", FFolder / "tree" / "A" / "Up");
@@ -110,13 +110,17 @@ TEST_F(PathsGesturesTest, TheBrowserAddsOneFolderOrATreeAndStaysOpenUntilCancel)
     EXPECT_EQ(run.status, 0) << run.err;
     run = Paths({"custom", "add-tree", Path("tree")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Paths({"custom"}).out, CustomListing({{"a", false}, {"tree", true}}));
+    run = Paths({"custom", "browse-add", Path(".hidden")}); // the browser shows it when asked
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Paths({"custom"}).out,
+              CustomListing({{"a", false}, {"tree", true}, {".hidden", false}}));
 
     // Already on the list: the add-in's message, exit status 1, the rest kept.
     run = Paths({"custom", "browse-add", Path("a")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("could not be added"), std::string::npos) << run.err;
-    EXPECT_EQ(Paths({"custom"}).out, CustomListing({{"a", false}, {"tree", true}}));
+    EXPECT_EQ(Paths({"custom"}).out,
+              CustomListing({{"a", false}, {"tree", true}, {".hidden", false}}));
 }
 
 TEST_F(PathsGesturesTest, ATreeWithALinkBackToItsTopIsAddedOnceOnTheLibraryPage) {

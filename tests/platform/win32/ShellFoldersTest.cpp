@@ -176,7 +176,8 @@ TEST_F(FolderBrowser, TheInitialisationSelectsAPathAndCancelAnswersNothing) {
     };
     const Case cases[] = {
         {0, "c:\\src\\b\\deep", "C:\\Src\\B\\Deep ok"},
-        {VK_ESCAPE, "C:\\Missing", "<none> -"}, // nothing to select: the start item stays
+        {VK_ESCAPE, "C:\\Missing", "<none> -"},   // nothing to select: the start item stays
+        {0, "C:\\Src\\.git", "C:\\Src\\.git ok"}, // hidden, but asked for
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.select);
