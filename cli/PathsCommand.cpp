@@ -352,33 +352,45 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 const CommandRegistration pathsCommand(Command{
     .Name = "paths",
     .Synopsis = "[library|custom]\n"
-                "library|custom add DIR... | remove ENTRY... | up|down|check|uncheck ENTRY\n"
-                "library packages | library restore\n"
-                "library|custom drag ENTRY ONTO | drag ENTRY --below\n"
+                "library|custom add DIR...\n"
+                "library|custom remove ENTRY...\n"
+                "library|custom up|down ENTRY\n"
+                "library|custom check|uncheck ENTRY\n"
+                "library packages\n"
+                "library restore\n"
+                "library|custom drag ENTRY ONTO|--below\n"
                 "library|custom drop [--onto ENTRY] PATH...\n"
-                "library|custom browse-add DIR | add-tree DIR",
-    .Summary = "list or edit the library path and the custom search path in the configuration form",
+                "library|custom browse-add|add-tree DIR",
+    .Summary = "list or edit the library path and the custom search path in the configuration "
+               "form",
     .CheckArguments = [](const std::vector<String>& arguments) { ParsePaths(arguments); },
     .Run = &RunPaths,
-    .Options = {},
     .Details =
-        "Without an action: the entries of both lists, or of one, one a line: the list, on or "
-        "off (the check box), the entry, and missing when the form shows it in red. An action "
-        "is played on the form from \"Modify path settings...\" as a user does it, and the "
-        "form is closed with OK.\n\n"
+        "Opens \"Modify path settings...\" from the Tools menu and works the form as a user: "
+        "add types DIR into the folder field and clicks \"+\"; remove, up and down select the "
+        "entry and click the delete, up or down button; check and uncheck click its check box "
+        "when its state differs; packages clicks the known-packages button; restore chooses "
+        "\"Restore library path\" and answers Yes twice. Then OK; listing ends with Cancel.\n\n"
         "drag presses on ENTRY, moves the mouse and releases it on the entry ONTO (the entry "
         "lands just before it), or below the last entry with --below (nothing moves). drop "
         "drops the PATHs from the file manager onto the entry ENTRY, or below the last entry "
-        "without --onto: the folders that are not yet on the list stand there in the reverse "
-        "of the given order; files, missing and listed folders are skipped silently.\n\n"
-        "browse-add and add-tree type DIR into the folder field, click the browse button, find "
-        "DIR selected in the folder browser and press \"Add\" or \"...recursing\" (and Yes "
-        "to its question), then Cancel, so the browser stays open until then. \"...recursing\" "
-        "adds one entry that recurses on the custom page, and DIR with every folder below it on "
-        "the library page.\n\n"
-        "ENTRY is an entry's text or a host folder; DIR and PATH are host paths. A message of "
-        "the add-in (a folder that could not be added) is printed and gives exit status 1; an "
-        "entry that is not on the list, or a DIR that is no folder, exit status 2.",
+        "without --onto: the folders not yet on the list stand there in the reverse of the "
+        "given order; files, missing and listed folders are skipped silently. browse-add and "
+        "add-tree type DIR into the folder field, click the browse button, find DIR selected in "
+        "the folder browser and press \"Add\" or \"...recursing\" (answering Yes), then its "
+        "Cancel, so the browser stays open until then; \"...recursing\" adds one recursing "
+        "entry on the custom page, and DIR with every folder below it on the library page.\n\n"
+        "Listing prints one entry a line, the library list first: library or custom, on or off "
+        "(the check box), the entry as the list holds it, and missing when the form draws it "
+        "in red, separated by tabs.\n\n"
+        "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
+        "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
+        "as it stands. An ENTRY is an entry's text (any case) or a host folder of that Windows "
+        "form.\n\n"
+        "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
+        "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
+        "DIR that is no folder, a damaged store, or the menu item missing or hidden, with "
+        "nothing saved.",
     .Operands = {Completion::Folders, {}},
 });
 

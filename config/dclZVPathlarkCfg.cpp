@@ -183,19 +183,17 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     BindHandler("ListKeyDown", &TfrmTestHookTemplate::ListKeyDown);
     BindHandler("btBrowseClick", &TfrmTestHookTemplate::btBrowseClick);
 
-    // 1. The components; FormCreate runs inside (the old creation order).
+    // The components; FormCreate runs inside (the old creation order), so
+    // BasePath is read before the settings are loaded.
     LoadFromResource();
-    // 2.
     FEmbedded = Embedded;
-    // 3. The embedded steps are added with the Environment Options page; the
-    // embedded form hooks its lists once its page is in the dialog.
+    // The embedded form hooks its lists once its page is in the Environment
+    // Options dialog; the standalone form hooks them now.
     if (!FEmbedded) {
         InstallListHooks();
     }
-    // 4., 5.
     FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
     FDragIndex = -1;
-    // 6.
     DirEdit->SetText(String());
     // The folder field's text can be dragged onto either list.
     DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
@@ -210,24 +208,19 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
             ListDragDrop(sender, source, x, y);
         };
     }
-    // 7. Few graphics handles: the hidden pictures give up their image memory
-    // once the glyph has its copy.
+    // Few graphics handles: the hidden pictures give up their image memory
+    // once the glyph has its copy, and the other glyphs their device bitmaps.
     btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());
     bmpFullTrash->Picture()->Bitmap()->FreeImage();
     bmpEmptyTrash->Picture()->Bitmap()->FreeImage();
-    // 8.
     btBrowse->Glyph()->Dormant();
     btInsert->Glyph()->Dormant();
     btUp->Glyph()->Dormant();
     btDown->Glyph()->Dormant();
-    // 9.
     LoadData();
 }
 
-TfrmTestHookTemplate::~TfrmTestHookTemplate() {
-    // The components go while the form is whole: their events reach it.
-    DestroyComponents();
-}
+TfrmTestHookTemplate::~TfrmTestHookTemplate() = default;
 
 // ---------------------------------------------------------------------------
 // The form as a whole
@@ -562,10 +555,9 @@ String TfrmTestHookTemplate::GetDelphiPath() {
 }
 
 void TfrmTestHookTemplate::SaveData() {
-    // 1. The two lists.
+    // The two lists, then the flat values.
     SavePathList(CustomList, SubKeyCustomPaths);
     SavePathList(DelphiList, SubKeyDisabledPaths);
-    // 2. The flat values.
     {
         auto ini = std::make_unique<TRegIniFile>(BaseKey());
         ini->WriteString(SectionName, ValueExtensions, eExt->Text());
@@ -575,7 +567,7 @@ void TfrmTestHookTemplate::SaveData() {
         ini->WriteBool(SectionName, ValueShowMenu, chkInMenu->Checked());
         ini->WriteBool(SectionName, ValueShowDialog, chkInEnviron->Checked());
     }
-    // 3. What the experts took over at start-up takes effect now.
+    // What the experts took over at start-up takes effect now.
     if (IMenuItem != nullptr) {
         IMenuItem->SetShortCut(HotKey->HotKey());
     }
@@ -587,7 +579,7 @@ void TfrmTestHookTemplate::SaveData() {
     } else {
         DoUnhookDialog();
     }
-    // 4. Embedded, a changed library path goes to the IDE's own field, whose
+    // Embedded, a changed library path goes to the IDE's own field, whose
     // OK processing follows.
     if (FDelphiPathChanged && FEmbedded) {
         const String path = GetDelphiPath();
