@@ -182,6 +182,8 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     BindHandler("pmCopyItemClick", &TfrmTestHookTemplate::pmCopyItemClick);
     BindHandler("btPackagesClick", &TfrmTestHookTemplate::btPackagesClick);
     BindHandler("mnuRestoreDelphiPathClick", &TfrmTestHookTemplate::mnuRestoreDelphiPathClick);
+    BindHandler("ListKeyDown", &TfrmTestHookTemplate::ListKeyDown);
+    BindHandler("btBrowseClick", &TfrmTestHookTemplate::btBrowseClick);
 
     // The components; FormCreate runs inside (the old creation order), so
     // BasePath is read before the settings are loaded.
@@ -189,16 +191,31 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     FEmbedded = Embedded;
     bool tookOver = false;
     try {
-        // Embedded, the dialog's own controls are taken over; the list hooks
-        // come with drag and drop (embedded, AddToDialog installs them once
-        // the page is in the dialog).
+        // Embedded, the dialog's own controls are taken over, and the lists
+        // are hooked once the page is in the dialog (AddToDialog); the
+        // standalone form hooks them now.
         if (FEmbedded) {
             TakeOverDialog(AOwner);
             tookOver = true;
+        } else {
+            InstallListHooks();
         }
         FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
         FDragIndex = -1;
         DirEdit->SetText(String());
+        // The folder field's text can be dragged onto either list.
+        DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
+                                      Integer x,
+                                      Integer y) { DirEditMouseDown(sender, button, shift, x, y); };
+        for (TCheckListBox* list : {DelphiList, CustomList}) {
+            list->OnDragOver = [this](TObject* sender, TObject* source, Integer x, Integer y,
+                                      TDragState state, bool& accept) {
+                ListDragOver(sender, source, x, y, state, accept);
+            };
+            list->OnDragDrop = [this](TObject* sender, TObject* source, Integer x, Integer y) {
+                ListDragDrop(sender, source, x, y);
+            };
+        }
         // Few graphics handles: the hidden pictures give up their image memory
         // once the glyph has its copy, and the other glyphs their device bitmaps.
         btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());

@@ -115,6 +115,9 @@ void TzvTestHookExpert::AddToDialog() {
         if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->FLibraryPathControl->Owner())) {
             form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
         }
+        // 7. Last: moving the page re-created the lists' windows, to which
+        // the shell drops and the drag lists belong.
+        form->InstallListHooks();
     } catch (...) {
         delete form;
         throw;

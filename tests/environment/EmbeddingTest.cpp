@@ -230,4 +230,24 @@ TEST_F(EmbeddingTest, WhenNoTabSheetOwnsTheLibraryPathFieldThePageComesLast) {
     });
 }
 
+TEST_F(EmbeddingTest, TheListsOnThePageTakeFoldersDroppedFromTheShell) {
+    FVolume.AddFolder("C:\\Dropped");
+    CreateExperts();
+    OpenEnvironmentOptions([](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+        TfrmTestHookTemplate* form = EmbeddedForm(dialog);
+        ASSERT_NE(form, nullptr);
+        ClickTab(u, dialog->PropertySheetControl1, "tsPathlark2");
+        ClickTab(u, form->pcList, "DelphiSheet");
+        u.Do(
+            [form] {
+                const TRect row = form->DelphiList->ItemRect(form->DelphiList->Count() - 1);
+                win32::PostFileDrop(ScreenPoint(form->DelphiList, Point(40, row.Bottom + 4)),
+                                    {"C:\\Dropped"});
+            },
+            "drop C:\\Dropped below the entries");
+        PressIn(u, DialogCaption, "OK");
+    });
+    EXPECT_EQ(Ide().LibraryPath(), StartPath + ";C:\\Dropped");
+}
+
 } // namespace
