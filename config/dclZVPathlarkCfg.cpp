@@ -244,15 +244,13 @@ TfrmTestHookTemplate::~TfrmTestHookTemplate() {
 }
 
 void TfrmTestHookTemplate::TakeOverDialog(TComponent* Dialog) {
-    // 1. While the atom exists, the dialog has its configuration page.
+    // While the atom exists, the dialog has its configuration page.
     ConfigAtom = AddAtom(ConfigAtomName);
-    // 2.
     FIdeOKButton = Dialog ? dynamic_cast<TButton*>(Dialog->FindComponent("OKButton")) : nullptr;
     Assert(FIdeOKButton != nullptr, "Could not find OK button!");
-    // 3.
     FLibraryPathControl = dynamic_cast<TControl*>(FindComponentDeep(Dialog, "ecLibraryPath"));
     Assert(FLibraryPathControl != nullptr, LoadStr(65521));
-    // 4., 5. The library path is edited on the configuration page now.
+    // The library path is edited on the configuration page now.
     const String hint = LoadStr(65522);
     std::vector<TControl*> moved{FLibraryPathControl};
     if (auto* label = dynamic_cast<TLabel*>(FindComponentDeep(Dialog, "Label17"))) {
@@ -266,7 +264,7 @@ void TfrmTestHookTemplate::TakeOverDialog(TComponent* Dialog) {
         control->SetHint(hint);
         control->SetShowHint(true);
     }
-    // 6.
+    // The dialog's OK saves the add-in's settings first.
     FOldOKClick = FIdeOKButton->OnClick;
     FIdeOKButton->OnClick = [this](TObject* Sender) { InternalOnClick(Sender); };
 }
@@ -283,10 +281,10 @@ void TfrmTestHookTemplate::ReleaseDialog(bool RestoreOKClick) {
 }
 
 void TfrmTestHookTemplate::InternalOnClick(TObject* Sender) {
-    // 1. The add-in's settings first; a changed library path goes into the
+    // The add-in's settings first; a changed library path goes into the
     // IDE's field.
     SaveData();
-    // 2., 3. Then the IDE's own OK handling, which applies the dialog.
+    // Then the IDE's own OK handling, which applies the dialog.
     FIdeOKButton->OnClick = FOldOKClick;
     if (FOldOKClick) {
         FOldOKClick(Sender);

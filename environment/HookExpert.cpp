@@ -85,11 +85,11 @@ String TzvTestHookExpert::GetMenuText() {
 void TzvTestHookExpert::Execute() {}
 
 void TzvTestHookExpert::AddToDialog() {
-    // 1. A page is there already (a re-activation of the same dialog).
+    // A page is there already (a re-activation of the same dialog).
     if (FindAtom(ConfigAtomName) != 0) {
         return;
     }
-    // 2.
+    // The first Environment Options dialog among the forms.
     TCustomForm* dialog = nullptr;
     for (int index = 0; index < Screen->FormCount() && dialog == nullptr; ++index) {
         if (Screen->Forms(index)->ClassNameIs("TPasEnvironmentDialog")) {
@@ -99,23 +99,23 @@ void TzvTestHookExpert::AddToDialog() {
     if (dialog == nullptr) {
         return;
     }
-    // 3. Without its page control the dialog has nowhere to put the page:
+    // Without its page control the dialog has nowhere to put the page:
     // it is left as the IDE made it, its own library path field usable.
     auto* pages = dynamic_cast<TPageControl*>(dialog->FindComponent("PropertySheetControl1"));
     if (pages == nullptr) {
         return;
     }
-    // 4. The dialog owns the form and frees it, with the page, when it goes.
+    // The dialog owns the form and frees it, with the page, when it goes.
     auto* form = new TfrmTestHookTemplate(dialog, true);
     try {
-        // 5.
+        // The page goes into the dialog, as its last page first.
         form->tsPathlark2->SetParent(pages);
         form->tsPathlark2->SetPageControl(pages);
-        // 6. Right after the IDE's library page.
+        // Then right after the IDE's library page.
         if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->FLibraryPathControl->Owner())) {
             form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
         }
-        // 7. Last: moving the page re-created the lists' windows, to which
+        // Last: moving the page re-created the lists' windows, to which
         // the shell drops and the drag lists belong.
         form->InstallListHooks();
     } catch (...) {

@@ -235,7 +235,7 @@ void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
             path = form->GetDelphiPath();
         }
     }
-    // 3. A changed library list is handed to the IDE through its Environment
+    // A changed library list is handed to the IDE through its Environment
     // Options dialog.
     if (pathChanged) {
         HandOffLibraryPath(path);
