@@ -202,10 +202,7 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     LoadData();
 }
 
-TfrmTestHookTemplate::~TfrmTestHookTemplate() {
-    // The components go while the form is whole: their events reach it.
-    DestroyComponents();
-}
+TfrmTestHookTemplate::~TfrmTestHookTemplate() = default;
 
 // ---------------------------------------------------------------------------
 // The form as a whole

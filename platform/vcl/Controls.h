@@ -28,6 +28,7 @@
 
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ShiftState.h"
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
@@ -35,9 +36,9 @@
 #include <unordered_map>
 #include <vector>
 
+class TControl;
 class TWinControl;
 class TPopupMenu;
-class TCustomForm;
 
 // A window message as the class library passes it around.
 struct TMessage {
@@ -111,9 +112,6 @@ inline constexpr TModalResult mrAll = 8;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSetOf<TShiftStateItem>;
-
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 enum TControlStyleItem {
@@ -152,6 +150,27 @@ inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 // no shift key down and while the button can take the focus. Answers whether
 // it clicked; the message's Result is then 1.
 bool ClickOnDialogKey(TWinControl& button, TMessage& message, bool isDefault, bool isCancel);
+} // namespace vcl
+
+namespace vcl {
+// What controls ask of the application object (TApplication, Forms.h), which
+// registers itself here while it exists.
+class TControlApplication {
+public:
+    // The mouse moved over a control: the hint follows it.
+    virtual void HintMouseMessage(TControl* control, TPoint point) = 0;
+    // Offers a key to the forms' main menus, except to `alreadyAsked`.
+    virtual bool IsShortCut(Word key, TShiftState shift, TWinControl* alreadyAsked) = 0;
+    // An exception a window procedure did not handle: answers whether it was
+    // handled; otherwise it goes on.
+    virtual bool HandleException(TObject* sender, const Exception& error) = 0;
+
+protected:
+    ~TControlApplication() = default;
+};
+// The registered application object, or nullptr.
+TControlApplication* ControlApplication();
+void SetControlApplication(TControlApplication* application);
 } // namespace vcl
 
 // Shift state from the MK_* flags of a mouse message's WParam.
@@ -211,6 +230,12 @@ public:
     void Hide() { SetVisible(false); }
     // Visible itself and every parent up to a form or a parentless control.
     bool Showing() const;
+
+    // The form the control lives on as a windowed control: the nearest one
+    // up the parents, the control itself included, that is a form (a form
+    // answers itself); nullptr when there is none. GetParentForm (Forms.h)
+    // answers it as a form.
+    virtual TWinControl* ParentFormControl() const;
 
     // Caption and Text are one value (the window text once there is a window).
     virtual String Text() const;
@@ -290,7 +315,6 @@ protected:
 
 private:
     friend class TWinControl;
-    friend class TCustomForm;
     void HandleMouseMessage(TMessage& Message);
     void ParentFontChanged();
     void ParentColorChanged();
@@ -412,6 +436,9 @@ public:
     TNotifyEvent OnExit;
 
 protected:
+    // The window goes first, while the control is whole: its messages reach
+    // every override.
+    void BeforeDestruction() override;
     virtual void CreateParams(TCreateParams& params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
@@ -432,13 +459,26 @@ protected:
     // Menu shortcuts of the pop-up menus up the parents, the parent form and
     // the application.
     bool IsMenuKey(Word key, TShiftState shift);
+
+    // What the form a control lives on does for it; TCustomForm overrides
+    // these, and they are called only on the control that
+    // ParentFormControl answers.
+    // Whether the form sees its controls' keys before they do.
+    virtual bool PreviewsKeys() const { return false; }
+    // Offers a key to the form's own menu.
+    virtual bool IsShortCut(Word key, TShiftState shift);
+    // Gives the focus to one of the form's controls.
+    virtual void FocusControl(TWinControl* control);
+    // One of the form's controls got the focus.
+    virtual void SetFocusedControl(TWinControl* control);
+    // A control left the form.
+    virtual void ControlRemoved(TControl* control);
     // Lays out the aligned children within rect.
     virtual void AlignControls(TControl* control, TRect& rect);
     void Loaded() override;
 
 private:
     friend class TControl;
-    friend class TCustomForm;
     friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterBuiltInHandlers();
@@ -486,10 +526,6 @@ private:
     friend class TWinControl;
     std::unique_ptr<TCanvas> FCanvas;
 };
-
-// The form a control lives on (the nearest TCustomForm up the parents), or
-// nullptr.
-TCustomForm* GetParentForm(const TControl* control);
 
 // Finds the control whose window is `window` or the nearest parent window
 // bound to a control.

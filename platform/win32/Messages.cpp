@@ -1,5 +1,6 @@
 #include "platform/win32/Messages.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/System.h"
@@ -286,7 +287,11 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
-    win32::internal::NoteWindowChange();
+    // A timer's tick is the application's own periodic work: what it changes
+    // of the windows counts by itself. Any other message may stand for input.
+    if (message && message->message != WM_TIMER) {
+        win32::internal::NoteWindowChange();
+    }
     if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(
             nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
@@ -312,7 +317,7 @@ UINT RegisterWindowMessage(const char* name) {
         return 0;
     }
     auto& state = Queue();
-    const String key = win32::internal::UpperCase(name);
+    const String key = UpperCase(name);
     auto found = state.registered.find(key);
     if (found != state.registered.end()) {
         return found->second;

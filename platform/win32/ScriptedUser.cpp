@@ -1,5 +1,6 @@
 #include "platform/win32/ScriptedUser.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Shell.h"
@@ -130,8 +131,7 @@ bool WindowQuery::Matches(HWND window) const {
     if (!caption.empty() && TextOf(window) != caption) {
         return false;
     }
-    if (!className.empty() &&
-        internal::UpperCase(ClassOf(window)) != internal::UpperCase(className)) {
+    if (!className.empty() && !SameText(ClassOf(window), className)) {
         return false;
     }
     if (controlId != 0 && GetDlgCtrlID(window) != controlId) {
