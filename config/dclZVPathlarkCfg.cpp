@@ -180,16 +180,34 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     BindHandler("pmCopyItemClick", &TfrmTestHookTemplate::pmCopyItemClick);
     BindHandler("btPackagesClick", &TfrmTestHookTemplate::btPackagesClick);
     BindHandler("mnuRestoreDelphiPathClick", &TfrmTestHookTemplate::mnuRestoreDelphiPathClick);
+    BindHandler("ListKeyDown", &TfrmTestHookTemplate::ListKeyDown);
+    BindHandler("btBrowseClick", &TfrmTestHookTemplate::btBrowseClick);
 
     // The components; FormCreate runs inside (the old creation order), so
     // BasePath is read before the settings are loaded.
     LoadFromResource();
     FEmbedded = Embedded;
-    // The embedded steps, and the list hooks of the standalone form, come
-    // with the Environment Options page and with drag and drop.
+    // The embedded form hooks its lists once its page is in the Environment
+    // Options dialog; the standalone form hooks them now.
+    if (!FEmbedded) {
+        InstallListHooks();
+    }
     FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
     FDragIndex = -1;
     DirEdit->SetText(String());
+    // The folder field's text can be dragged onto either list.
+    DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
+                                  Integer x,
+                                  Integer y) { DirEditMouseDown(sender, button, shift, x, y); };
+    for (TCheckListBox* list : {DelphiList, CustomList}) {
+        list->OnDragOver = [this](TObject* sender, TObject* source, Integer x, Integer y,
+                                  TDragState state, bool& accept) {
+            ListDragOver(sender, source, x, y, state, accept);
+        };
+        list->OnDragDrop = [this](TObject* sender, TObject* source, Integer x, Integer y) {
+            ListDragDrop(sender, source, x, y);
+        };
+    }
     // Few graphics handles: the hidden pictures give up their image memory
     // once the glyph has its copy, and the other glyphs their device bitmaps.
     btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());

@@ -93,3 +93,17 @@ inline constexpr Cardinal SEM_FAILCRITICALERRORS = 0x0001;
 inline constexpr Cardinal SEM_NOOPENFILEERRORBOX = 0x8000;
 Cardinal SetErrorMode(Cardinal mode);
 Cardinal GetErrorMode();
+
+namespace rtl {
+
+// A drive that is not ready (no disk in it) was touched. Unless the error
+// mode holds SEM_FAILCRITICALERRORS the system asks the user with a box of
+// its own, through the handler that the window manager installs; either
+// way the access then fails.
+void ReportDriveNotReady(char drive);
+// The system's box for critical errors (the message names the drive);
+// returns the handler installed before.
+using CriticalErrorHandler = void (*)(const String& message);
+CriticalErrorHandler SetCriticalErrorHandler(CriticalErrorHandler handler);
+
+} // namespace rtl
