@@ -70,7 +70,8 @@ String FileIdentity(const String& fileName);
 // that keeps them apart from the folder (the host's) need not ask for each
 // file. Folder, hidden and system bits are always exact.
 //
-// While an enumeration with wildcards is open, the folder stays open: a
+// While an enumeration with wildcards is open, the folder stays open (at
+// most 128 at a time; past that, folders are found by their paths): a
 // listing of one of its subfolders opens it relative to this one, and, as
 // long as it is the newest enumeration started, FileExists and FileIdentity
 // answer names directly in it (written with the same folder text) from what

@@ -71,11 +71,12 @@ TEST_F(ConfigCommandsTest, AFreshStoreListsNoEntriesAndTheDefaultSettings) {
 
 TEST_F(ConfigCommandsTest, TheCustomListIsEditedThroughTheForm) {
     const std::string a = Windows(Folder("src/a"));
-    const std::string b = Windows(Folder("src/b"));
+    const std::string b = Windows(Folder("src/b \xC3\xA4"));
     const std::string missing = Windows(FFolder / "src/missing");
 
-    const RunResult add = Pathlark(
-        {"paths", "custom", "add", "src/a", (FFolder / "src/b/").string(), "src/missing", "src/a"});
+    const RunResult add =
+        Pathlark({"paths", "custom", "add", "src/a", (FFolder / "src/b \xC3\xA4/").string(),
+                  "src/missing", "src/a"});
     EXPECT_EQ(add.status, 1);
     EXPECT_EQ(add.err, "pathlark: The folder \"" + missing + Refusal + "pathlark: The folder \"" +
                            a + Refusal);
