@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -130,6 +131,7 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl() {
     *FAlive = false;
+    vcl::ControlGoing(this);
     if (FParent) {
         FParent->RemoveControl(this);
     }
@@ -368,7 +370,10 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 void TControl::Click() {
     if (OnClick) {
-        OnClick(this);
+        // A handler may put another in its place while it runs: the call
+        // keeps the handler it started with.
+        const TNotifyEvent handler = OnClick;
+        handler(this);
     }
 }
 
@@ -476,8 +481,14 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         }
         FMousePressed = FControlStyle.Contains(csClickEvents);
         MouseDown(mbLeft, shift, x, y);
+        if (FDragMode == dmAutomatic && Message.Msg == WM_LBUTTONDOWN) {
+            BeginDrag(false);
+        }
         break;
     case WM_LBUTTONUP: {
+        if (Dragging()) {
+            EndDrag(false);
+        }
         const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
         FMousePressed = false;
         MouseUp(mbLeft, shift, x, y);

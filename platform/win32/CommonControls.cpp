@@ -3,6 +3,7 @@
 #include "platform/win32/Activation.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Cursors.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManager.h"
@@ -31,6 +32,24 @@ struct InsertMark {
 std::map<HWND, InsertMark>& InsertMarks() {
     static std::map<HWND, InsertMark> marks;
     return marks;
+}
+
+// The arrow points right at its tip, the middle of its right edge: a head
+// narrowing by a pixel above and below per column, on a shaft of three rows.
+void PaintInsertArrow(HWND parent, const RECT& arrow) {
+    HDC dc = GetDC(parent);
+    HGDIOBJ black = GetStockObject(BLACK_BRUSH);
+    const int middle = arrow.top + win32::kInsertArrowHeight / 2;
+    constexpr int headColumns = win32::kInsertArrowHeight / 2 + 1;
+    const RECT shaft{arrow.left, middle - 1, arrow.right - headColumns, middle + 2};
+    FillRect(dc, &shaft, black);
+    for (int column = 0; column < headColumns; ++column) {
+        const int x = arrow.right - headColumns + column;
+        const int reach = headColumns - 1 - column;
+        const RECT head{x, middle - reach, x + 1, middle + reach + 1};
+        FillRect(dc, &head, black);
+    }
+    ReleaseDC(parent, dc);
 }
 
 void ShowDragCursor(LRESULT answer) {
@@ -69,6 +88,47 @@ void EndDrag(HWND list, UINT notification) {
     Notify(list, notification);
 }
 
+bool IsDragging(HWND list) {
+    auto found = DragLists().find(list);
+    return found != DragLists().end() && found->second.dragging;
+}
+
+// The drag runs a loop of its own until the release: the mouse messages go
+// to the list as usual, the keyboard is the drag's (Escape cancels it, no
+// other key reaches a window meanwhile).
+void RunDragLoop(HWND list) {
+    try {
+        while (IsDragging(list)) {
+            MSG message;
+            if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+                win32::WaitForInput(list);
+                continue;
+            }
+            if (message.message == WM_QUIT) {
+                EndDrag(list, DL_CANCELDRAG);
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+                if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+                    EndDrag(list, DL_CANCELDRAG);
+                }
+                continue;
+            }
+            DispatchMessage(&message);
+        }
+    } catch (...) {
+        auto found = DragLists().find(list);
+        if (found != DragLists().end()) {
+            found->second.dragging = false;
+        }
+        if (GetCapture() == list) {
+            ReleaseCapture();
+        }
+        throw;
+    }
+}
+
 LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     auto found = DragLists().find(list);
     if (found == DragLists().end()) {
@@ -81,7 +141,9 @@ LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             auto again = DragLists().find(list);
             if (again != DragLists().end()) {
                 again->second.dragging = true;
+                SetFocus(list); // as the press would have done
                 SetCapture(list);
+                RunDragLoop(list);
             }
             return 0;
         }
@@ -101,12 +163,6 @@ LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
     case WM_CAPTURECHANGED:
         if (found->second.dragging) {
-            EndDrag(list, DL_CANCELDRAG);
-            return 0;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (found->second.dragging && wParam == VK_ESCAPE) {
             EndDrag(list, DL_CANCELDRAG);
             return 0;
         }
@@ -193,13 +249,16 @@ void DrawInsert(HWND parent, HWND listBox, int item) {
         old.arrow.left == mark.arrow.left) {
         return; // already drawn there
     }
+    // The parent paints over the old arrow at once; the new one is drawn on
+    // what it shows, until it next paints there.
     if (old.item != -1) {
         InvalidateRect(parent, &old.arrow, TRUE);
-    }
-    if (mark.item != -1) {
-        InvalidateRect(parent, &mark.arrow, TRUE);
+        UpdateWindow(parent);
     }
     old = mark;
+    if (mark.item != -1) {
+        PaintInsertArrow(parent, mark.arrow);
+    }
 }
 
 namespace win32 {

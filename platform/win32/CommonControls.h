@@ -4,12 +4,15 @@
 // DRAGLISTMSGSTRING, whose lParam points to a DRAGLISTINFO.
 //
 // A left press on the list sends DL_BEGINDRAG; when the parent answers
-// nonzero the press is taken by the drag (the list does not see it) and the
-// list captures the mouse. Each move sends DL_DRAGGING, whose answer picks
-// the cursor (DL_STOPCURSOR the system's "no" cursor, DL_MOVECURSOR and
+// nonzero the press is taken by the drag (the list does not see it), the
+// list gets the focus as a press gives it, and captures the mouse. Each move sends DL_DRAGGING,
+// whose answer picks the cursor (DL_STOPCURSOR the system's "no" cursor, DL_MOVECURSOR and
 // DL_COPYCURSOR the drag list's own, DL_CURSORSET leaves it to the parent);
 // the release sends DL_DROPPED; Escape, a right press or a lost capture send
-// DL_CANCELDRAG. When the drag ends the arrow cursor comes back.
+// DL_CANCELDRAG. When the drag ends the arrow cursor comes back. From the
+// press to the release the drag list runs a message loop of its own, which
+// keeps the keyboard from every window: Escape is the drag's wherever the
+// focus is.
 // The list box answers the list-box messages of ControlMessages.h
 // (LB_ITEMFROMPOINT and LB_GETTOPINDEX / LB_SETTOPINDEX for scrolling).
 
@@ -42,8 +45,8 @@ BOOL MakeDragList(HWND listBox);
 int LBItemFromPt(HWND listBox, POINT screenPoint, BOOL autoScroll);
 // Draws the insertion arrow in `parent` before entry `item` of the list: in
 // the parent's client area just left of the list, pointing at the top edge of
-// the entry. A null list or an item of -1 removes it. The parent is
-// invalidated where the arrow was and where it is.
+// the entry. A null list or an item of -1 removes it. The parent paints over
+// the old arrow at once; the new one is drawn onto what the parent shows.
 void DrawInsert(HWND parent, HWND listBox, int item);
 
 namespace win32 {

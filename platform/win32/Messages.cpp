@@ -243,9 +243,44 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+namespace {
+
+// The code typed on the numeric keypad while Alt is held; -1 when none.
+int& AltCode() {
+    static int code = -1;
+    return code;
+}
+
+} // namespace
+
 BOOL TranslateMessage(const MSG* message) {
-    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
+    if (!message) {
         return FALSE;
+    }
+    // Alt held and a code typed on the numeric keypad: releasing Alt types
+    // the character of that code in the ANSI code page.
+    const bool altDown = GetKeyState(VK_MENU) < 0;
+    if (message->message == WM_SYSKEYDOWN && altDown && message->wParam >= VK_NUMPAD0 &&
+        message->wParam <= VK_NUMPAD0 + 9) {
+        const int digit = static_cast<int>(message->wParam - VK_NUMPAD0);
+        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
+        return TRUE;
+    }
+    if ((message->message == WM_KEYUP || message->message == WM_SYSKEYUP) &&
+        message->wParam == VK_MENU && AltCode() >= 0) {
+        MSG typed = *message;
+        typed.message = WM_CHAR;
+        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
+        typed.lParam = 1;
+        AltCode() = -1;
+        Enqueue(typed, std::nullopt, true);
+        return TRUE;
+    }
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
+        return FALSE;
+    }
+    if (message->wParam != VK_MENU) {
+        AltCode() = -1;
     }
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;

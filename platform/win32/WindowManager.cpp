@@ -997,6 +997,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         wasHidden = true;
         ApplyShowState(*record, false);
     }
+    if (moved || sized || (applied & SWP_SHOWWINDOW)) {
+        NoteScreenPlacement(*record);
+    }
     const bool topLevel = IsTopLevel(*record);
     const bool visibleAfter = (record->style & WS_VISIBLE) != 0;
     if (visibleAfter && !visibleBefore) {

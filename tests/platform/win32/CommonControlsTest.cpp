@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 class DragLists : public WindowTest {
@@ -42,6 +44,19 @@ protected:
     }
 
     POINT Entry(int index) const { return POINT{50, index * 20 + 10}; }
+    // The bounds of what the window shows of its own painting, in black.
+    static RECT PaintedArea(HWND window) {
+        RECT area{0, 0, 0, 0};
+        for (const win32::PaintOperation& operation : win32::WindowPicture(window)) {
+            EXPECT_EQ(operation.color, RGBColor(0, 0, 0));
+            const RECT& part = operation.rect;
+            area = area.right == 0
+                       ? part
+                       : RECT{std::min(area.left, part.left), std::min(area.top, part.top),
+                              std::max(area.right, part.right), std::max(area.bottom, part.bottom)};
+        }
+        return area;
+    }
     static void Pump() {
         MSG message;
         while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -72,23 +87,25 @@ TEST_F(DragLists, DragReportsBeginMovesAndDropToTheParent) {
 }
 
 TEST_F(DragLists, EscapeCancelsAndLeavingTheListScrollsIt) {
-    SetFocus(list);
-    // Input is targeted when it happens: each event after the previous one was handled.
-    auto pump = &Pump;
-    win32::PostMouseDown(win32::MouseButton::Left, Entry(2));
-    pump();
-    win32::PostMouseMove(POINT{50, 150}); // below the list
-    pump();
-    win32::PostKeyStroke(VK_ESCAPE);
-    pump();
-    win32::PostMouseUp(win32::MouseButton::Left, Entry(2));
-    pump();
+    // The focus is elsewhere: Escape belongs to the drag all the same.
+    HWND other = Make("Other", WS_CHILD | WS_VISIBLE, panel, 6, 0, RECT{220, 0, 290, 20});
+    SetFocus(other);
+    win32::ScriptedUser user;
+    user.Do([this] { win32::PostMouseDown(win32::MouseButton::Left, Entry(2)); }, "press");
+    user.MoveMouse(POINT{50, 150}); // below the list
+    user.Press(VK_ESCAPE);
+    user.Do([this] { win32::PostMouseUp(win32::MouseButton::Left, Entry(2)); }, "release");
+    while (!user.Finished()) {
+        Pump();
+    }
+    Pump();
     const std::vector<std::pair<UINT, int>> expected{
         {DL_BEGINDRAG, 2}, {DL_DRAGGING, -1}, {DL_CANCELDRAG, -1}};
     EXPECT_EQ(notices, expected);
     EXPECT_EQ(top, 1);
     EXPECT_EQ(win32::DragInsertMark(panel), -1);
     EXPECT_EQ(MessagesOf(list, WM_LBUTTONUP).size(), 1u); // after the drag, the list's own
+    EXPECT_TRUE(MessagesOf(other, WM_KEYDOWN).empty());
     DestroyWindow(list);
     EXPECT_FALSE(win32::IsDragList(list));
 }
@@ -104,27 +121,41 @@ TEST_F(DragLists, TheParentsAnswerPicksTheCursorAndTheArrowStandsLeftOfTheEntry)
     // centred on the entry's top edge.
     const Step steps[] = {
         {Entry(3), "move", 3, RECT{3, 56, 11, 65}},
+        {Entry(2), "move", 2, RECT{3, 36, 11, 45}},     // straight from one entry to another
         {POINT{50, 130}, "stop", -1, RECT{0, 0, 0, 0}}, // below the list
         {Entry(0), "move", 1, RECT{3, -4, 11, 5}},      // the list scrolled by one
     };
-    win32::PostMouseDown(win32::MouseButton::Left, Entry(1));
-    Pump();
-    const int paintedBefore = win32::PaintCount(panel);
+    UpdateWindow(panel); // on the screen before the drag begins
+    win32::ScriptedUser user;
+    user.Do([this] { win32::PostMouseDown(win32::MouseButton::Left, Entry(1)); }, "press");
     for (const Step& step : steps) {
-        win32::PostMouseMove(step.to);
-        Pump();
-        EXPECT_EQ(win32::CursorName(GetCursor()), step.cursor);
-        EXPECT_EQ(win32::DragInsertMark(panel), step.mark);
-        const RECT arrow = win32::DragInsertArrow(panel);
-        EXPECT_EQ(arrow.left, step.arrow.left);
-        EXPECT_EQ(arrow.top, step.arrow.top);
-        EXPECT_EQ(arrow.right, step.arrow.right);
-        EXPECT_EQ(arrow.bottom, step.arrow.bottom);
+        user.MoveMouse(step.to);
+        user.Do(
+            [this, &step] {
+                EXPECT_EQ(win32::CursorName(GetCursor()), step.cursor);
+                EXPECT_EQ(win32::DragInsertMark(panel), step.mark);
+                const RECT arrow = win32::DragInsertArrow(panel);
+                EXPECT_EQ(arrow.left, step.arrow.left);
+                EXPECT_EQ(arrow.top, step.arrow.top);
+                EXPECT_EQ(arrow.right, step.arrow.right);
+                EXPECT_EQ(arrow.bottom, step.arrow.bottom);
+                // The panel paints nothing of its own: what it shows is the
+                // arrow (cut at its top edge), where it stands now and nowhere
+                // it stood before.
+                const RECT shown = PaintedArea(panel);
+                EXPECT_EQ(shown.left, step.arrow.left);
+                EXPECT_EQ(shown.top, std::max(step.arrow.top, LONG{0}));
+                EXPECT_EQ(shown.right, step.arrow.right);
+                EXPECT_EQ(shown.bottom, step.arrow.bottom);
+            },
+            "look at the screen");
     }
-    // Where the arrow stood was invalidated: the panel painted it over.
-    EXPECT_GT(win32::PaintCount(panel), paintedBefore);
-    win32::PostMouseUp(win32::MouseButton::Left, Entry(0));
+    user.Do([this] { win32::PostMouseUp(win32::MouseButton::Left, Entry(0)); }, "release");
+    while (!user.Finished()) {
+        Pump();
+    }
     Pump();
+    EXPECT_EQ(notices.back().first, DL_DROPPED);
     EXPECT_EQ(win32::CursorName(GetCursor()), "arrow");
 }
 
