@@ -14,7 +14,6 @@ struct InputState {
     KeyboardState async{};
     KeyboardState thread{};
     POINT cursor{0, 0};
-    win32::InputSource* source = nullptr;
 };
 
 InputState& Input() {
@@ -180,25 +179,6 @@ void ReleaseModifiers(unsigned modifiers) {
 
 } // namespace
 
-SHORT GetKeyState(int virtualKey) {
-    const BYTE value = Input().thread[static_cast<std::size_t>(virtualKey & 0xFF)];
-    return static_cast<SHORT>(((value & 0x80) ? 0x8000 : 0) | (value & 0x01));
-}
-
-SHORT GetAsyncKeyState(int virtualKey) {
-    const BYTE value = Input().async[static_cast<std::size_t>(virtualKey & 0xFF)];
-    return static_cast<SHORT>((value & 0x80) ? 0x8000 : 0);
-}
-
-BOOL GetKeyboardState(BYTE* states) {
-    if (!states) {
-        return FALSE;
-    }
-    const auto& thread = Input().thread;
-    std::copy(thread.begin(), thread.end(), states);
-    return TRUE;
-}
-
 BOOL GetCursorPos(POINT* point) {
     if (!point) {
         return FALSE;
@@ -212,25 +192,25 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+BOOL TranslateMessage(const MSG* message) {
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
+        return FALSE;
+    }
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const char character =
+        win32::CharacterForKey(static_cast<WORD>(message->wParam), shift, control);
+    if (character == 0) {
+        return FALSE;
+    }
+    MSG translated = *message;
+    translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
+    win32::internal::PostTranslated(translated);
+    return TRUE;
+}
+
 namespace win32 {
-
-EInputExhausted::~EInputExhausted() = default;
-
-InputSource::~InputSource() = default;
-
-String InputSource::Describe() const {
-    return String();
-}
-
-InputSource* SetInputSource(InputSource* source) {
-    InputSource* previous = Input().source;
-    Input().source = source;
-    return previous;
-}
-
-InputSource* CurrentInputSource() {
-    return Input().source;
-}
 
 void PostKeyDown(WORD virtualKey) {
     PostKey(virtualKey, false);
@@ -418,7 +398,7 @@ void ResetInput() {
     state.async.fill(0);
     state.thread.fill(0);
     state.cursor = POINT{0, 0};
-    state.source = nullptr;
+    SetInputSource(nullptr);
 }
 
 } // namespace win32::internal
