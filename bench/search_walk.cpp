@@ -10,8 +10,9 @@
 //   and does nothing else.
 //
 // It also times one message step of the search (processing pending messages
-// with an empty queue, the dialog up and a user watching its windows) and
-// counts what that step allocates.
+// with an empty queue, the dialog up in its searching look with the
+// animation playing, a user watching its windows) and counts what that step
+// allocates.
 //
 //     cmake --preset release && cmake --build --preset release --target search_walk
 //     build/release/bin/search_walk                 # a generated tree
@@ -224,6 +225,9 @@ void MeasureMessageStep() {
     user.WaitUntil([dialog] { return dialog->ComboFile->Focused(); }, "the dialog started")
         .Do(
             [&] {
+                // As during a search: the searching look, the animation playing.
+                dialog->FindAnimate->SetOpen(true);
+                dialog->FindAnimate->SetActive(true);
                 Application->ProcessMessages();
                 const long long before = allocations.load();
                 const auto start = Clock::now();
@@ -233,6 +237,8 @@ void MeasureMessageStep() {
                 nanoseconds =
                     std::chrono::duration<double, std::nano>(Clock::now() - start).count();
                 allocated = allocations.load() - before;
+                dialog->FindAnimate->SetActive(false);
+                dialog->FindAnimate->SetOpen(false);
                 PostMessage(dialog->Handle(), WM_CLOSE, 0, 0);
             },
             "time the message steps");

@@ -86,6 +86,7 @@ public:
     }
 
     bool Shown() const { return FShown; }
+    bool Done() const { return FDone; }
     const ConfigForm* Context() const { return FContext.get(); }
 
 private:
@@ -228,6 +229,9 @@ ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& st
     }
     if (worker.Context() && worker.Context()->Failed()) {
         throw Exception(worker.Context()->Failure());
+    }
+    if (!worker.Done()) {
+        throw Exception("the configuration form closed before everything asked was done");
     }
     return outcome;
 }

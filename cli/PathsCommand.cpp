@@ -216,9 +216,36 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 }
 
 const CommandRegistration pathsCommand(Command{
-    "paths", "[library|custom [ACTION ARGUMENTS]]",
-    "list or edit the library path and the custom search path in the configuration form",
-    [](const std::vector<String>& arguments) { ParsePaths(arguments); }, &RunPaths});
+    .Name = "paths",
+    .Synopsis = "[library|custom]\n"
+                "library|custom add DIR...\n"
+                "library|custom remove ENTRY...\n"
+                "library|custom up|down ENTRY\n"
+                "library|custom check|uncheck ENTRY\n"
+                "library packages\n"
+                "library restore",
+    .Summary = "list or edit the library path and the custom search path in the configuration "
+               "form",
+    .CheckArguments = [](const std::vector<String>& arguments) { ParsePaths(arguments); },
+    .Run = &RunPaths,
+    .Details =
+        "Opens \"Modify path settings...\" from the Tools menu and works the form as a user: "
+        "add types DIR into the folder field and clicks \"+\"; remove, up and down select the "
+        "entry and click the delete, up or down button; check and uncheck click its check box "
+        "when its state differs; packages clicks the known-packages button; restore chooses "
+        "\"Restore library path\" and answers Yes twice. Then OK; listing ends with Cancel.\n\n"
+        "Listing prints one entry a line, the library list first: library or custom, on or off "
+        "(the check box), the entry as the list holds it, and missing when the form draws it "
+        "in red, separated by tabs.\n\n"
+        "A DIR is a host folder (relative ones from the current folder), typed in its Windows "
+        "form; a text starting with $(DELPHI), % or a drive letter and a colon is typed as it "
+        "stands. An ENTRY is an entry's text (any case) or a host folder of that Windows "
+        "form.\n\n"
+        "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
+        "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
+        "damaged store, or the menu item missing or hidden, with nothing saved.",
+    .Operands = {Completion::Folders, {}},
+});
 
 } // namespace
 } // namespace cli

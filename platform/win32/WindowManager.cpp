@@ -1331,7 +1331,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // Hands a message taken from the queue to its window's procedure (a timer
 // message with a procedure to that procedure).
 LRESULT DispatchMessage(const MSG* message) {
-    win32::internal::NoteWindowChange();
+    // A timer's tick is the application's own periodic work: what it changes
+    // of the windows counts by itself. Any other message may stand for input.
+    if (message && message->message != WM_TIMER) {
+        win32::internal::NoteWindowChange();
+    }
     if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(
             nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);

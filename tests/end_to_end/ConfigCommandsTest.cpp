@@ -136,6 +136,13 @@ TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
     EXPECT_NE(Pathlark({"menu"}).out.find("Hidden Pathlark...\tShift+Ctrl+F5\t"),
               std::string::npos);
 
+    // A key the field does not take (the dialog keeps Tab for itself).
+    const std::string saved = Store();
+    const RunResult tab = Pathlark({"settings", "--hotkey", "Tab", "--autoload", "on"});
+    EXPECT_EQ(tab.status, 2);
+    EXPECT_NE(tab.err.find("\"Tab\""), std::string::npos) << tab.err;
+    EXPECT_EQ(Store(), saved);
+
     const RunResult both = Pathlark({"settings", "--menu", "off", "--options", "off"});
     EXPECT_EQ(both.status, 1);
     EXPECT_EQ(both.err, "pathlark: The configuration dialog must show up either in the IDE's "
