@@ -1,12 +1,13 @@
-// `pathlark library-path`: the IDE's library path, one entry a line as
-// stored. `library-path DIR...` makes those folders (host paths, relative
-// ones taken from the current folder) the library path, in that order;
-// `library-path --clear` empties it. The IDE keeps the path in its settings
-// store, where the add-in's search reads it.
+// `pathlark library-path`: the library path the IDE holds, one entry a line,
+// as it was taken over. `library-path DIR...` makes those folders (host
+// paths, relative ones taken from the current folder) the library path, in
+// that order; `library-path --clear` empties it. The IDE applies the path and
+// keeps it in its settings store, where the add-in's search reads it.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "platform/ide/Ide.h"
 #include "platform/ide/IdeSettings.h"
 
 #include <filesystem>
@@ -26,9 +27,15 @@ void CheckLibraryPathArguments(const std::vector<String>& arguments) {
     }
 }
 
+// As the IDE applies a library path: it holds the new one and stores it.
+void SetLibraryPath(Session& session, const String& path) {
+    session.Ide().SetLibraryPath(path);
+    ide::WriteLibraryPath(path);
+}
+
 int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     if (arguments.empty()) {
-        const String path = ide::ReadLibraryPath();
+        const String path = session.Ide().LibraryPath();
         String::size_type start = 0;
         while (!path.empty()) {
             const String::size_type end = path.find(';', start);
@@ -42,7 +49,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
     }
     String path;
     if (arguments.size() == 1 && arguments.front() == "--clear") {
-        ide::WriteLibraryPath(path);
+        SetLibraryPath(session, path);
         return ExitSuccess;
     }
     for (const String& folder : arguments) {
@@ -54,7 +61,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         }
         path += (path.empty() ? "" : ";") + text;
     }
-    ide::WriteLibraryPath(path);
+    SetLibraryPath(session, path);
     return ExitSuccess;
 }
 

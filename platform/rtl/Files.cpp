@@ -380,3 +380,25 @@ Cardinal SetErrorMode(Cardinal mode) {
 Cardinal GetErrorMode() {
     return errorMode;
 }
+
+namespace rtl {
+
+namespace {
+CriticalErrorHandler criticalErrorHandler = nullptr;
+}
+
+CriticalErrorHandler SetCriticalErrorHandler(CriticalErrorHandler handler) {
+    CriticalErrorHandler previous = criticalErrorHandler;
+    criticalErrorHandler = handler;
+    return previous;
+}
+
+void ReportDriveNotReady(char drive) {
+    if ((errorMode & SEM_FAILCRITICALERRORS) != 0 || !criticalErrorHandler) {
+        return;
+    }
+    criticalErrorHandler(String("There is no disk in the drive. Please insert a disk into drive ") +
+                         drive + ":.");
+}
+
+} // namespace rtl

@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -129,6 +130,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    vcl::ControlGoing(this);
     if (FParent) {
         FParent->RemoveControl(this);
     }
@@ -362,7 +364,10 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 void TControl::Click() {
     if (OnClick) {
-        OnClick(this);
+        // A handler may put another in its place while it runs: the call
+        // keeps the handler it started with.
+        const TNotifyEvent handler = OnClick;
+        handler(this);
     }
 }
 
@@ -470,8 +475,14 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         }
         FMousePressed = FControlStyle.Contains(csClickEvents);
         MouseDown(mbLeft, shift, x, y);
+        if (FDragMode == dmAutomatic && Message.Msg == WM_LBUTTONDOWN) {
+            BeginDrag(false);
+        }
         break;
     case WM_LBUTTONUP: {
+        if (Dragging()) {
+            EndDrag(false);
+        }
         const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
         FMousePressed = false;
         MouseUp(mbLeft, shift, x, y);

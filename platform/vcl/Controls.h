@@ -116,6 +116,15 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// Dragging between controls: a drag in dmAutomatic mode starts when the left
+// button goes down on the control.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Cursor values a drag shows: over a control that accepts, and elsewhere.
+inline constexpr Integer crDrag = -12;
+inline constexpr Integer crNoDrop = -13;
+
 enum TControlStyleItem {
     csAcceptsControls,
     csCaptureMouse,
@@ -137,6 +146,10 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
 using TMessageHandler = std::function<void(TMessage& Message)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 using TWindowProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 namespace vcl {
@@ -270,6 +283,27 @@ public:
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value) { FControlStyle = value; }
 
+    // Dragging this control onto others (see vcl/DragDrop.h). BeginDrag
+    // starts at once when immediate, otherwise once the mouse has moved
+    // `threshold` pixels (5 when negative) with the button down.
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
+    void BeginDrag(bool immediate, Integer threshold = -1);
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    // A drag over this control: Accept starts false; with OnDragOver set it
+    // starts true and the handler decides. X and Y are client coordinates.
+    virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+    // The drag of this control ended: on Target (null when cancelled or
+    // dropped where nothing accepted).
+    virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TNotifyEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+
     // Runs OnClick (classes add their own behaviour, a button its modal result).
     virtual void Click();
     virtual void DblClick();
@@ -343,6 +377,7 @@ private:
     bool FParentColor = false;
     TPopupMenu* FPopupMenu = nullptr;
     TControlStyle FControlStyle;
+    TDragMode FDragMode = dmManual;
     bool FMousePressed = false;
     bool FChangingFont = false;
     std::unordered_map<UINT, TMessageHandler> FMessageHandlers;

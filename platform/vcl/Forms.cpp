@@ -1,5 +1,7 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/DragDrop.h"
+
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -459,6 +461,9 @@ bool TApplication::ProcessMessage() {
         return true;
     }
     bool handled = false;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && vcl::DragKeyMessage(msg)) {
+        return true;
+    }
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
         // Shortcuts and dialog keys are looked at before the key is
         // dispatched (CN_KEYDOWN and its kind).

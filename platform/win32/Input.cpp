@@ -6,6 +6,8 @@
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
 
+#include <algorithm>
+
 namespace {
 
 using win32::internal::KeyboardState;
@@ -192,9 +194,44 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+namespace {
+
+// The code typed on the numeric keypad while Alt is held; -1 when none.
+int& AltCode() {
+    static int code = -1;
+    return code;
+}
+
+} // namespace
+
 BOOL TranslateMessage(const MSG* message) {
-    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
+    if (!message) {
         return FALSE;
+    }
+    // Alt held and a code typed on the numeric keypad: releasing Alt types
+    // the character of that code in the ANSI code page.
+    const bool altDown = GetKeyState(VK_MENU) < 0;
+    if (message->message == WM_SYSKEYDOWN && altDown && message->wParam >= VK_NUMPAD0 &&
+        message->wParam <= VK_NUMPAD0 + 9) {
+        const int digit = static_cast<int>(message->wParam - VK_NUMPAD0);
+        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
+        return TRUE;
+    }
+    if ((message->message == WM_KEYUP || message->message == WM_SYSKEYUP) &&
+        message->wParam == VK_MENU && AltCode() >= 0) {
+        MSG typed = *message;
+        typed.message = WM_CHAR;
+        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
+        typed.lParam = 1;
+        AltCode() = -1;
+        win32::internal::PostTranslated(typed);
+        return TRUE;
+    }
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
+        return FALSE;
+    }
+    if (message->wParam != VK_MENU) {
+        AltCode() = -1;
     }
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -235,6 +272,16 @@ void PostCharacterStroke(char character) {
                         std::to_string(static_cast<int>(static_cast<unsigned char>(character))));
     }
     PostKeyStroke(key, shift ? ShiftModifier : NoModifiers);
+}
+
+void PostAltCodeStroke(unsigned char code) {
+    PostKeyDown(VK_MENU);
+    for (const char digit : "0" + std::to_string(code)) {
+        const auto key = static_cast<WORD>(VK_NUMPAD0 + (digit - '0'));
+        PostKeyDown(key);
+        PostKeyUp(key);
+    }
+    PostKeyUp(VK_MENU);
 }
 
 void PostMouseMove(POINT screenPoint) {

@@ -41,6 +41,9 @@ void PostKeyStroke(WORD virtualKey, unsigned modifiers = NoModifiers);
 // The key stroke that types the character (US layout); raises Exception for
 // a character no key types.
 void PostCharacterStroke(char character);
+// Types a character by its code in the ANSI code page: Alt held, 0 and the
+// code's digits on the numeric keypad, Alt released.
+void PostAltCodeStroke(unsigned char code);
 void PostMouseMove(POINT screenPoint);
 void PostMouseDown(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostMouseUp(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);

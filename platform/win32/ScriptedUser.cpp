@@ -211,9 +211,11 @@ ScriptedUser& ScriptedUser::Type(const String& text) {
         WORD key = 0;
         bool shift = false;
         if (!KeyForCharacter(character, key, shift)) {
-            throw Exception(
-                "The scripted user cannot type the character " +
-                std::to_string(static_cast<int>(static_cast<unsigned char>(character))));
+            // No key of the layout types it: Alt and its code on the keypad.
+            const auto code = static_cast<unsigned char>(character);
+            Add(Gesture{"type character " + std::to_string(code) + " with Alt and its code",
+                        KeysHaveATarget, [code] { PostAltCodeStroke(code); }});
+            continue;
         }
         Add(Gesture{"type '" + String(1, character) + "'", KeysHaveATarget,
                     [key, shift] { PostKeyStroke(key, shift ? ShiftModifier : NoModifiers); }});

@@ -935,6 +935,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         wasHidden = true;
         ApplyShowState(*record, false);
     }
+    if (moved || sized || (applied & SWP_SHOWWINDOW)) {
+        NoteScreenPlacement(*record);
+    }
     const bool topLevel = IsTopLevel(*record);
     WINDOWPOS changed = position;
     changed.x = record->x;

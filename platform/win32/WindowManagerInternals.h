@@ -106,6 +106,9 @@ KeyboardState& ThreadKeyboardState();
 POINT& CursorPosition();
 void ResetInput();
 
+// Screen record: a visible top-level window was shown, moved or resized.
+void NoteScreenPlacement(const Window& window);
+
 // Atoms, drops and debug output.
 void RemoveAllAtoms();
 void RemoveAllDrops();

@@ -71,11 +71,12 @@ TEST_F(ConfigCommandsTest, AFreshStoreListsNoEntriesAndTheDefaultSettings) {
 
 TEST_F(ConfigCommandsTest, TheCustomListIsEditedThroughTheForm) {
     const std::string a = Windows(Folder("src/a"));
-    const std::string b = Windows(Folder("src/b"));
+    const std::string b = Windows(Folder("src/b \xC3\xA4"));
     const std::string missing = Windows(FFolder / "src/missing");
 
-    const RunResult add = Pathlark(
-        {"paths", "custom", "add", "src/a", (FFolder / "src/b/").string(), "src/missing", "src/a"});
+    const RunResult add =
+        Pathlark({"paths", "custom", "add", "src/a", (FFolder / "src/b \xC3\xA4/").string(),
+                  "src/missing", "src/a"});
     EXPECT_EQ(add.status, 1);
     EXPECT_EQ(add.err, "pathlark: The folder \"" + missing + Refusal + "pathlark: The folder \"" +
                            a + Refusal);
@@ -150,7 +151,12 @@ TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
                         "pathlark: \n"
                         "pathlark: Your changes have been reset.\n");
     EXPECT_NE(Pathlark({"menu"}).out.find("Modify path settings...\t\thidden"), std::string::npos);
-    const RunResult hidden = Pathlark({"settings"});
+    // With the menu item hidden the form is reached through its page in
+    // Environment Options; the menu way is closed.
+    const RunResult page = Pathlark({"settings"});
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(page.out.find("ShowMenu\toff\n"), std::string::npos) << page.out;
+    const RunResult hidden = Pathlark({"settings", "--via", "menu"});
     EXPECT_EQ(hidden.status, 2);
     EXPECT_NE(hidden.err.find("hidden"), std::string::npos) << hidden.err;
 }
