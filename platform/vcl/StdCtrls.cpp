@@ -932,48 +932,65 @@ void TComboBox::CreateParams(TCreateParams& params) {
 }
 
 void TComboBox::DefaultHandler(TMessage& Message) {
-    if (vcl::EditMessage(FBuffer, Message)) {
+    if (vcl::EditMessage(FBuffer, Message) || KeyMessage(Message) || MouseMessage(Message) ||
+        ItemsMessage(Message) || ListStateMessage(Message) || EditSelectionMessage(Message)) {
         return;
     }
-    const bool editable = FStyle != csDropDownList;
     switch (Message.Msg) {
     case WM_SETTEXT:
         SetText(vcl::TextFromParam(Message.LParam));
         Message.Result = TRUE;
         return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        return;
+    case WM_KILLFOCUS:
+        SetDroppedDown(false);
+        break;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// Typing into the field, the arrows through the items, F4 and Alt+arrow to
+// drop the list down, Enter and Escape to close it.
+bool TComboBox::KeyMessage(TMessage& Message) {
+    const bool editable = FStyle != csDropDownList;
+    switch (Message.Msg) {
     case WM_CHAR:
         if (editable && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
             FItemIndex = -1;
             Change();
         }
         Message.Result = 0;
-        return;
+        return true;
     case WM_SYSKEYDOWN:
         if (Message.WParam == VK_DOWN || Message.WParam == VK_UP) {
             SetDroppedDown(!FDroppedDown);
             Message.Result = 0;
-            return;
+            return true;
         }
-        break;
+        return false;
     case WM_KEYDOWN: {
         switch (Message.WParam) {
         case VK_F4:
             SetDroppedDown(!FDroppedDown);
             Message.Result = 0;
-            return;
+            return true;
         case VK_DOWN:
             SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
             Message.Result = 0;
-            return;
+            return true;
         case VK_UP:
             SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
             Message.Result = 0;
-            return;
+            return true;
         case VK_RETURN:
         case VK_ESCAPE:
             SetDroppedDown(false);
             Message.Result = 0;
-            return;
+            return true;
         default:
             break;
         }
@@ -984,10 +1001,18 @@ void TComboBox::DefaultHandler(TMessage& Message) {
                 Change();
             }
             Message.Result = 0;
-            return;
+            return true;
         }
-        break;
+        return false;
     }
+    default:
+        return false;
+    }
+}
+
+// A press focuses the box; on the drop-down button it opens or closes the list.
+bool TComboBox::MouseMessage(TMessage& Message) {
+    switch (Message.Msg) {
     case WM_LBUTTONDOWN:
         if (CanFocus()) {
             SetFocus();
@@ -997,15 +1022,20 @@ void TComboBox::DefaultHandler(TMessage& Message) {
             SetDroppedDown(!FDroppedDown);
         }
         Message.Result = 0;
-        return;
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The combo box messages about its items.
+bool TComboBox::ItemsMessage(TMessage& Message) {
+    switch (Message.Msg) {
     case CB_FINDSTRING:
         Message.Result =
             FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
                        vcl::TextFromParam(Message.LParam));
-        return;
+        return true;
     case CB_FINDSTRINGEXACT: {
         const String text = vcl::TextFromParam(Message.LParam);
         const Integer count = FItems->Count();
@@ -1018,24 +1048,17 @@ void TComboBox::DefaultHandler(TMessage& Message) {
                 break;
             }
         }
-        return;
+        return true;
     }
     case CB_GETCOUNT:
         Message.Result = FItems->Count();
-        return;
-    case CB_GETCURSEL:
-        Message.Result = FItemIndex;
-        return;
-    case CB_SETCURSEL:
-        SetItemIndex(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)));
-        Message.Result = FItemIndex;
-        return;
+        return true;
     case CB_GETLBTEXT:
     case CB_GETLBTEXTLEN: {
         const auto index = static_cast<Integer>(Message.WParam);
         if (index < 0 || index >= FItems->Count()) {
             Message.Result = CB_ERR;
-            return;
+            return true;
         }
         const String item = FItems->Strings(index);
         if (Message.Msg == CB_GETLBTEXTLEN) {
@@ -1044,11 +1067,11 @@ void TComboBox::DefaultHandler(TMessage& Message) {
             std::memcpy(reinterpret_cast<char*>(Message.LParam), item.c_str(), item.size() + 1);
             Message.Result = static_cast<LRESULT>(item.size());
         }
-        return;
+        return true;
     }
     case CB_ADDSTRING:
         Message.Result = FItems->Add(vcl::TextFromParam(Message.LParam));
-        return;
+        return true;
     case CB_INSERTSTRING: {
         auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
         if (index < 0 || index > FItems->Count()) {
@@ -1056,57 +1079,76 @@ void TComboBox::DefaultHandler(TMessage& Message) {
         }
         FItems->Insert(index, vcl::TextFromParam(Message.LParam));
         Message.Result = index;
-        return;
+        return true;
     }
     case CB_DELETESTRING: {
         const auto index = static_cast<Integer>(Message.WParam);
         if (index < 0 || index >= FItems->Count()) {
             Message.Result = CB_ERR;
-            return;
+            return true;
         }
         FItems->Delete(index);
         Message.Result = FItems->Count();
-        return;
+        return true;
     }
     case CB_RESETCONTENT:
         FItems->Clear();
         Message.Result = 0;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The combo box messages about the selected item and the list's state.
+bool TComboBox::ListStateMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case CB_GETCURSEL:
+        Message.Result = FItemIndex;
+        return true;
+    case CB_SETCURSEL:
+        SetItemIndex(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)));
+        Message.Result = FItemIndex;
+        return true;
     case CB_SHOWDROPDOWN:
         SetDroppedDown(Message.WParam != 0);
         Message.Result = TRUE;
-        return;
+        return true;
     case CB_GETDROPPEDSTATE:
         Message.Result = FDroppedDown ? TRUE : FALSE;
-        return;
+        return true;
     case CB_GETITEMHEIGHT:
         Message.Result = FItemHeight;
-        return;
+        return true;
     case CB_SETITEMHEIGHT:
         SetItemHeight(static_cast<Integer>(Message.LParam));
         Message.Result = 0;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The combo box messages about its edit field.
+bool TComboBox::EditSelectionMessage(TMessage& Message) {
+    switch (Message.Msg) {
     case CB_GETEDITSEL:
         Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
-        return;
+        return true;
     case CB_SETEDITSEL: {
         const auto packed = static_cast<std::uintptr_t>(Message.LParam);
         vcl::SelectRange(FBuffer, static_cast<SHORT>(LOWORD(packed)),
                          static_cast<SHORT>(HIWORD(packed)));
         Message.Result = TRUE;
-        return;
+        return true;
     }
     case CB_LIMITTEXT:
         FBuffer.SetMaxLength(static_cast<Integer>(Message.WParam));
         Message.Result = TRUE;
-        return;
-    case WM_KILLFOCUS:
-        SetDroppedDown(false);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    TWinControl::DefaultHandler(Message);
 }
 
 // ---------------------------------------------------------------------------

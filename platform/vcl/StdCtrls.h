@@ -280,6 +280,13 @@ protected:
 private:
     friend class vcl::ComboBoxItems;
     void ItemsChanged();
+    // The families of messages DefaultHandler handles; each answers whether
+    // it handled the message.
+    bool KeyMessage(TMessage& Message);
+    bool MouseMessage(TMessage& Message);
+    bool ItemsMessage(TMessage& Message);
+    bool ListStateMessage(TMessage& Message);
+    bool EditSelectionMessage(TMessage& Message);
     void SelectByKey(Integer index);
     void ShowDropDown(bool show);
     void PaintDropDown(HDC dc);

@@ -102,6 +102,9 @@ void SendPaint(HWND window, bool sent);
 
 // Queue.
 void PostInput(const MSG& message, const KeyboardState& state);
+// Queues a character message made from the key message being translated,
+// ahead of everything else.
+void PostTranslated(const MSG& message);
 void PurgeMessagesOf(HWND window);
 void ClearQueue();
 DWORD NextMessageTime();
@@ -109,6 +112,7 @@ DWORD CurrentMessageTime();
 
 // Activation and focus.
 void WindowGoingAway(HWND window); // activation / focus / capture leave it
+HWND ActiveWindow();
 void ResetActivation();
 
 // Keyboard and cursor.
