@@ -3,6 +3,7 @@
 #include "environment/DialogHooks.h"
 #include "environment/FindComponentDeep.h"
 #include "environment/HandOffHooks.h"
+#include "expert/dclZVPathlarkRegister.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,16 @@ TEST_F(HookExpertTest, InstallsTheHooksTheSettingsAskForAndRemovesThemWhenDestro
         EXPECT_EQ(MenuHookHandle, nullptr);
         EXPECT_EQ(DialogHookHandle, nullptr);
     }
+}
+
+TEST_F(HookExpertTest, TheIdeShuttingDownLeavesNoHookBehind) {
+    dclZVPathlarkRegister::Register();
+    EXPECT_EQ(win32::HookCount(WH_CALLWNDPROC), 1);
+    EXPECT_EQ(win32::HookCount(WH_CBT), 1);
+    Ide().Shutdown();
+    EXPECT_EQ(win32::HookCount(WH_CALLWNDPROC), 0);
+    EXPECT_EQ(win32::HookCount(WH_CBT), 0);
+    EXPECT_EQ(HookExpert, nullptr);
 }
 
 TEST_F(HookExpertTest, EachHookIsInstalledOnceAndItsHandleClearedWhenRemoved) {
