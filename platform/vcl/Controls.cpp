@@ -1514,16 +1514,20 @@ LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 // ---------------------------------------------------------------------------
 
 TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
-    SetMessageHandler(WM_PAINT, [this](TMessage& m) {
-        FCanvas->SetFont(Font());
-        FCanvas->Brush()->SetColor(Color());
-        Paint();
-        DefaultHandler(m);
-    });
-}
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
 
 TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::HandleMessage(TMessage& Message) {
+    if (Message.Msg != WM_PAINT) {
+        TWinControl::HandleMessage(Message);
+        return;
+    }
+    FCanvas->SetFont(Font());
+    FCanvas->Brush()->SetColor(Color());
+    Paint();
+    DefaultHandler(Message);
+}
 
 void TCustomControl::Paint() {}
 

@@ -113,6 +113,7 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
+    void HandleMessage(TMessage& Message) override;
     void TextChanged() override;
     void FontChanged() override;
 
@@ -142,6 +143,7 @@ protected:
     explicit TButtonControl(TComponent* AOwner);
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     // What a click does once the parent was notified (a push button clicks,
     // a check box toggles).
     virtual void ButtonClicked() = 0;
@@ -178,10 +180,13 @@ public:
     void Click() override;
 
 protected:
+    void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Click(); }
     LRESULT DialogCode() const override;
 
 private:
+    // CM_FOCUSCHANGED: the focus moved to `focused`.
+    void FocusChanged(TWinControl* focused);
     bool FDefault = false;
     bool FCancel = false;
     bool FActive = false;
@@ -254,6 +259,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     void DoEnter() override;
 
 private:
@@ -298,6 +304,7 @@ public:
 
 protected:
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Toggle(); }
 
 private:
