@@ -103,12 +103,6 @@ TCheckListBox::TCheckListBox(TComponent* AOwner)
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == LBN_SELCHANGE) {
-            Click();
-        }
-        m.Result = 0;
-    });
 }
 
 TCheckListBox::~TCheckListBox() = default;
@@ -416,6 +410,17 @@ void TCheckListBox::Paint() {
             canvas->DrawFocusRect(focusArea);
         }
     }
+}
+
+void TCheckListBox::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CN_COMMAND) {
+        TCustomControl::HandleMessage(Message);
+        return;
+    }
+    if (HIWORD(Message.WParam) == LBN_SELCHANGE) {
+        Click();
+    }
+    Message.Result = 0;
 }
 
 void TCheckListBox::DefaultHandler(TMessage& Message) {

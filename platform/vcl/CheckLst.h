@@ -83,6 +83,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void HandleMessage(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     void Paint() override;
     virtual void ClickCheck();

@@ -74,6 +74,7 @@ public:
 
 protected:
     void AlignControls(TControl* control, TRect& rect) override;
+    void HandleMessage(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     // The row of tabs, the active one raised and joined to the raised frame
     // of the pages; the focus rectangle on the active tab while focused.

@@ -6,8 +6,9 @@
 // Messages. Each windowed control's window is registered under the control's
 // class name (ClassName(), "TButton") with a window procedure bound to the
 // object. Every message goes WndProc -> Dispatch: the handler registered for
-// its number with SetMessageHandler, if any (the most recent registration
-// wins; it gets the one it replaced, to call as "inherited"), otherwise the
+// its number with SetMessageHandler, if any (what binds to one object from
+// outside its class, a form's message method; the most recent registration
+// wins and gets the one it replaced, to call as "inherited"), otherwise the
 // class's own HandleMessage, whose overrides handle the messages their class
 // knows and pass the rest to their base class's; the last stop is
 // DefaultHandler, which for a windowed control calls the window's original

@@ -292,17 +292,23 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
     SetBounds(0, 0, 65, 17);
     SetParentColor(true);
-    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
-        m.Result = 0;
-        if (FFocusControl && Enabled() && FShowAccelChar &&
-            vcl::IsAcceleratorKey(m.WParam, Caption()) && FFocusControl->CanFocus()) {
-            FFocusControl->SetFocus();
-            m.Result = 1;
-        }
-    });
 }
 
 TLabel::~TLabel() = default;
+
+void TLabel::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_DIALOGCHAR) {
+        TGraphicControl::HandleMessage(Message);
+        return;
+    }
+    // The accelerator letter of the caption focuses the label's control.
+    Message.Result = 0;
+    if (FFocusControl && Enabled() && FShowAccelChar &&
+        vcl::IsAcceleratorKey(Message.WParam, Caption()) && FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+    }
+}
 
 void TLabel::SetFocusControl(TWinControl* value) {
     if (FFocusControl == value) {
@@ -421,15 +427,20 @@ void TLabel::Paint() {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetTabStop(true);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == BN_CLICKED) {
-            ButtonClicked();
-        }
-        m.Result = 0;
-    });
 }
 
 TButtonControl::~TButtonControl() = default;
+
+void TButtonControl::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CN_COMMAND) {
+        TWinControl::HandleMessage(Message);
+        return;
+    }
+    if (HIWORD(Message.WParam) == BN_CLICKED) {
+        ButtonClicked();
+    }
+    Message.Result = 0;
+}
 
 void TButtonControl::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -472,31 +483,42 @@ void TButtonControl::DefaultHandler(TMessage& Message) {
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
     SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
     SetBounds(0, 0, 75, 25);
-    SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
-        if (!vcl::ClickOnDialogKey(*this, m, FActive, FCancel)) {
-            m.Result = 0;
-        }
-    });
-    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
-        if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
-            Click();
-            m.Result = 1;
-            return;
-        }
-        m.Result = 0;
-    });
-    SetMessageHandler(CM_FOCUSCHANGED, [this](TMessage& m) {
-        auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
-        if (focused && dynamic_cast<TButton*>(focused)) {
-            FActive = focused == this;
-        } else {
-            FActive = FDefault;
-        }
-        m.Result = 0;
-    });
 }
 
 TButton::~TButton() = default;
+
+void TButton::HandleMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_DIALOGKEY:
+        // Enter presses the active button, Escape the cancel button.
+        if (!vcl::ClickOnDialogKey(*this, Message, FActive, FCancel)) {
+            Message.Result = 0;
+        }
+        return;
+    case CM_DIALOGCHAR:
+        Message.Result = 0;
+        if (vcl::IsAcceleratorKey(Message.WParam, Caption()) && CanFocus()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
+    case CM_FOCUSCHANGED:
+        FocusChanged(reinterpret_cast<TWinControl*>(Message.LParam));
+        Message.Result = 0;
+        return;
+    default:
+        TButtonControl::HandleMessage(Message);
+    }
+}
+
+void TButton::FocusChanged(TWinControl* focused) {
+    // A focused button is the one Enter presses; otherwise the default one.
+    if (focused && dynamic_cast<TButton*>(focused)) {
+        FActive = focused == this;
+    } else {
+        FActive = FDefault;
+    }
+}
 
 void TButton::SetDefault(bool value) {
     FDefault = value;
@@ -675,10 +697,6 @@ TComboBox::TComboBox(TComponent* AOwner)
     SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
-    SetMessageHandler(CM_WANTSPECIALKEY, [this](TMessage& m) {
-        // A dropped-down list takes Enter and Escape to close itself.
-        m.Result = FDroppedDown && (m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) ? 1 : 0;
-    });
 }
 
 TComboBox::~TComboBox() {
@@ -772,6 +790,16 @@ void TComboBox::PaintDropDown(HDC dc) {
         canvas.TextRect(row, row.Left + 2, row.Top + (row.Height() - canvas.TextHeight("")) / 2,
                         FItems->Strings(index));
     }
+}
+
+void TComboBox::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_WANTSPECIALKEY) {
+        TextBufferControl::HandleMessage(Message);
+        return;
+    }
+    // A dropped-down list takes Enter and Escape to close itself.
+    Message.Result =
+        FDroppedDown && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) ? 1 : 0;
 }
 
 TStrings* TComboBox::Items() const {
@@ -1158,19 +1186,25 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     SetParentColor(true);
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
-    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
-        m.Result = 0;
-        if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
-            SetFocus();
-            if (Focused()) {
-                Toggle();
-            }
-            m.Result = 1;
-        }
-    });
 }
 
 TCheckBox::~TCheckBox() = default;
+
+void TCheckBox::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_DIALOGCHAR) {
+        TButtonControl::HandleMessage(Message);
+        return;
+    }
+    // The accelerator letter focuses the box and toggles it.
+    Message.Result = 0;
+    if (vcl::IsAcceleratorKey(Message.WParam, Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) {
+            Toggle();
+        }
+        Message.Result = 1;
+    }
+}
 
 void TCheckBox::SetState(TCheckBoxState value) {
     if (FState == value) {

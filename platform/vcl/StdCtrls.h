@@ -117,6 +117,7 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
+    void HandleMessage(TMessage& Message) override;
     void TextChanged() override;
     void FontChanged() override;
 
@@ -146,6 +147,7 @@ protected:
     explicit TButtonControl(TComponent* AOwner);
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     // What a click does once the parent was notified (a push button clicks,
     // a check box toggles).
     virtual void ButtonClicked() = 0;
@@ -182,6 +184,7 @@ public:
     void Click() override;
 
 protected:
+    void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Click(); }
     LRESULT DialogCode() const override;
     // A raised face (pushed while held down) with a black frame while Enter
@@ -192,6 +195,8 @@ protected:
     String LookState() const override;
 
 private:
+    // CM_FOCUSCHANGED: the focus moved to `focused`.
+    void FocusChanged(TWinControl* focused);
     bool FDefault = false;
     bool FCancel = false;
     bool FActive = false;
@@ -269,6 +274,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     void DoEnter() override;
     // The edit part and the drop-down button; the list, while dropped down,
     // is a window of its own below the box.
@@ -324,6 +330,7 @@ public:
 
 protected:
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Toggle(); }
     // The box in its state, the caption beside it, the focus rectangle
     // around the caption while focused.
