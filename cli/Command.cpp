@@ -38,6 +38,14 @@ const Command* FindCommand(const String& name) {
     return nullptr;
 }
 
+bool AlwaysReadsOnly(const std::vector<String>&) {
+    return true;
+}
+
+bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments) {
+    return arguments.empty();
+}
+
 std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {
     return [commandName](const std::vector<String>& arguments) {
         if (!arguments.empty()) {

@@ -30,6 +30,9 @@ struct Command {
     // to out and answers the exit status. Bad arguments raise UsageError.
     std::function<int(Session& session, const std::vector<String>& arguments, std::ostream& out)>
         Run;
+    // Whether a run with these arguments only reads the settings store; such
+    // a run takes no lock. Empty: the command may write.
+    std::function<bool(const std::vector<String>& arguments)> ReadsOnly = nullptr;
 };
 
 // Every registered subcommand, sorted by name.
@@ -39,6 +42,11 @@ const Command* FindCommand(const String& name);
 struct CommandRegistration {
     explicit CommandRegistration(Command command);
 };
+
+// A ReadsOnly for subcommands that never write, and one for those that only
+// read when given no arguments.
+bool AlwaysReadsOnly(const std::vector<String>& arguments);
+bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments);
 
 // A CheckArguments for subcommands that take no arguments.
 std::function<void(const std::vector<String>&)> NoArguments(const String& commandName);

@@ -64,7 +64,7 @@ const CommandRegistration historyCommand(Command{
         bool list = true;
         ParsePlan(arguments, list);
     },
-    &RunHistory});
+    &RunHistory, &ReadsOnlyWithoutArguments});
 
 } // namespace
 } // namespace cli

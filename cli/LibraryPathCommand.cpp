@@ -58,9 +58,9 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
     return ExitSuccess;
 }
 
-const CommandRegistration libraryPathCommand(Command{"library-path", "[DIR... | --clear]",
-                                                     "show or set the IDE's library path",
-                                                     &CheckLibraryPathArguments, &RunLibraryPath});
+const CommandRegistration libraryPathCommand(Command{
+    "library-path", "[DIR... | --clear]", "show or set the IDE's library path",
+    &CheckLibraryPathArguments, &RunLibraryPath, &ReadsOnlyWithoutArguments});
 
 } // namespace
 } // namespace cli

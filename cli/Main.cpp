@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         if (command->CheckArguments) {
             command->CheckArguments(options.Arguments);
         }
-        cli::Session session(options);
+        cli::Session session(options, command->ReadsOnly && command->ReadsOnly(options.Arguments));
         int status = command->Run(session, options.Arguments, std::cout);
         std::cout.flush();
         session.Finish();

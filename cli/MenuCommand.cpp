@@ -24,7 +24,8 @@ const CommandRegistration menu(Command{
                 << (item->Enabled() ? "enabled" : "disabled") << '\n';
         }
         return ExitSuccess;
-    }});
+    },
+    &AlwaysReadsOnly});
 
 } // namespace
 } // namespace cli

@@ -17,7 +17,8 @@ const CommandRegistration packages(Command{
             out << package.NativePath << '\t' << package.Description << '\n';
         }
         return ExitSuccess;
-    }});
+    },
+    &AlwaysReadsOnly});
 
 } // namespace
 } // namespace cli

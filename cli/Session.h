@@ -24,8 +24,9 @@ namespace cli {
 class Session {
 public:
     // Raises Exception (a damaged store, a store that cannot be locked) before
-    // anything was changed.
-    explicit Session(const GlobalOptions& options);
+    // anything was changed. A session for a command that only reads takes
+    // no lock unless it has to install the add-in's package.
+    Session(const GlobalOptions& options, bool readsOnly);
     // Shuts the IDE down without saving when Finish did not run.
     ~Session();
     Session(const Session&) = delete;

@@ -21,12 +21,14 @@ void PrintToStandardError(const String& message) {
 } // namespace
 
 Ide::Ide(PathMapper toNative)
-    : FMenus(std::make_unique<MenuInterfaces>()), FErrorSink(&PrintToStandardError) {
+    : FMenus(std::make_unique<MenuInterfaces>()), FErrorSink(&PrintToStandardError),
+      FWarningSink(&PrintToStandardError) {
     if (runningIde != nullptr) {
         throw EInvalidOperation("The IDE is already running");
     }
     FPackages = std::make_unique<PackageManager>(
-        [this](const String& message) { ReportError(message); }, std::move(toNative));
+        [this](const String& message) { ReportError(message); }, std::move(toNative),
+        [this](const String& message) { ReportWarning(message); });
     FMainForm = new TAppBuilder(Application);
     Application->SetMainForm(FMainForm);
     FMenus->SetMenu(FMainForm->MainMenu());
@@ -80,6 +82,13 @@ void Ide::Shutdown() {
     FServices->Release();
     FServices = nullptr;
     runningIde = nullptr;
+}
+
+void Ide::ReportWarning(const String& message) {
+    FReportedWarnings.push_back(message);
+    if (FWarningSink) {
+        FWarningSink(message);
+    }
 }
 
 void Ide::ReportError(const String& message) {

@@ -217,7 +217,7 @@ TEST_F(RegistryFileTest, MissingFileLoadsEmptyAndIsCreatedOnTheFirstSave) {
     }
     EXPECT_EQ(ReadFile(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
                               "[HKEY_CURRENT_USER\\Software\\Pathlark]\n");
-    EXPECT_EQ(FolderEntries(), (std::vector<String>{"settings.reg", "settings.reg.lock"}));
+    EXPECT_EQ(FolderEntries(), std::vector<String>{"settings.reg"}) << "the lock file is removed";
 }
 
 TEST_F(RegistryFileTest, FailedSaveLeavesTheOldFileWhole) {
