@@ -10,7 +10,7 @@
 // those, and 10 files in every folder.
 
 #include "config/PathlarkSettings.h"
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"

@@ -3,7 +3,7 @@
 // embed the configuration page into the IDE's Environment Options dialog and
 // hand a new library path to it.
 
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 
 class TzvTestHookExpert : public TIExpert {
 public:

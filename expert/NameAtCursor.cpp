@@ -1,8 +1,8 @@
 #include "expert/NameAtCursor.h"
 
-#include "expert/ExptIntf.h"
 #include "expert/InterfaceHolder.h"
 #include "expert/otaEditReader.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Windows.h"
 

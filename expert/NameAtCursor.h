@@ -2,7 +2,7 @@
 // The name the Open File dialog proposes: the text selected on one line of
 // the current editor, else the identifier at its cursor.
 
-#include "expert/EditIntf.h"
+#include "platform/ide/toolsapi/EditIntf.h"
 #include "platform/rtl/SysTypes.h"
 
 // The selection on one line, or the identifier containing, ending at or

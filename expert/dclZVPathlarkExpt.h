@@ -3,7 +3,7 @@
 // Tools menu items, the hidden one with the hot key and "Modify path
 // settings...", and reports failures to the IDE.
 
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 
 class TLoaderExpert : public TIExpert {
 public:

@@ -2,7 +2,7 @@
 // Unit dclZVPathlarkRegister: hands the add-in's two experts to the IDE, the
 // hook expert first, through either of the package's entry points.
 
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 
 namespace dclZVPathlarkRegister {
 

@@ -2,8 +2,8 @@
 // A read-only stream over an editor buffer, reading through the editor's
 // reader interface. Positions are character offsets from the buffer's start.
 
-#include "expert/EditIntf.h"
 #include "expert/InterfaceHolder.h"
+#include "platform/ide/toolsapi/EditIntf.h"
 #include "platform/rtl/Stream.h"
 
 class TEditReaderStream : public TStream {

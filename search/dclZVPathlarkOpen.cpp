@@ -1,7 +1,7 @@
 #include "search/dclZVPathlarkOpen.h"
 
 #include "config/PathlarkSettings.h"
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"

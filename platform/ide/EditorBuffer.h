@@ -3,7 +3,7 @@
 // Interface objects share the buffer, so it outlives the file's closing
 // while the add-in still holds them.
 
-#include "expert/EditIntf.h"
+#include "platform/ide/toolsapi/EditIntf.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 

@@ -13,7 +13,7 @@
 // full path) and, while the file has more than one view, ":N" with the
 // view's number from 1 ("C:\Src\Unit1.pas:2").
 
-#include "expert/EditIntf.h"
+#include "platform/ide/toolsapi/EditIntf.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 

@@ -3,7 +3,7 @@
 // library expert's registration callback). The IDE holds one reference on
 // each until it unloads its packages.
 
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 
 #include <vector>
 

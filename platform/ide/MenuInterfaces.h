@@ -5,7 +5,7 @@
 // interface: when the last reference is released, the IDE removes the item
 // from the menu and frees it. The IDE's own items only lose the interface.
 
-#include "expert/ToolIntf.h"
+#include "platform/ide/toolsapi/ToolIntf.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "platform/ide/Packages.h"
 
-#include "expert/ExptIntf.h"
 #include "platform/ide/IdeSettings.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 

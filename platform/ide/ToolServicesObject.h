@@ -2,7 +2,7 @@
 // The IDE's services object, the one ToolServices points to while the IDE
 // runs.
 
-#include "expert/ToolIntf.h"
+#include "platform/ide/toolsapi/ToolIntf.h"
 
 namespace ide {
 

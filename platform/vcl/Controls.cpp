@@ -689,7 +689,7 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.Y = Top();
     params.Width = Width();
     params.Height = Height();
-    params.WndParent = Parent() ? Parent()->FHandle : nullptr;
+    params.WndParent = Parent() ? Parent()->FHandle : FParentWindow;
     params.WinClassName = ClassName();
 }
 
@@ -752,6 +752,32 @@ void TWinControl::CreateHandle() {
     }
     CreateWindowHandleDone();
     Resize();
+    const auto listeners = FWindowCreatedListeners; // a listener may remove itself
+    for (const auto& [key, listener] : listeners) {
+        if (FHandle && listener) {
+            listener(this);
+        }
+    }
+}
+
+void TWinControl::AddWindowCreatedListener(const void* key,
+                                           std::function<void(TWinControl*)> listener) {
+    RemoveWindowCreatedListener(key);
+    FWindowCreatedListeners.emplace_back(key, std::move(listener));
+}
+
+void TWinControl::RemoveWindowCreatedListener(const void* key) {
+    std::erase_if(FWindowCreatedListeners, [key](const auto& entry) { return entry.first == key; });
+}
+
+void TWinControl::SetParentWindow(HWND value) {
+    if (value == FParentWindow) {
+        return;
+    }
+    if (FHandle && !Parent()) {
+        DestroyHandle();
+    }
+    FParentWindow = value;
 }
 
 void TWinControl::CreateWindowHandleDone() {}
@@ -1087,6 +1113,8 @@ void TWinControl::SetVisible(bool value) {
         TControl::SetVisible(value);
         if (FHandle) {
             ShowWindow(FHandle, value ? SW_SHOWNA : SW_HIDE);
+        } else if (value && !Parent() && FParentWindow && IsWindow(FParentWindow)) {
+            CreateHandle(); // shown in a foreign window: it needs its window now
         }
     }
 }

@@ -358,6 +358,16 @@ public:
     void RecreateWnd();
     // The object bound to a window, or nullptr.
     static TWinControl* FindControl(HWND window);
+    // A window of someone else (a system dialog) that a control without a
+    // parent control lives in; its window is then a child of that window.
+    HWND ParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND value);
+
+    // Code bound to the control's window (a subclassing hook) is told each
+    // time the control has made its window, so that it can bind to the new
+    // one after a re-creation. One listener per key; the key removes it.
+    void AddWindowCreatedListener(const void* key, std::function<void(TWinControl*)> listener);
+    void RemoveWindowCreatedListener(const void* key);
 
     Integer TabOrder() const;
     void SetTabOrder(Integer value);
@@ -438,6 +448,8 @@ private:
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
     HWND FHandle = nullptr;
+    HWND FParentWindow = nullptr;
+    std::vector<std::pair<const void*, std::function<void(TWinControl*)>>> FWindowCreatedListeners;
     TWindowProcedure FDefWndProc = nullptr;
     bool FTabStop = false;
     int FAlignDisabled = 0;

@@ -1,9 +1,12 @@
 #include "platform/win32/CommonControls.h"
 
 #include "platform/win32/Activation.h"
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/Cursors.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManager.h"
+#include "platform/win32/WindowManagerInternals.h"
 
 #include <map>
 
@@ -20,9 +23,30 @@ std::map<HWND, DragList>& DragLists() {
     return lists;
 }
 
-std::map<HWND, int>& InsertMarks() {
-    static std::map<HWND, int> marks;
+struct InsertMark {
+    int item = -1;
+    RECT arrow{0, 0, 0, 0};
+};
+
+std::map<HWND, InsertMark>& InsertMarks() {
+    static std::map<HWND, InsertMark> marks;
     return marks;
+}
+
+void ShowDragCursor(LRESULT answer) {
+    switch (answer) {
+    case DL_STOPCURSOR:
+        SetCursor(LoadCursor(nullptr, IDC_NO));
+        break;
+    case DL_MOVECURSOR:
+        SetCursor(win32::DragListMoveCursor());
+        break;
+    case DL_COPYCURSOR:
+        SetCursor(win32::DragListCopyCursor());
+        break;
+    default:
+        break; // DL_CURSORSET: the parent chose it
+    }
 }
 
 LRESULT Notify(HWND list, UINT notification) {
@@ -41,6 +65,7 @@ void EndDrag(HWND list, UINT notification) {
     if (GetCapture() == list) {
         ReleaseCapture(); // its WM_CAPTURECHANGED finds the drag already over
     }
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     Notify(list, notification);
 }
 
@@ -63,7 +88,7 @@ LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_MOUSEMOVE:
         if (found->second.dragging) {
-            Notify(list, DL_DRAGGING);
+            ShowDragCursor(Notify(list, DL_DRAGGING));
             return 0;
         }
         break;
@@ -150,14 +175,44 @@ void DrawInsert(HWND parent, HWND listBox, int item) {
     if (!IsWindow(parent)) {
         return;
     }
-    InsertMarks()[parent] = listBox && IsWindow(listBox) ? item : -1;
+    InsertMark mark;
+    RECT row{0, 0, 0, 0};
+    if (listBox && IsWindow(listBox) && item >= 0 &&
+        SendMessage(listBox, LB_GETITEMRECT, static_cast<WPARAM>(item),
+                    reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
+        // The tip touches the list's left edge at the entry's top edge.
+        POINT tip{row.left, row.top};
+        MapWindowPoints(listBox, parent, &tip, 1);
+        mark.item = item;
+        mark.arrow =
+            RECT{tip.x - 1 - win32::kInsertArrowWidth, tip.y - win32::kInsertArrowHeight / 2,
+                 tip.x - 1, tip.y + win32::kInsertArrowHeight / 2 + 1};
+    }
+    InsertMark& old = InsertMarks()[parent];
+    if (old.item == mark.item && old.arrow.top == mark.arrow.top &&
+        old.arrow.left == mark.arrow.left) {
+        return; // already drawn there
+    }
+    if (old.item != -1) {
+        InvalidateRect(parent, &old.arrow, TRUE);
+    }
+    if (mark.item != -1) {
+        InvalidateRect(parent, &mark.arrow, TRUE);
+    }
+    old = mark;
 }
 
 namespace win32 {
 
 int DragInsertMark(HWND parent) {
     auto found = InsertMarks().find(parent);
-    return found == InsertMarks().end() ? -1 : found->second;
+    return found == InsertMarks().end() || !IsWindow(parent) ? -1 : found->second.item;
+}
+
+RECT DragInsertArrow(HWND parent) {
+    auto found = InsertMarks().find(parent);
+    return found == InsertMarks().end() || !IsWindow(parent) ? RECT{0, 0, 0, 0}
+                                                             : found->second.arrow;
 }
 
 bool IsDragList(HWND listBox) {
@@ -165,3 +220,11 @@ bool IsDragList(HWND listBox) {
 }
 
 } // namespace win32
+
+namespace win32::internal {
+
+void RemoveAllInsertMarks() {
+    InsertMarks().clear();
+}
+
+} // namespace win32::internal

@@ -5,8 +5,11 @@
 //
 // A left press on the list sends DL_BEGINDRAG; when the parent answers
 // nonzero the press is taken by the drag (the list does not see it) and the
-// list captures the mouse. Each move sends DL_DRAGGING, the release
-// DL_DROPPED; Escape, a right press or a lost capture send DL_CANCELDRAG.
+// list captures the mouse. Each move sends DL_DRAGGING, whose answer picks
+// the cursor (DL_STOPCURSOR the system's "no" cursor, DL_MOVECURSOR and
+// DL_COPYCURSOR the drag list's own, DL_CURSORSET leaves it to the parent);
+// the release sends DL_DROPPED; Escape, a right press or a lost capture send
+// DL_CANCELDRAG. When the drag ends the arrow cursor comes back.
 // The list box answers the list-box messages below (LB_ITEMFROMPOINT and
 // LB_GETTOPINDEX / LB_SETTOPINDEX for scrolling).
 
@@ -46,15 +49,22 @@ BOOL MakeDragList(HWND listBox);
 // The index of the entry under a screen point, -1 when there is none. With
 // auto-scroll a point above or below the list scrolls it by one entry.
 int LBItemFromPt(HWND listBox, POINT screenPoint, BOOL autoScroll);
-// Draws the insertion mark in `parent` before entry `item` of the list; a
-// null list or an item of -1 removes it.
+// Draws the insertion arrow in `parent` before entry `item` of the list: in
+// the parent's client area just left of the list, pointing at the top edge of
+// the entry. A null list or an item of -1 removes it. The parent is
+// invalidated where the arrow was and where it is.
 void DrawInsert(HWND parent, HWND listBox, int item);
 
 namespace win32 {
 
-// Where DrawInsert last put the insertion mark in the parent: the entry
-// index, -1 when none is drawn (tests).
+// The size of the insertion arrow.
+inline constexpr int kInsertArrowWidth = 8;
+inline constexpr int kInsertArrowHeight = 9;
+// Where DrawInsert last put the insertion arrow in the parent: the entry
+// index, -1 when none is drawn, and its rectangle in the parent's client
+// area (empty when none).
 int DragInsertMark(HWND parent);
+RECT DragInsertArrow(HWND parent);
 bool IsDragList(HWND listBox);
 
 } // namespace win32

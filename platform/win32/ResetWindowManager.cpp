@@ -13,6 +13,8 @@ void ResetWindowManager() {
     internal::ResetInput();
     internal::RemoveAllAtoms();
     internal::RemoveAllDrops();
+    internal::ResetCursor();
+    internal::RemoveAllInsertMarks();
     ClearDebugOutput();
 }
 

@@ -100,6 +100,8 @@ void ResetInput();
 // Atoms, drops and debug output.
 void RemoveAllAtoms();
 void RemoveAllDrops();
+void ResetCursor();
+void RemoveAllInsertMarks();
 
 String UpperCase(const String& text);
 // Copies text into a caller's buffer of maxCount characters, truncated and

@@ -1,7 +1,7 @@
 #include "expert/NameAtCursor.h"
-#include "expert/ExptIntf.h"
 #include "expert/InterfaceHolder.h"
 #include "platform/ide/EditorManager.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/Windows.h"
 

@@ -4,7 +4,7 @@
 // object as ToolServices, and helpers to store settings and read the history.
 
 #include "config/PathlarkSettings.h"
-#include "expert/ExptIntf.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Registry.h"

@@ -1,9 +1,9 @@
 #include "IdeTestFixture.h"
 
-#include "expert/ExptIntf.h"
 #include "expert/InterfaceHolder.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/LibraryExperts.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // A running IDE on a fresh registry and window manager, reporting its
 // errors into a list instead of standard error.
 
-#include "expert/ExptIntf.h"
 #include "platform/ide/AppBuilder.h"
 #include "platform/ide/Ide.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/RegistryHive.h"

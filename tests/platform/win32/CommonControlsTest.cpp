@@ -19,6 +19,11 @@ protected:
             const int index = top + GET_Y_LPARAM(point) / 20;
             return index < 10 ? index : MAKELPARAM(9, 1);
         };
+        handlers[{list, LB_GETITEMRECT}] = [this](WPARAM index, LPARAM rect) -> LRESULT {
+            const int rowTop = (static_cast<int>(index) - top) * 20;
+            *reinterpret_cast<RECT*>(rect) = RECT{0, rowTop, 200, rowTop + 20};
+            return 1;
+        };
         dragMessage = RegisterWindowMessage(DRAGLISTMSGSTRING);
         handlers[{panel, dragMessage}] = [this](WPARAM id, LPARAM lParam) -> LRESULT {
             const auto* info = reinterpret_cast<const DRAGLISTINFO*>(lParam);
@@ -29,6 +34,7 @@ protected:
             notices.emplace_back(info->uNotification, item);
             if (info->uNotification == DL_DRAGGING) {
                 DrawInsert(panel, item == -1 ? nullptr : list, item);
+                return item == -1 ? DL_STOPCURSOR : DL_MOVECURSOR;
             }
             return info->uNotification == DL_BEGINDRAG ? 1 : 0;
         };
@@ -36,6 +42,12 @@ protected:
     }
 
     POINT Entry(int index) const { return POINT{50, index * 20 + 10}; }
+    static void Pump() {
+        MSG message;
+        while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&message);
+        }
+    }
 
     HWND panel = nullptr;
     HWND list = nullptr;
@@ -62,12 +74,7 @@ TEST_F(DragLists, DragReportsBeginMovesAndDropToTheParent) {
 TEST_F(DragLists, EscapeCancelsAndLeavingTheListScrollsIt) {
     SetFocus(list);
     // Input is targeted when it happens: each event after the previous one was handled.
-    auto pump = [] {
-        MSG message;
-        while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchMessage(&message);
-        }
-    };
+    auto pump = &Pump;
     win32::PostMouseDown(win32::MouseButton::Left, Entry(2));
     pump();
     win32::PostMouseMove(POINT{50, 150}); // below the list
@@ -84,6 +91,39 @@ TEST_F(DragLists, EscapeCancelsAndLeavingTheListScrollsIt) {
     EXPECT_EQ(MessagesOf(list, WM_LBUTTONUP).size(), 1u); // after the drag, the list's own
     DestroyWindow(list);
     EXPECT_FALSE(win32::IsDragList(list));
+}
+
+TEST_F(DragLists, TheParentsAnswerPicksTheCursorAndTheArrowStandsLeftOfTheEntry) {
+    struct Step {
+        POINT to;
+        const char* cursor;
+        int mark;
+        RECT arrow; // in the panel
+    };
+    // The list stands at x 12 of the panel: the arrow ends a pixel left of it,
+    // centred on the entry's top edge.
+    const Step steps[] = {
+        {Entry(3), "move", 3, RECT{3, 56, 11, 65}},
+        {POINT{50, 130}, "stop", -1, RECT{0, 0, 0, 0}}, // below the list
+        {Entry(0), "move", 1, RECT{3, -4, 11, 5}},      // the list scrolled by one
+    };
+    win32::PostMouseDown(win32::MouseButton::Left, Entry(1));
+    Pump();
+    for (const Step& step : steps) {
+        win32::PostMouseMove(step.to);
+        Pump();
+        EXPECT_EQ(win32::CursorName(GetCursor()), step.cursor);
+        EXPECT_EQ(win32::DragInsertMark(panel), step.mark);
+        const RECT arrow = win32::DragInsertArrow(panel);
+        EXPECT_EQ(arrow.left, step.arrow.left);
+        EXPECT_EQ(arrow.top, step.arrow.top);
+        EXPECT_EQ(arrow.right, step.arrow.right);
+        EXPECT_EQ(arrow.bottom, step.arrow.bottom);
+    }
+    EXPECT_TRUE(win32::NeedsPaint(panel));
+    win32::PostMouseUp(win32::MouseButton::Left, Entry(0));
+    Pump();
+    EXPECT_EQ(win32::CursorName(GetCursor()), "arrow");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The IDE's services and menu interfaces as the add-in uses them.
 
-#include "expert/EditIntf.h"
+#include "platform/ide/toolsapi/EditIntf.h"
 
 #include <functional>
 

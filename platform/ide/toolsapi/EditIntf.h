@@ -2,7 +2,7 @@
 // The IDE's editor interfaces: modules, source editors, their views and
 // read-only access to the buffer text.
 
-#include "expert/VirtIntf.h"
+#include "platform/ide/toolsapi/VirtIntf.h"
 
 struct TCharPos {
     SmallInt CharIndex = 0;

@@ -2,7 +2,7 @@
 // The expert base class and the host library's globals: the services object
 // (absent without a host), expert registration and exception release.
 
-#include "expert/ToolIntf.h"
+#include "platform/ide/toolsapi/ToolIntf.h"
 #include "platform/win32/WinTypes.h"
 
 enum TExpertStyle : Integer { esStandard = 0, esForm = 1, esProject = 2, esAddIn = 3 };
