@@ -7,6 +7,7 @@
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <ostream>
@@ -23,9 +24,7 @@ DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
             throw UsageError("history takes one of --remove NAME and --clear");
         }
         if (auto name = TakeOptionValue(arguments, index, "--remove")) {
-            if (name->empty()) {
-                throw UsageError("--remove needs a NAME that is not empty");
-            }
+            CheckNameArgument(*name, "history --remove");
             plan.TypeName = *name;
             plan.Buttons.push_back("&Remove");
         } else if (arguments[index] == "--clear") {

@@ -13,6 +13,8 @@
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
+#include "platform/ide/EditorManager.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
@@ -41,6 +43,17 @@ Integer PositiveNumber(const String& text, const String& what, const String& arg
     return value;
 }
 
+// The editor's positions hold a column of at most ide::MaxEditorColumn; a
+// selection's cursor stands after its last character.
+void CheckColumns(const EditorPosition& position, const String& argument) {
+    const Integer last = position.EndColumn != 0 ? position.EndColumn + 1 : position.Column;
+    if (last > ide::MaxEditorColumn) {
+        throw UsageError("--at " + argument + ": the column is out of range; the editor's " +
+                         "columns go up to " +
+                         std::to_string(ide::MaxEditorColumn - (position.EndColumn != 0 ? 1 : 0)));
+    }
+}
+
 // FILE:LINE:COL[-ENDCOL]; the file may itself hold ':'.
 EditorPosition ParsePosition(const String& argument) {
     const auto columnColon = argument.rfind(':');
@@ -64,6 +77,7 @@ EditorPosition ParsePosition(const String& argument) {
     if (position.EndColumn != 0 && position.EndColumn < position.Column) {
         throw UsageError("--at " + argument + ": ENDCOL lies before COL");
     }
+    CheckColumns(position, argument);
     return position;
 }
 
@@ -97,8 +111,8 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
     if (parsed.Name.has_value() == parsed.At.has_value()) {
         throw UsageError("open needs either NAME or --at FILE:LINE:COL");
     }
-    if (parsed.Name && parsed.Name->empty()) {
-        throw UsageError("open needs a NAME that is not empty");
+    if (parsed.Name) {
+        CheckNameArgument(*parsed.Name, "open");
     }
     return parsed;
 }
@@ -107,18 +121,51 @@ String AbsoluteNativePath(const String& path) {
     return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
 }
 
+// The text of a line (from 1) of the editor's text; empty past the end.
+String LineText(const String& text, Integer line) {
+    std::size_t start = 0;
+    for (Integer number = 1; number < line; ++number) {
+        start = text.find('\n', start);
+        if (start == String::npos) {
+            return String();
+        }
+        ++start;
+    }
+    std::size_t end = text.find('\n', start);
+    String found = text.substr(start, end == String::npos ? String::npos : end - start);
+    if (!found.empty() && found.back() == '\r') {
+        found.pop_back();
+    }
+    return found;
+}
+
+EditorPosition InBytes(EditorPosition position, const String& line) {
+    const String argument =
+        position.File + ":" + std::to_string(position.Line) + ":" + std::to_string(position.Column);
+    position.Column = ByteColumn(line, position.Column);
+    if (position.EndColumn != 0) {
+        // The selection ends after the last byte of its last character.
+        position.EndColumn = ByteColumn(line, position.EndColumn + 1) - 1;
+    }
+    CheckColumns(position, argument);
+    return position;
+}
+
 // Opens the file in the IDE's editor with the cursor, or the selection, in
 // place; answers its edit window.
-HWND OpenAtPosition(Session& session, const EditorPosition& position) {
+HWND OpenAtPosition(Session& session, EditorPosition position) {
     const String native = AbsoluteNativePath(position.File);
     if (!std::filesystem::is_regular_file(std::filesystem::path(native))) {
         throw Exception("cannot open \"" + position.File + "\": not a file");
     }
     const String fileName = session.ToWindowsPath(native);
     ide::EditorManager& editors = session.Ide().Editors();
-    if (!editors.OpenFile(fileName)) {
+    if (fileName.empty() || !editors.OpenFile(fileName)) {
         throw Exception("the IDE cannot open \"" + position.File + "\"");
     }
+    // Columns count characters; the editor counts the bytes of its 8-bit
+    // text, where a character outside ASCII takes several.
+    position = InBytes(position, LineText(editors.Text(fileName), position.Line));
     if (position.EndColumn != 0) {
         editors.SetBlock(fileName, position.Line, position.Column, position.Line,
                          position.EndColumn + 1);

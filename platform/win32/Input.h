@@ -67,6 +67,13 @@ inline constexpr WORD VK_OEM_4 = 0xDB;      // [{
 inline constexpr WORD VK_OEM_5 = 0xDC;      // \|
 inline constexpr WORD VK_OEM_6 = 0xDD;      // ]}
 inline constexpr WORD VK_OEM_7 = 0xDE;      // '"
+// A character that no key of the layout types, given as input of its own
+// (as an input method or a character map gives it). The key messages carry
+// the character's code point in lParam from bit 32 on; TranslateMessage
+// turns the key-down into one WM_CHAR per byte of the character's UTF-8
+// form, the system's code page, as an 8-bit window gets any multibyte
+// character.
+inline constexpr WORD VK_PACKET = 0xE7;
 
 // Mouse message wParam flags.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -132,6 +139,16 @@ void PostKeyStroke(WORD virtualKey, unsigned modifiers = NoModifiers);
 // The key stroke that types the character (US layout); raises Exception for
 // a character no key types.
 void PostCharacterStroke(char character);
+// A VK_PACKET key-down and key-up carrying the code point.
+void PostCharacterPacket(char32_t codePoint);
+// The code point a VK_PACKET key message carries.
+char32_t PacketCharacter(LPARAM lParam);
+// The UTF-8 form of a code point; empty for one beyond U+10FFFF or a
+// surrogate.
+String Utf8Encode(char32_t codePoint);
+// Splits UTF-8 text into its code points; false (and nothing in `codePoints`
+// past the fault) when the text is not well-formed UTF-8.
+bool Utf8Decode(const String& text, std::vector<char32_t>& codePoints);
 void PostMouseMove(POINT screenPoint);
 void PostMouseDown(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostMouseUp(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);

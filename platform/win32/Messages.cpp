@@ -236,6 +236,18 @@ BOOL TranslateMessage(const MSG* message) {
     if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
         return FALSE;
     }
+    if (message->wParam == VK_PACKET) {
+        const String bytes = win32::Utf8Encode(win32::PacketCharacter(message->lParam));
+        // Each goes to the front of the queue: the last byte first.
+        for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
+            MSG translated = *message;
+            translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
+            translated.lParam = message->lParam & 0xFFFFFFFF;
+            Enqueue(translated, std::nullopt, true);
+        }
+        return bytes.empty() ? FALSE : TRUE;
+    }
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const char character =

@@ -206,16 +206,29 @@ ScriptedUser& ScriptedUser::Add(Gesture gesture) {
 }
 
 ScriptedUser& ScriptedUser::Type(const String& text) {
-    for (char character : text) {
+    std::vector<char32_t> characters;
+    if (!Utf8Decode(text, characters)) {
+        throw Exception("The scripted user cannot type \"" + text + "\": it is not UTF-8 text");
+    }
+    // Checked whole first, so that a text that cannot be typed types nothing.
+    for (char32_t character : characters) {
+        if (character < 0x20 || character == 0x7F) {
+            throw Exception("The scripted user types no control character (" +
+                            std::to_string(static_cast<unsigned>(character)) +
+                            "); it presses that key instead");
+        }
+    }
+    for (char32_t character : characters) {
         WORD key = 0;
         bool shift = false;
-        if (!KeyForCharacter(character, key, shift)) {
-            throw Exception(
-                "The scripted user cannot type the character " +
-                std::to_string(static_cast<int>(static_cast<unsigned char>(character))));
+        const String shown = Utf8Encode(character);
+        if (character < 0x80 && KeyForCharacter(static_cast<char>(character), key, shift)) {
+            Add(Gesture{"type '" + shown + "'", KeysHaveATarget,
+                        [key, shift] { PostKeyStroke(key, shift ? ShiftModifier : NoModifiers); }});
+        } else {
+            Add(Gesture{"type '" + shown + "'", KeysHaveATarget,
+                        [character] { PostCharacterPacket(character); }});
         }
-        Add(Gesture{"type '" + String(1, character) + "'", KeysHaveATarget,
-                    [key, shift] { PostKeyStroke(key, shift ? ShiftModifier : NoModifiers); }});
     }
     return *this;
 }
