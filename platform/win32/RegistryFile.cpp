@@ -551,7 +551,9 @@ String ReadStoreText(const String& path, const String& shownPath, bool& exists) 
     exists = false;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        if (errno == ENOENT) {
+        // No file there (also when a folder of its path is a file): the
+        // folder is made, or fails with its reason, when the store is saved.
+        if (errno == ENOENT || errno == ENOTDIR) {
             return String();
         }
         throw ERegistryException("Cannot read registry file '" + shownPath +
