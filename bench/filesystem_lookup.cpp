@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/win32/HostFileSystem.h"
+#include "support/TemporaryFolder.h"
 
 #include <chrono>
 #include <cstdio>
@@ -96,13 +97,8 @@ void Print(const char* label, const Result& r) {
 } // namespace
 
 int main() {
-    const char* base = std::getenv("TMPDIR");
-    String pattern = String(base && *base ? base : "/tmp") + "/pathlark-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const String root = pattern;
+    const TemporaryFolder temporary("pathlark-bench");
+    const String root = temporary.Path();
     win32::HostFileSystem system;
     rtl::ScopedFileSystem installed(system);
     if (!system.MapDrive('B', root)) {
@@ -136,8 +132,5 @@ int main() {
         system.SetCaching(false);
         Print("listing the folder every time", Run(system, *current));
     }
-
-    std::error_code error;
-    std::filesystem::remove_all(root, error);
     return 0;
 }

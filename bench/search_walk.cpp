@@ -1,13 +1,25 @@
-// The Open File dialog's search over a real folder tree on the host file
-// system: a search that finds nothing (the whole walk), a search answered by
-// the folder cache, and `find` over the same tree with the same names for
-// comparison. Run in Release:
+// The Open File search against `find` and against a bare walk, in one
+// process, on the same tree:
+//
+// - the search: the real dialog shown modally with a name found nowhere, the
+//   tree as a recursive custom folder, the default twelve extensions; a
+//   scripted user presses Escape once the dialog is idle again;
+// - `find TREE -iname NAME -o -iname NAME.EXT ...` with the same thirteen
+//   names;
+// - a bare walk that opens and reads each folder (relative to its parent)
+//   and does nothing else.
+//
+// It also times one message step of the search (processing pending messages
+// with an empty queue, the dialog up and a user watching its windows) and
+// counts what that step allocates.
 //
 //     cmake --preset release && cmake --build --preset release --target search_walk
-//     build/release/bin/search_walk [folders-per-level-3]
+//     build/release/bin/search_walk                 # a generated tree
+//     build/release/bin/search_walk --tree /usr     # an existing tree, read only
+//     build/release/bin/search_walk --copies 8 --runs 5
 //
-// The tree: 10 folders, 10 below each, FOLDERS (default 50) below each of
-// those, and 10 files in every folder.
+// The generated tree is shaped like a large source tree: COPIES (default 8)
+// copies of about 1,040 folders and 9,600 files each, up to six levels deep.
 
 #include "config/PathlarkSettings.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
@@ -17,19 +29,55 @@
 #include "platform/vcl/Registry.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/RegistryHive.h"
+#include "platform/win32/ScriptedUser.h"
+#include "platform/win32/Windows.h"
 #include "search/dclZVPathlarkOpen.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <random>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+} // namespace
+
+// Counts every allocation of the process, for the message step's figure.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+// The replaced operator new takes its blocks from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
@@ -37,6 +85,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char BaseKey[] = "Software\\Delphi\\4.0";
+const char SearchName[] = "NoSuchUnitAnywhere";
 
 class BenchServices : public TIToolServices {
 public:
@@ -49,109 +98,196 @@ public:
     void RaiseException(const String& message) override { std::cerr << message << '\n'; }
 };
 
-struct Tree {
-    fs::path root;
-    int folders = 0;
-    int files = 0;
-    fs::path deepest;
+struct TreeSize {
+    long folders = 0;
+    long files = 0;
 };
 
-Tree BuildTree(const fs::path& root, int perLevel3) {
-    Tree tree;
-    tree.root = root;
-    const auto addFiles = [&tree](const fs::path& folder, int seed) {
-        static const char* const extensions[] = {".pas", ".inc", ".dfm", ".txt", ".res"};
-        for (int i = 0; i < 10; ++i) {
-            std::ofstream(folder / ("unit" + std::to_string(seed) + "_" + std::to_string(i) +
-                                    extensions[i % 5]));
-            ++tree.files;
+// One copy: 12 top folders, each with about 8 below, each of those with
+// about 10 more, a few going two levels deeper; 0 to 19 files a folder.
+void GenerateFolder(const fs::path& folder, int level, std::mt19937& random, TreeSize& size) {
+    static const char* const extensions[] = {".pp",  ".pas", ".inc", ".fpc", ".txt",
+                                             ".PAS", ".Inc", ".lpi", ".xml", ""};
+    fs::create_directory(folder);
+    ++size.folders;
+    const int files = static_cast<int>(random() % 20);
+    for (int i = 0; i < files; ++i) {
+        std::ofstream(folder / ("unit" + std::to_string(random() % 100000) + extensions[i % 10]));
+        ++size.files;
+    }
+    int subfolders = 0;
+    switch (level) {
+    case 0:
+        subfolders = 12;
+        break;
+    case 1:
+        subfolders = 4 + static_cast<int>(random() % 9);
+        break;
+    case 2:
+        subfolders = static_cast<int>(random() % 20);
+        break;
+    case 3:
+    case 4:
+        subfolders = random() % 16 == 0 ? 2 : 0;
+        break;
+    default:
+        break;
+    }
+    for (int i = 0; i < subfolders; ++i) {
+        GenerateFolder(folder / ("dir" + std::to_string(level) + "_" + std::to_string(i)),
+                       level + 1, random, size);
+    }
+}
+
+// Folders and files below a root, counted with the same bare walk.
+void BareWalk(int parent, const char* name, TreeSize& size) {
+    const int handle = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        return;
+    }
+    DIR* folder = fdopendir(handle);
+    if (folder == nullptr) {
+        close(handle);
+        return;
+    }
+    ++size.folders;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.' &&
+            (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0))) {
+            continue;
         }
-    };
-    addFiles(root, 0);
-    int seed = 1;
-    for (int a = 0; a < 10; ++a) {
-        const fs::path level1 = root / ("lib" + std::to_string(a));
-        fs::create_directory(level1);
-        ++tree.folders;
-        addFiles(level1, seed++);
-        for (int b = 0; b < 10; ++b) {
-            const fs::path level2 = level1 / ("pkg" + std::to_string(b));
-            fs::create_directory(level2);
-            ++tree.folders;
-            addFiles(level2, seed++);
-            for (int c = 0; c < perLevel3; ++c) {
-                const fs::path level3 = level2 / ("src" + std::to_string(c));
-                fs::create_directory(level3);
-                ++tree.folders;
-                addFiles(level3, seed++);
-                tree.deepest = level3;
-            }
+        if (entry->d_type == DT_DIR) {
+            BareWalk(dirfd(folder), entry->d_name, size);
+        } else {
+            ++size.files;
         }
     }
-    return tree;
+    closedir(folder);
 }
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The fastest and the median of several runs, in milliseconds.
 struct Figures {
-    double best = 0;
-    double median = 0;
+    std::vector<double> times;
+    double Best() const { return *std::min_element(times.begin(), times.end()); }
+    double Median() const {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
 };
 
-Figures Measure(int runs, const std::function<void()>& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(Milliseconds(Clock::now() - start));
-    }
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
+double Time(const std::function<void()>& run) {
+    const auto start = Clock::now();
+    run();
+    return Milliseconds(Clock::now() - start);
 }
 
-String FindCommand(const fs::path& root, const String& name, const TStrings& extensions) {
-    String command = "find '" + root.string() + "' -iname '" + name + "'";
+String FindCommand(const fs::path& root, const TStrings& extensions) {
+    String command = "find '" + root.string() + "' -iname '" + SearchName + "'";
     for (Integer i = 0; i < extensions.Count(); ++i) {
-        command += " -o -iname '" + name + extensions.Strings(i) + "'";
+        command += " -o -iname '" + String(SearchName) + extensions.Strings(i) + "'";
     }
-    return command + " >/dev/null";
+    return command + " >/dev/null 2>&1";
 }
 
-void Print(const char* what, const Figures& figures) {
-    std::printf("%-52s best %9.3f ms   median %9.3f ms\n", what, figures.best, figures.median);
+// The dialog as the hot-key action shows it; the user presses Escape once it
+// is idle after its start (the search found nothing). Answers whether the
+// search found nothing, as it should.
+bool SearchThroughTheDialog() {
+    auto form = std::make_unique<TOpenForm>(Application);
+    form->FSearchName = SearchName;
+    TOpenForm* dialog = form.get();
+    win32::ScriptedUser user;
+    user.WaitUntil(
+            [dialog] { return dialog->ComboFile->Focused() && !dialog->FindAnimate->Open(); },
+            "the dialog idle after its start")
+        .Press(VK_ESCAPE);
+    return form->ShowModal() == mrCancel;
+}
+
+// One message step of the search as it runs inside the dialog: pending
+// messages processed with an empty queue, while a user watches the windows.
+void MeasureMessageStep() {
+    auto form = std::make_unique<TOpenForm>(Application);
+    TOpenForm* dialog = form.get();
+    win32::ScriptedUser user;
+    // A user who looks at the dialog's windows, as the command's does.
+    user.WatchWindows([dialog](win32::ScriptedUser&) {
+        return dialog->btOK->Enabled() && dialog->ComboFile->Text() == "never typed";
+    });
+    const int steps = 1'000'000;
+    double nanoseconds = 0;
+    long long allocated = 0;
+    user.WaitUntil([dialog] { return dialog->ComboFile->Focused(); }, "the dialog started")
+        .Do(
+            [&] {
+                Application->ProcessMessages();
+                const long long before = allocations.load();
+                const auto start = Clock::now();
+                for (int i = 0; i < steps; ++i) {
+                    Application->ProcessMessages();
+                }
+                nanoseconds =
+                    std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+                allocated = allocations.load() - before;
+                PostMessage(dialog->Handle(), WM_CLOSE, 0, 0);
+            },
+            "time the message steps");
+    form->ShowModal();
+    std::printf("message step, empty queue:        %8.1f ns, %lld allocations in %d steps\n",
+                nanoseconds / steps, allocated, steps);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int perLevel3 = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const char* tmp = std::getenv("TMPDIR");
-    String pattern = String(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/search_walk.XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
+    String treeArgument;
+    int copies = 8;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        const String argument = argv[i];
+        if (argument == "--tree" && i + 1 < argc) {
+            treeArgument = argv[++i];
+        } else if (argument == "--copies" && i + 1 < argc) {
+            copies = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::cerr << "usage: search_walk [--tree DIR] [--copies N] [--runs N]\n";
+            return 2;
+        }
     }
-    const fs::path root = pattern;
-    const Tree tree = BuildTree(root, perLevel3);
-    std::ofstream(tree.deepest / "DeepTarget.pas");
-    std::printf("tree %s: %d folders, %d files\n", root.c_str(), tree.folders + 1, tree.files + 1);
-    // The host file system trusts a folder's cached listing only once the
-    // folder is older than the timestamp granularity, as a real source tree
-    // is; wait that long.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+
+    fs::path root;
+    std::unique_ptr<TemporaryFolder> temporary;
+    if (!treeArgument.empty()) {
+        root = fs::absolute(fs::path(treeArgument)).lexically_normal();
+    } else {
+        temporary = std::make_unique<TemporaryFolder>("search_walk");
+        root = temporary->Root();
+        std::mt19937 random(17);
+        TreeSize made;
+        for (int copy = 0; copy < copies; ++copy) {
+            GenerateFolder(root / ("copy" + std::to_string(copy)), 0, random, made);
+        }
+        // The host file system trusts a folder's cached listing only once the
+        // folder is older than the timestamp granularity, as a real tree is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
+    TreeSize size;
+    BareWalk(AT_FDCWD, root.c_str(), size);
+    std::printf("tree %s: %ld folders, %ld files\n", root.c_str(), size.folders, size.files);
 
     win32::ScopedRegistryHive hive;
     win32::HostFileSystem hostFileSystem;
     rtl::ScopedFileSystem installed(hostFileSystem);
     const String windowsRoot = hostFileSystem.ToWindowsPath(root.string());
     {
-        // The root on the library path and, searched recursively, on the
-        // custom path; the default extensions.
-        TRegIniFile ini(BaseKey);
-        ini.WriteString(LibrarySection, ValueSearchPath, windowsRoot);
+        // The tree as the one custom folder, searched recursively; an
+        // empty library path (the current folder); the default extensions.
         TRegistry registry;
         registry.OpenKey(ListKeyPath(BaseKey, SubKeyCustomPaths), true);
         registry.WriteBool(windowsRoot, true);
@@ -160,74 +296,48 @@ int main(int argc, char** argv) {
     TIToolServices* previousServices = ToolServices;
     ToolServices = &services;
 
-    const int runs = 5;
-    {
-        auto form = std::make_unique<TOpenForm>(Application);
-        std::printf("search list: %zu folders, %d extensions\n", form->FFolders.size(),
-                    form->FExtensions.Count());
+    TStringList extensions;
+    SplitSearchList(DefaultExtensions, extensions);
+    const String findCommand = FindCommand(root, extensions);
 
-        form->FSearchName = "NoSuchUnit";
-        bool found = true;
-        win32::ListingCacheStatistics coldStatistics;
-        const Figures cold = Measure(3, [&] {
-            hostFileSystem.ClearCache();
-            hostFileSystem.ResetStatistics();
-            found = form->Locate();
-            coldStatistics = hostFileSystem.Statistics();
-        });
-        Print("whole walk, not found (empty listing cache)", cold);
-        std::printf("  folder listings %lld, cache hits %lld, host stat calls %lld, found %d\n",
-                    static_cast<long long>(coldStatistics.listings),
-                    static_cast<long long>(coldStatistics.hits),
-                    static_cast<long long>(coldStatistics.statCalls), found ? 1 : 0);
+    Figures search;
+    Figures find;
+    Figures bare;
+    bool searchOk = true;
+    win32::ListingCacheStatistics statistics;
+    for (int run = 0; run < runs; ++run) {
         hostFileSystem.ResetStatistics();
-        const Figures warm = Measure(runs, [&] { found = form->Locate(); });
-        const win32::ListingCacheStatistics warmStatistics = hostFileSystem.Statistics();
-        Print("whole walk, not found (listings cached)", warm);
-        std::printf("  per walk: folder listings %lld, cache hits %lld, host stat calls %lld\n",
-                    static_cast<long long>(warmStatistics.listings / runs),
-                    static_cast<long long>(warmStatistics.hits / runs),
-                    static_cast<long long>(warmStatistics.statCalls / runs));
-
-        const String command = FindCommand(root, "NoSuchUnit", form->FExtensions);
-        const Figures find = Measure(runs, [&] {
-            if (std::system(command.c_str()) != 0) {
-                std::cerr << "find failed\n";
+        search.times.push_back(Time([&] { searchOk = SearchThroughTheDialog() && searchOk; }));
+        statistics = hostFileSystem.Statistics();
+        find.times.push_back(Time([&] {
+            if (std::system(findCommand.c_str()) == -1) {
+                std::cerr << "find could not be run\n";
             }
-        });
-        Print("find -iname NAME -o -iname NAME.EXT ... (same tree)", find);
-
-        // The deepest folder holds DeepTarget.pas: the first search walks
-        // everything and records the folder, the next ones start there.
-        form->FSearchName = "DeepTarget";
-        const Figures first = Measure(1, [&] { found = form->Locate(); });
-        if (!found) {
-            std::cerr << "DeepTarget not found\n";
-            return 1;
-        }
-        form->WriteToRegistry();
-        Print("deep match, full walk (then recorded)", first);
-        hostFileSystem.ResetStatistics();
-        const Figures cached = Measure(runs * 20, [&] { found = form->Locate(); });
-        const win32::ListingCacheStatistics cachedStatistics = hostFileSystem.Statistics();
-        Print("deep match answered by the folder cache", cached);
-        std::printf("  per search: folder listings %lld, cache hits %lld, host stat calls %lld, "
-                    "found %s\n",
-                    static_cast<long long>(cachedStatistics.listings / (runs * 20)),
-                    static_cast<long long>(cachedStatistics.hits / (runs * 20)),
-                    static_cast<long long>(cachedStatistics.statCalls / (runs * 20)),
-                    form->FFileName.c_str());
-
-        // One folder's trials: the name and the twelve extensions in one
-        // folder that does not hold it.
-        const String oneFolder = hostFileSystem.ToWindowsPath(tree.deepest.string());
-        form->FSearchName = "NoSuchUnit";
-        const Figures trials = Measure(
-            runs * 20, [&] { found = form->LocateFileDir("NoSuchUnit", oneFolder, false); });
-        Print("one folder's trials (13 names, no match)", trials);
+        }));
+        bare.times.push_back(Time([&] {
+            TreeSize counted;
+            BareWalk(AT_FDCWD, root.c_str(), counted);
+        }));
     }
+    if (!searchOk) {
+        std::cerr << "the search did not end as a search that finds nothing\n";
+    }
+    std::printf("%d runs each, milliseconds          best     median\n", runs);
+    std::printf("Open File search (the dialog)   %9.1f  %9.1f\n", search.Best(), search.Median());
+    std::printf("find, the same 13 names         %9.1f  %9.1f\n", find.Best(), find.Median());
+    std::printf("bare walk (open, read)          %9.1f  %9.1f\n", bare.Best(), bare.Median());
+    std::printf("search / find      %5.2f   (target 0.60 or less)\n",
+                search.Median() / find.Median());
+    std::printf("search / bare walk %5.2f   (target 2.50 or less)\n",
+                search.Median() / bare.Median());
+    std::printf("one search: %lld folders read (%lld opened relative to their parent), "
+                "%lld host stat calls, %lld resolution listings\n",
+                static_cast<long long>(statistics.folderReads),
+                static_cast<long long>(statistics.relativeOpens),
+                static_cast<long long>(statistics.statCalls),
+                static_cast<long long>(statistics.listings));
+    MeasureMessageStep();
+
     ToolServices = previousServices;
-    std::error_code error;
-    fs::remove_all(root, error);
-    return 0;
+    return searchOk ? 0 : 1;
 }

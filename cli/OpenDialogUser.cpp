@@ -169,7 +169,7 @@ DialogOutcome PressHotKeyAndWorkDialog(Session& session, HWND window, const Dial
     DialogOutcome outcome;
     DialogWorker worker(plan, outcome);
     win32::ScriptedUser user;
-    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
+    user.WatchWindows([&worker](win32::ScriptedUser& self) { return worker.React(self); });
     user.WaitUntil([window] { return GetActiveWindow() == window; },
                    "the window for the hot key is active");
     user.Press(key, GestureModifiers(shift));

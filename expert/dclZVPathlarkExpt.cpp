@@ -1,6 +1,7 @@
 #include "expert/dclZVPathlarkExpt.h"
 
 #include "config/PathlarkSettings.h"
+#include "config/dclZVPathlarkCfg.h"
 #include "expert/InterfaceHolder.h"
 #include "expert/NameAtCursor.h"
 #include "platform/rtl/Files.h"
@@ -176,5 +177,19 @@ void TLoaderExpert::OnDialogClick(TIMenuItemIntf* /*Sender*/) {
 }
 
 void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
-    // The path-settings action is added by the units of the configuration form.
+    // Failures are not caught here: they reach the IDE's menu dispatch. The
+    // form is freed on every path.
+    bool pathChanged = false;
+    String path;
+    {
+        std::unique_ptr<TfrmTestHookTemplate> form(new TfrmTestHookTemplate(nullptr, false));
+        if (form->ShowModal() == mrOk) {
+            pathChanged = form->FDelphiPathChanged;
+            path = form->GetDelphiPath();
+        }
+    }
+    // A changed library list is handed to the IDE through its Environment
+    // Options dialog; that hand-off comes with the dialog's embedding.
+    static_cast<void>(pathChanged);
+    static_cast<void>(path);
 }

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_set>
 
 namespace {
 
@@ -30,18 +29,6 @@ private:
     TSearchRec& FRecord;
 };
 
-// Takes the newest folder off the walk's path when its scan ends.
-class TPathGuard {
-public:
-    explicit TPathGuard(std::vector<String>& identities) : FIdentities(identities) {}
-    TPathGuard(const TPathGuard&) = delete;
-    TPathGuard& operator=(const TPathGuard&) = delete;
-    ~TPathGuard() { FIdentities.pop_back(); }
-
-private:
-    std::vector<String>& FIdentities;
-};
-
 String SettingsKeyPath(const String& subkey) {
     return Format(ListKeyPattern, ToolServices->GetBaseRegistryKey(), String(SectionName), subkey);
 }
@@ -56,10 +43,6 @@ void SplitSearchList(const String& text, TStrings& target) {
     }
     target.Add(rest);
 }
-
-struct TOpenForm::TWalkPath {
-    std::vector<String> Identities;
-};
 
 TOpenForm::TOpenForm(TComponent* AOwner) : TForm(AOwner) {
     BindField("Label1", Label1);
@@ -135,8 +118,12 @@ void TOpenForm::ProcessPendingMessages() {
     Application->ProcessMessages();
 }
 
+bool TOpenForm::SearchMustStop() const {
+    return FAbortSearch || ModalResult() != mrNone;
+}
+
 void TOpenForm::CheckAbort() {
-    if (FAbortSearch) {
+    if (SearchMustStop()) {
         Abort();
     }
 }
@@ -144,6 +131,8 @@ void TOpenForm::CheckAbort() {
 bool TOpenForm::Locate() {
     Repaint();
     FAbortSearch = false;
+    FEntered.clear();
+    FCandidates.clear();
     bool result = false;
     FindAnimate->SetOpen(true);
     FindAnimate->SetActive(true);
@@ -186,142 +175,128 @@ bool TOpenForm::Locate() {
 }
 
 bool TOpenForm::LocateFileDir(const String& Name, String Folder, bool Recurse) {
-    TWalkPath path;
-    return LocateFileDirBelow(Name, std::move(Folder), Recurse, path);
-}
-
-struct TOpenForm::TFolderListing {
-    struct TEntry {
-        String Name;
-        Integer Attr = 0;
-    };
-    // In the file system's order, "." and ".." first below a root.
-    std::vector<TEntry> Entries;
-    // The names folded with the code page's letters: never stricter than
-    // the file system's own comparison.
-    std::unordered_set<String> FoldedNames;
-};
-
-namespace {
-
-// Entries a directory listing of the walk asks for: everything but volume
-// labels, so that one listing answers both the name trials (hidden files
-// exist too) and the subfolder scan.
-constexpr Integer faWalkListing = faReadOnly | faHidden | faSysFile | faDirectory | faArchive;
-// Entries that a scan asking for directories is not given.
-constexpr Integer faNotScanned = faHidden | faSysFile;
-
-// A name the listing can rule out: one plain name, which the file system
-// neither splits nor trims.
-bool IsPlainName(const String& name) {
-    return !name.empty() && name.find_first_of("\\/:*?\"<>|") == String::npos &&
-           name.back() != '.' && name.back() != ' ';
-}
-
-} // namespace
-
-bool TOpenForm::LocateFileDirBelow(const String& Name, String Folder, bool Recurse,
-                                   TWalkPath& Path) {
     if (!Folder.empty() && Folder.back() != '\\') {
         Folder += '\\';
     }
-    if (!Recurse) {
-        return LocateFileIn(Name, Folder, nullptr);
-    }
-    // A folder already on the way down (reached again through a link) is
-    // not searched a second time.
-    const String identity = FileIdentity(Folder.empty() ? String(".") : Folder);
-    if (!identity.empty() && std::find(Path.Identities.begin(), Path.Identities.end(), identity) !=
-                                 Path.Identities.end()) {
-        return false;
-    }
-    // At the depth bound the folder's own files are tried; nothing below it.
-    if (static_cast<int>(Path.Identities.size()) >= MaxSearchDepth) {
-        return LocateFileIn(Name, Folder, nullptr);
-    }
+    return Recurse ? LocateFileBelow(Name, Folder) : LocateFile(Name, Folder);
+}
 
-    // One listing serves the folder's own trials and its subfolders.
-    TFolderListing listing;
-    bool listed = false;
-    {
-        TSearchRec record;
-        if (FindFirst(Folder + "*.*", faWalkListing, record) == 0) {
-            const TFindGuard findGuard(record);
-            listed = true;
-            do {
-                listing.Entries.push_back({record.Name, record.Attr});
-                listing.FoldedNames.insert(AnsiUpperCase(record.Name));
-            } while (FindNext(record) == 0);
-        }
+struct TOpenForm::TWalkFolder {
+    String Folder;
+    TSearchRec Record; // the entry at hand, while HasEntry
+    bool HasEntry = false;
+
+    TWalkFolder() = default;
+    TWalkFolder(TWalkFolder&&) = default;
+    TWalkFolder& operator=(TWalkFolder&&) = default;
+    ~TWalkFolder() { FindClose(Record); }
+};
+
+TOpenForm::TEntered TOpenForm::EnterFolder(const String& Name, const String& Folder,
+                                           std::vector<TWalkFolder>& Walk) {
+    const String identity = FileIdentity(Folder.empty() ? String(".") : Folder);
+    if (!identity.empty() && !FEntered.insert(identity).second) {
+        return TEntered::Skipped;
     }
-    if (LocateFileIn(Name, Folder, listed ? &listing : nullptr)) {
+    // Hidden and system entries are not listed; the listing stays open while
+    // the folder's names are tried, and answers them.
+    TWalkFolder entered;
+    entered.Folder = Folder;
+    entered.HasEntry = FindFirst(Folder + "*.*", faDirectory, entered.Record) == 0;
+    if (LocateFile(Name, Folder)) {
+        return TEntered::Found;
+    }
+    Walk.push_back(std::move(entered));
+    return TEntered::Entered;
+}
+
+bool TOpenForm::LocateFileBelow(const String& Name, const String& Folder) {
+    // Every enumeration still open is closed when the walk ends, however.
+    std::vector<TWalkFolder> walk;
+    switch (EnterFolder(Name, Folder, walk)) {
+    case TEntered::Found:
         return true;
+    case TEntered::Skipped:
+        return false;
+    case TEntered::Entered:
+        break;
     }
-    Path.Identities.push_back(identity);
-    const TPathGuard pathGuard(Path.Identities);
-    for (const TFolderListing::TEntry& entry : listing.Entries) {
-        if ((entry.Attr & faNotScanned) != 0) {
+    while (!walk.empty()) {
+        TWalkFolder& current = walk.back();
+        if (!current.HasEntry) {
+            walk.pop_back();
+            if (walk.empty()) {
+                break;
+            }
+            CheckAbort(); // after a subfolder that failed
             continue;
         }
         ProcessPendingMessages();
-        if ((entry.Attr & faDirectory) == 0 || entry.Name == "." || entry.Name == "..") {
+        const TSearchRec& entry = current.Record;
+        const bool subfolder =
+            (entry.Attr & faDirectory) != 0 && entry.Name != "." && entry.Name != "..";
+        String below = subfolder ? current.Folder + entry.Name + '\\' : String();
+        current.HasEntry = FindNext(current.Record) == 0;
+        if (!subfolder) {
             continue;
         }
-        if (LocateFileDirBelow(Name, Folder + entry.Name, Recurse, Path)) {
+        switch (EnterFolder(Name, below, walk)) {
+        case TEntered::Found:
             return true;
+        case TEntered::Skipped:
+            CheckAbort();
+            break;
+        case TEntered::Entered:
+            break;
         }
-        CheckAbort();
     }
     return false;
 }
 
-bool TOpenForm::FileExistsIn(const String& Folder, const String& Name,
-                             const TFolderListing* Listing) {
-    if (Listing != nullptr && IsPlainName(Name) &&
-        Listing->FoldedNames.count(AnsiUpperCase(Name)) == 0) {
-        return false;
-    }
-    return FileExists(Folder + Name);
-}
-
-bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
-    return LocateFileIn(Name, Folder, nullptr);
-}
-
-bool TOpenForm::LocateFileIn(const String& Name, const String& Folder,
-                             const TFolderListing* Listing) {
-    bool found = false;
-    if (FileExistsIn(Folder, Name, Listing)) {
-        FFileName = Folder + Name;
-        FFoundFolder = Folder;
-        found = true;
-    } else if (ExtractFileExt(Name).empty()) {
-        for (Integer i = 0; i < FExtensions.Count(); ++i) {
-            ProcessPendingMessages();
-            CheckAbort();
-            const String candidate = ChangeFileExt(Name, FExtensions.Strings(i));
-            if (FileExistsIn(Folder, candidate, Listing)) {
-                FFileName = Folder + candidate;
-                FFoundFolder = Folder;
-                found = true;
-                break;
+const std::vector<String>& TOpenForm::Candidates(const String& Name) {
+    if (FCandidates.empty() || FCandidatesName != Name) {
+        FCandidatesName = Name;
+        FCandidates.assign(1, Name);
+        if (ExtractFileExt(Name).empty()) {
+            for (Integer i = 0; i < FExtensions.Count(); ++i) {
+                FCandidates.push_back(ChangeFileExt(Name, FExtensions.Strings(i)));
             }
         }
     }
-    if (found) {
-        // Take the file name's letter case as the file system stores it. The
-        // file system also takes '/' between names, so the folder part ends
-        // at the last '/' as well as at the last '\' or ':'.
-        TSearchRec record;
-        if (FindFirst(FFileName, faReadOnly | faSysFile | faArchive, record) == 0) {
-            const TFindGuard findGuard(record);
-            const auto folderEnd = FFileName.find_last_of("\\/:");
-            FFileName =
-                (folderEnd == String::npos ? String() : FFileName.substr(0, folderEnd + 1)) +
-                record.Name;
+    return FCandidates;
+}
+
+bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
+    const std::vector<String>& candidates = Candidates(Name);
+    String path;
+    bool found = false;
+    for (std::size_t i = 0; i < candidates.size() && !found; ++i) {
+        if (i > 0) {
+            ProcessPendingMessages();
+            CheckAbort();
         }
+        path.assign(Folder).append(candidates[i]);
+        found = FileExists(path);
     }
-    return found;
+    if (!found) {
+        return false;
+    }
+    // The dialog is closing (a file was picked, the window closed): this
+    // match is not taken.
+    CheckAbort();
+    FFileName = std::move(path);
+    FFoundFolder = Folder;
+    // Take the file name's letter case as the file system stores it. The
+    // file system also takes '/' between names, so the folder part ends at
+    // the last '/' as well as at the last '\' or ':'.
+    TSearchRec record;
+    if (FindFirst(FFileName, faReadOnly | faSysFile | faArchive, record) == 0) {
+        const TFindGuard findGuard(record);
+        const auto folderEnd = FFileName.find_last_of("\\/:");
+        FFileName = (folderEnd == String::npos ? String() : FFileName.substr(0, folderEnd + 1)) +
+                    record.Name;
+    }
+    return true;
 }
 
 void TOpenForm::WriteToRegistry() {

@@ -12,6 +12,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Messages.h"
 
+#include <unordered_set>
 #include <vector>
 
 // One folder of the search list: the text as stored, and whether everything
@@ -28,9 +29,6 @@ void SplitSearchList(const String& text, TStrings& target);
 
 // The start message the dialog posts to itself from FormShow.
 inline constexpr UINT pm_Start = WM_USER + 2;
-
-// A recursive walk goes at most this many folders below a search-list entry.
-inline constexpr int MaxSearchDepth = 256;
 
 class TOpenForm : public TForm {
 public:
@@ -84,24 +82,33 @@ public:
     void FindAnimateStatusChange(TObject* Sender);
 
 private:
-    // The folders entered so far on the way down from a search-list entry,
-    // as the file system identifies them.
-    struct TWalkPath;
+    // One folder of a recursive walk: its text and its open enumeration.
+    struct TWalkFolder;
+    enum class TEntered { Found, Entered, Skipped };
 
-    // One listing of a folder that a recursive walk scans: it answers the
-    // folder's name trials and gives its subfolders.
-    struct TFolderListing;
-
-    bool LocateFileDirBelow(const String& Name, String Folder, bool Recurse, TWalkPath& Path);
-    bool LocateFileIn(const String& Name, const String& Folder, const TFolderListing* Listing);
-    // Whether a file named Folder + Name exists; a listing of the folder
-    // rules out names it does not hold without asking the file system.
-    static bool FileExistsIn(const String& Folder, const String& Name,
-                             const TFolderListing* Listing);
+    // Walks Folder and everything below it, depth first in pre-order, with
+    // a stack of its own instead of one call per level.
+    bool LocateFileBelow(const String& Name, const String& Folder);
+    // Enters one folder of the walk: its listing, then its trials. A folder
+    // already entered in this search (through a link, or from an earlier
+    // search-list entry) is skipped.
+    TEntered EnterFolder(const String& Name, const String& Folder, std::vector<TWalkFolder>& Walk);
+    // The name and, for a name without extension, the name with each
+    // extension, in trial order; formed once per name.
+    const std::vector<String>& Candidates(const String& Name);
     // Lets the dialog handle its pending messages (and so a pressed Escape).
     void ProcessPendingMessages();
-    // Raises the silent abort when Escape was pressed.
+    // The search is to stop: Escape was pressed, or the dialog is closing
+    // (a file picked with "...", the window closed).
+    bool SearchMustStop() const;
+    // Raises the silent abort when the search is to stop.
     void CheckAbort();
     String HistoryKeyPath() const;
     void ReadSearchSettings();
+
+    String FCandidatesName;
+    std::vector<String> FCandidates;
+    // The folders the running search has entered, as the file system
+    // identifies them.
+    std::unordered_set<String> FEntered;
 };

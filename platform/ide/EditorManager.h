@@ -13,6 +13,7 @@
 // full path) and, while the file has more than one view, ":N" with the
 // view's number from 1 ("C:\Src\Unit1.pas:2").
 
+#include "platform/ide/EditorObject.h"
 #include "platform/ide/toolsapi/EditIntf.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
@@ -28,22 +29,6 @@ namespace ide {
 inline constexpr Integer MaxEditorColumn = 32767;
 
 class EditorBuffer;
-
-// Interface objects of the editor alive at this moment, and the misuses
-// seen so far (a release of a reference never taken, a call on an object
-// whose last reference was released). Tests check them to prove that every
-// interface obtained was released exactly once.
-struct EditorObjectCounts {
-    Integer Modules = 0;
-    Integer Editors = 0;
-    Integer Views = 0;
-    Integer Readers = 0;
-    Integer ExtraReleases = 0;
-    Integer UsesAfterRelease = 0;
-
-    Integer Live() const { return Modules + Editors + Views + Readers; }
-};
-EditorObjectCounts EditorObjects();
 
 class EditorManager {
 public:

@@ -5,9 +5,25 @@
 // call through a stale pointer is counted (EditorObjects) instead of
 // touching freed memory.
 
-#include "platform/ide/EditorManager.h"
+#include "platform/ide/toolsapi/VirtIntf.h"
 
 namespace ide {
+
+// Interface objects of the editor alive at this moment, and the misuses
+// seen so far (a release of a reference never taken, a call on an object
+// whose last reference was released). Tests check them to prove that every
+// interface obtained was released exactly once.
+struct EditorObjectCounts {
+    Integer Modules = 0;
+    Integer Editors = 0;
+    Integer Views = 0;
+    Integer Readers = 0;
+    Integer ExtraReleases = 0;
+    Integer UsesAfterRelease = 0;
+
+    Integer Live() const { return Modules + Editors + Views + Readers; }
+};
+EditorObjectCounts EditorObjects();
 
 enum class EditorObjectKind { Module, Editor, View, Reader };
 

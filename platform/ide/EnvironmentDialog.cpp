@@ -1,5 +1,6 @@
 #include "platform/ide/EnvironmentDialog.h"
 
+#include "platform/ide/Ide.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -46,7 +47,7 @@ TPasEnvironmentDialog::TPasEnvironmentDialog(TComponent* AOwner) : TForm(AOwner)
     Label17 = NewControl<TLabel>(LibraryPage, LibraryPage, "Label17", 8, 12, 68, 13);
     Label17->SetCaption("&Library path:");
     ecLibraryPath = NewControl<TEdit>(LibraryPage, LibraryPage, "ecLibraryPath", 96, 8, 272, 21);
-    ecLibraryPath->SetText(ReadLibraryPath());
+    ecLibraryPath->SetText(Ide::Current() ? Ide::Current()->LibraryPath() : ReadLibraryPath());
     bDirSearch = NewControl<TButton>(LibraryPage, LibraryPage, "bDirSearch", 372, 8, 21, 21);
     bDirSearch->SetCaption("...");
     Label17->SetFocusControl(ecLibraryPath);
@@ -68,7 +69,11 @@ TPasEnvironmentDialog::~TPasEnvironmentDialog() {
 }
 
 void TPasEnvironmentDialog::OKButtonClick(TObject* /*Sender*/) {
-    WriteLibraryPath(ecLibraryPath->Text());
+    const String path = ecLibraryPath->Text();
+    if (Ide::Current()) {
+        Ide::Current()->SetLibraryPath(path);
+    }
+    WriteLibraryPath(path);
 }
 
 } // namespace ide

@@ -15,7 +15,8 @@ namespace ide {
 
 class TPasEnvironmentDialog : public TForm {
 public:
-    // The dialog with the library path as the registry holds it now.
+    // The dialog with the IDE's library path (as the registry holds it when
+    // no IDE runs).
     explicit TPasEnvironmentDialog(TComponent* AOwner);
     ~TPasEnvironmentDialog() override;
 
@@ -28,7 +29,8 @@ public:
     TButton* OKButton = nullptr;
     TButton* CancelButton = nullptr;
 
-    // Applies the dialog: the library path becomes the text of ecLibraryPath.
+    // Applies the dialog: the text of ecLibraryPath becomes the IDE's library
+    // path and is stored.
     void OKButtonClick(TObject* Sender);
 };
 

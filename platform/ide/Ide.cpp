@@ -1,6 +1,7 @@
 #include "platform/ide/Ide.h"
 
 #include "platform/ide/AppBuilder.h"
+#include "platform/ide/IdeSettings.h"
 #include "platform/ide/LibraryExperts.h"
 #include "platform/ide/MenuInterfaces.h"
 #include "platform/ide/ToolServicesObject.h"
@@ -29,6 +30,7 @@ Ide::Ide(PathMapper toNative)
     FPackages = std::make_unique<PackageManager>(
         [this](const String& message) { ReportError(message); }, std::move(toNative),
         [this](const String& message) { ReportWarning(message); });
+    FLibraryPath = ReadLibraryPath();
     FMainForm = new TAppBuilder(Application);
     Application->SetMainForm(FMainForm);
     FMenus->SetMenu(FMainForm->MainMenu());
@@ -82,6 +84,10 @@ void Ide::Shutdown() {
     FServices->Release();
     FServices = nullptr;
     runningIde = nullptr;
+}
+
+TIMainMenuIntf* Ide::NewMainMenuInterface() {
+    return FMenus->NewMainMenuInterface();
 }
 
 void Ide::ReportWarning(const String& message) {

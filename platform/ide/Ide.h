@@ -13,6 +13,7 @@
 
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/Packages.h"
+#include "platform/ide/ToolServicesObject.h"
 #include "platform/rtl/SysTypes.h"
 
 #include <functional>
@@ -26,7 +27,7 @@ namespace ide {
 class TAppBuilder;
 class MenuInterfaces;
 
-class Ide {
+class Ide final : public ServicesHost {
 public:
     using ErrorSink = std::function<void(const String& message)>;
     using PathMapper = PackageManager::PathMapper;
@@ -56,15 +57,22 @@ public:
     bool Running() const { return FRunning; }
 
     // --- What the services answer ----------------------------------------
-    EditorManager& Editors() { return FEditors; }
+    EditorManager& Editors() override { return FEditors; }
     TAppBuilder* MainForm() const { return FMainForm; }
     MenuInterfaces& Menus() { return *FMenus; }
-    const String& ProjectName() const { return FProjectName; }
+    TIMainMenuIntf* NewMainMenuInterface() override;
+    const String& ProjectName() const override { return FProjectName; }
+    // The library path, read from the settings when the IDE starts and kept:
+    // a value written into "Search Path" by someone else while the IDE runs
+    // does not change it. The Environment Options dialog shows it and its OK
+    // replaces it (and stores it).
+    const String& LibraryPath() const { return FLibraryPath; }
+    void SetLibraryPath(const String& path) { FLibraryPath = path; }
     void SetProjectName(const String& projectName) { FProjectName = projectName; }
 
     // --- Errors ------------------------------------------------------------
     // Records the message and passes it to the sink.
-    void ReportError(const String& message);
+    void ReportError(const String& message) override;
     const std::vector<String>& ReportedErrors() const { return FReportedErrors; }
     void ClearReportedErrors() { FReportedErrors.clear(); }
     // Replaces the sink (null: record only).
@@ -82,6 +90,7 @@ private:
     TAppBuilder* FMainForm = nullptr;
     TIToolServices* FServices = nullptr;
     String FProjectName;
+    String FLibraryPath;
     std::vector<String> FReportedErrors;
     ErrorSink FErrorSink;
     std::vector<String> FReportedWarnings;

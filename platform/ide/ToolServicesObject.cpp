@@ -1,39 +1,38 @@
 #include "platform/ide/ToolServicesObject.h"
 
-#include "platform/ide/Ide.h"
+#include "platform/ide/EditorManager.h"
 #include "platform/ide/IdeSettings.h"
-#include "platform/ide/MenuInterfaces.h"
 
 namespace ide {
 
-ToolServicesObject::ToolServicesObject(Ide& ide) : FIde(ide) {}
+ToolServicesObject::ToolServicesObject(ServicesHost& host) : FHost(host) {}
 
 String ToolServicesObject::GetBaseRegistryKey() {
     return BaseRegistryKey;
 }
 
 String ToolServicesObject::GetCurrentFile() {
-    return FIde.Editors().GetCurrentFile();
+    return FHost.Editors().GetCurrentFile();
 }
 
 TIModuleInterface* ToolServicesObject::GetModuleInterface(const String& FileName) {
-    return FIde.Editors().GetModuleInterface(FileName);
+    return FHost.Editors().GetModuleInterface(FileName);
 }
 
 String ToolServicesObject::GetProjectName() {
-    return FIde.ProjectName();
+    return FHost.ProjectName();
 }
 
 bool ToolServicesObject::OpenFile(const String& FileName) {
-    return FIde.Editors().OpenFile(FileName);
+    return FHost.Editors().OpenFile(FileName);
 }
 
 TIMainMenuIntf* ToolServicesObject::GetMainMenu() {
-    return FIde.Menus().NewMainMenuInterface();
+    return FHost.NewMainMenuInterface();
 }
 
 void ToolServicesObject::RaiseException(const String& Message) {
-    FIde.ReportError(Message);
+    FHost.ReportError(Message);
 }
 
 } // namespace ide

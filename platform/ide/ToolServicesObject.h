@@ -6,11 +6,24 @@
 
 namespace ide {
 
-class Ide;
+class EditorManager;
+
+// What the services answer from: the running IDE implements these.
+class ServicesHost {
+public:
+    virtual EditorManager& Editors() = 0;
+    virtual const String& ProjectName() const = 0;
+    // A new reference on an interface to the main menu.
+    virtual TIMainMenuIntf* NewMainMenuInterface() = 0;
+    virtual void ReportError(const String& message) = 0;
+
+protected:
+    ~ServicesHost() = default;
+};
 
 class ToolServicesObject : public TIToolServices {
 public:
-    explicit ToolServicesObject(Ide& ide);
+    explicit ToolServicesObject(ServicesHost& host);
 
     String GetBaseRegistryKey() override;
     String GetCurrentFile() override;
@@ -21,7 +34,7 @@ public:
     void RaiseException(const String& Message) override;
 
 private:
-    Ide& FIde;
+    ServicesHost& FHost;
 };
 
 } // namespace ide

@@ -30,8 +30,23 @@ String WindowsPath::Text() const {
     return text;
 }
 
+OpenFolder::~OpenFolder() = default;
+
 FileSystem::FileSystem() = default;
 FileSystem::~FileSystem() = default;
+
+ListResult FileSystem::ListFolder(const WindowsPath& folder, const OpenFolder*, ListDetail,
+                                  std::vector<FileEntry>& entries,
+                                  std::unique_ptr<OpenFolder>* opened) {
+    if (opened) {
+        opened->reset();
+    }
+    return List(folder, entries);
+}
+
+String FileSystem::IdentityIn(const OpenFolder&, const WindowsPath& path) {
+    return Identity(path);
+}
 
 namespace {
 

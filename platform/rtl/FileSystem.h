@@ -9,6 +9,7 @@
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SysTypes.h"
 
+#include <memory>
 #include <vector>
 
 namespace rtl {
@@ -33,6 +34,23 @@ struct FileEntry {
 
 enum class ListResult { Listed, NotFound, NotAFolder, Unreadable };
 
+// How much a listing tells of each entry. Full: every attribute and the
+// size. Kinds: whether it is a folder and whether it is hidden or a system
+// entry, for certain; a file's read-only bit and size only where the file
+// system knows them without asking for each file.
+enum class ListDetail { Full, Kinds };
+
+// A folder that a listing keeps open while its enumeration lasts, so that
+// its subfolders can be listed relative to it. The file system that made it
+// is the only one that looks inside.
+class OpenFolder {
+public:
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    virtual ~OpenFolder();
+};
+
 class FileSystem {
 public:
     FileSystem();
@@ -52,6 +70,12 @@ public:
     virtual bool Lookup(const WindowsPath& path, FileEntry& entry) = 0;
     // The entries of a folder in listing order, without "." and "..".
     virtual ListResult List(const WindowsPath& folder, std::vector<FileEntry>& entries) = 0;
+    // The same with a choice of detail. `parent`, when not null, is the open
+    // folder of the listing of `folder`'s parent; `opened`, when not null,
+    // receives this folder held open (or null). The base calls List.
+    virtual ListResult ListFolder(const WindowsPath& folder, const OpenFolder* parent,
+                                  ListDetail detail, std::vector<FileEntry>& entries,
+                                  std::unique_ptr<OpenFolder>* opened);
     // Case folding of one character, as the file system compares names.
     virtual char FoldCharacter(char c) const;
     bool SameName(const String& left, const String& right) const;
@@ -66,6 +90,9 @@ public:
     // it (a file system with links answers the linked-to entry); empty when
     // it does not exist. The base answers the path with its names folded.
     virtual String Identity(const WindowsPath& path);
+    // The same, with the open folder of the listing of the path's parent
+    // (not null). The base calls Identity.
+    virtual String IdentityIn(const OpenFolder& parent, const WindowsPath& path);
 
 protected:
     // For file systems that start elsewhere (the host's working folder).

@@ -3,20 +3,158 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
 
-// The entries of one enumeration, taken when it started.
+// The entries of one enumeration, taken when it started: everything the
+// folder listed (hidden entries too, so that names in it can be answered),
+// and which of them the enumeration gives.
 struct FindState {
     std::vector<FileEntry> entries;
+    std::vector<std::size_t> given; // indexes into entries; npos - 1, npos: "." and ".."
     std::size_t next = 0;
+    // Set for a listing with wildcards.
+    bool listing = false;
+    String folderText; // as the caller wrote it, '/' turned into '\'
+    WindowsPath folder;
+    std::unique_ptr<OpenFolder> open;
 };
+
+FileObserver::~FileObserver() = default;
+
+void FileObserver::FolderListed(const String&) {}
+
+bool FileObserver::FileTested(const String&, bool exists) {
+    return exists;
+}
 
 } // namespace rtl
 
 namespace {
+
+constexpr std::size_t DotEntry = static_cast<std::size_t>(-2);
+constexpr std::size_t DotDotEntry = static_cast<std::size_t>(-1);
+
+rtl::FileObserver* observer = nullptr;
+
+// The enumerations with wildcards still open, oldest first; the newest one
+// answers names directly in its folder.
+std::vector<std::weak_ptr<rtl::FindState>>& OpenListings() {
+    static std::vector<std::weak_ptr<rtl::FindState>> listings;
+    return listings;
+}
+
+std::shared_ptr<rtl::FindState> NewestListing() {
+    auto& listings = OpenListings();
+    while (!listings.empty()) {
+        if (auto newest = listings.back().lock()) {
+            return newest;
+        }
+        listings.pop_back();
+    }
+    return nullptr;
+}
+
+bool SameNames(const rtl::WindowsPath& left, const rtl::WindowsPath& right, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (left.names[i] != right.names[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The open listing of the path's parent folder, written the same way.
+const rtl::OpenFolder* OpenParentOf(const rtl::WindowsPath& path) {
+    if (path.names.empty()) {
+        return nullptr;
+    }
+    auto& listings = OpenListings();
+    for (auto it = listings.rbegin(); it != listings.rend(); ++it) {
+        const auto state = it->lock();
+        if (state && state->open && state->folder.drive == path.drive &&
+            state->folder.names.size() + 1 == path.names.size() &&
+            SameNames(state->folder, path, state->folder.names.size())) {
+            return state->open.get();
+        }
+    }
+    return nullptr;
+}
+
+void ForgetClosedListings() {
+    auto& listings = OpenListings();
+    listings.erase(
+        std::remove_if(listings.begin(), listings.end(),
+                       [](const std::weak_ptr<rtl::FindState>& state) { return state.expired(); }),
+        listings.end());
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// A name that the file system takes as it is: no folder part, no wildcard,
+// nothing it would trim.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameNameAs(const rtl::FileSystem& fileSystem, const String& stored, std::string_view name) {
+    if (stored.size() != name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (stored[i] != name[i] &&
+            fileSystem.FoldCharacter(stored[i]) != fileSystem.FoldCharacter(name[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// When `text` names an entry directly in the newest listing's folder: true,
+// with that entry in `found` (null for a name the folder does not hold).
+bool AnswerFromNewestListing(const String& text, const rtl::FileEntry*& found) {
+    const auto newest = NewestListing();
+    if (!newest || !newest->listing) {
+        return false;
+    }
+    const String& folderText = newest->folderText;
+    if (text.size() <= folderText.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < folderText.size(); ++i) {
+        if (text[i] != folderText[i] && !(IsSeparator(text[i]) && folderText[i] == '\\')) {
+            return false;
+        }
+    }
+    const std::string_view name = std::string_view(text).substr(folderText.size());
+    if (!IsPlainName(name)) {
+        return false;
+    }
+    const rtl::FileSystem& fileSystem = rtl::CurrentFileSystem();
+    found = nullptr;
+    for (const rtl::FileEntry& entry : newest->entries) {
+        if (SameNameAs(fileSystem, entry.name, name)) {
+            found = &entry;
+            break;
+        }
+    }
+    return true;
+}
 
 bool LookupText(const String& text, rtl::FileEntry& entry) {
     rtl::FileSystem& fileSystem = rtl::CurrentFileSystem();
@@ -40,13 +178,37 @@ void Fill(TSearchRec& F, const rtl::FileEntry& entry) {
     F.Time = 0;
 }
 
+void FillGiven(TSearchRec& F, const rtl::FindState& state, std::size_t index) {
+    static const rtl::FileEntry dot{".", faDirectory, 0};
+    static const rtl::FileEntry dotDot{"..", faDirectory, 0};
+    const std::size_t given = state.given[index];
+    Fill(F, given == DotEntry ? dot : given == DotDotEntry ? dotDot : state.entries[given]);
+}
+
 Cardinal errorMode = 0;
 
 } // namespace
 
+namespace rtl {
+
+FileObserver* SetFileObserver(FileObserver* newObserver) {
+    FileObserver* previous = observer;
+    observer = newObserver;
+    return previous;
+}
+
+} // namespace rtl
+
 bool FileExists(const String& fileName) {
-    rtl::FileEntry entry;
-    return LookupText(fileName, entry) && (entry.attributes & faDirectory) == 0;
+    bool exists = false;
+    const rtl::FileEntry* found = nullptr;
+    if (AnswerFromNewestListing(fileName, found)) {
+        exists = found != nullptr && (found->attributes & faDirectory) == 0;
+    } else {
+        rtl::FileEntry entry;
+        exists = LookupText(fileName, entry) && (entry.attributes & faDirectory) == 0;
+    }
+    return observer ? observer->FileTested(fileName, exists) : exists;
 }
 
 bool DirectoryExists(const String& directory) {
@@ -65,6 +227,9 @@ String FileIdentity(const String& fileName) {
     if (!fileSystem.Resolve(fileName, path)) {
         return String();
     }
+    if (const rtl::OpenFolder* parent = OpenParentOf(path)) {
+        return fileSystem.IdentityIn(*parent, path);
+    }
     return fileSystem.Identity(path);
 }
 
@@ -78,16 +243,25 @@ Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
             c = '\\';
         }
     }
-    const String mask = ExtractFileName(text);
-    const String folderText = ExtractFilePath(text);
+    const std::size_t folderEnd = text.find_last_of("\\:");
+    const std::size_t nameStart = folderEnd == String::npos ? 0 : folderEnd + 1;
+    const std::string_view mask = std::string_view(text).substr(nameStart);
     rtl::WindowsPath folder = fileSystem.CurrentPath();
-    if (mask.empty() || (!folderText.empty() && !fileSystem.Resolve(folderText, folder))) {
+    if (mask.empty() || (nameStart > 0 && !fileSystem.Resolve(text.substr(0, nameStart), folder))) {
         return ERROR_FILE_NOT_FOUND;
     }
     auto state = std::make_shared<rtl::FindState>();
-    if (rtl::HasWildcards(mask)) {
-        std::vector<rtl::FileEntry> entries;
-        switch (fileSystem.List(folder, entries)) {
+    if (rtl::HasWildcards(String(mask))) {
+        const String maskText(mask);
+        text.resize(nameStart);
+        if (observer) {
+            observer->FolderListed(text);
+        }
+        ForgetClosedListings();
+        const rtl::ListDetail detail =
+            (Attr & faReadOnly) != 0 ? rtl::ListDetail::Full : rtl::ListDetail::Kinds;
+        switch (fileSystem.ListFolder(folder, OpenParentOf(folder), detail, state->entries,
+                                      &state->open)) {
         case rtl::ListResult::Listed:
             break;
         case rtl::ListResult::Unreadable:
@@ -96,19 +270,25 @@ Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
             return ERROR_PATH_NOT_FOUND;
         }
         if (!folder.IsRoot()) {
-            for (const char* dots : {".", ".."}) {
-                rtl::FileEntry entry{dots, faDirectory, 0};
-                if (rtl::MatchesMask(entry.name, mask, fileSystem) &&
-                    Listed(entry, F.ExcludeAttr)) {
-                    state->entries.push_back(entry);
+            static const rtl::FileEntry dots[] = {{".", faDirectory, 0}, {"..", faDirectory, 0}};
+            for (std::size_t i = 0; i < 2; ++i) {
+                if (rtl::MatchesMask(dots[i].name, maskText, fileSystem) &&
+                    Listed(dots[i], F.ExcludeAttr)) {
+                    state->given.push_back(i == 0 ? DotEntry : DotDotEntry);
                 }
             }
         }
-        for (auto& entry : entries) {
-            if (rtl::MatchesMask(entry.name, mask, fileSystem) && Listed(entry, F.ExcludeAttr)) {
-                state->entries.push_back(std::move(entry));
+        for (std::size_t i = 0; i < state->entries.size(); ++i) {
+            const rtl::FileEntry& entry = state->entries[i];
+            if (rtl::MatchesMask(entry.name, maskText, fileSystem) &&
+                Listed(entry, F.ExcludeAttr)) {
+                state->given.push_back(i);
             }
         }
+        state->listing = true;
+        state->folderText = std::move(text);
+        state->folder = std::move(folder);
+        OpenListings().push_back(state);
     } else {
         rtl::FileEntry entry;
         if (!fileSystem.Lookup(folder, entry) || (entry.attributes & faDirectory) == 0) {
@@ -118,22 +298,23 @@ Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
         if (fileSystem.Resolve(text, full) && !full.IsRoot() && fileSystem.Lookup(full, entry) &&
             Listed(entry, F.ExcludeAttr)) {
             state->entries.push_back(std::move(entry));
+            state->given.push_back(0);
         }
     }
-    if (state->entries.empty()) {
+    if (state->given.empty()) {
         return ERROR_FILE_NOT_FOUND;
     }
-    Fill(F, state->entries[0]);
+    FillGiven(F, *state, 0);
     state->next = 1;
     F.FindHandle = std::move(state);
     return 0;
 }
 
 Integer FindNext(TSearchRec& F) {
-    if (!F.FindHandle || F.FindHandle->next >= F.FindHandle->entries.size()) {
+    if (!F.FindHandle || F.FindHandle->next >= F.FindHandle->given.size()) {
         return ERROR_NO_MORE_FILES;
     }
-    Fill(F, F.FindHandle->entries[F.FindHandle->next++]);
+    FillGiven(F, *F.FindHandle, F.FindHandle->next++);
     return 0;
 }
 

@@ -11,7 +11,29 @@
 
 namespace rtl {
 struct FindState;
-}
+
+// Watches the file functions as they are used, in the order they are asked:
+// the folders FindFirst lists and the names FileExists tests. One observer
+// for the process (not owned); the file functions call it on their own
+// thread, inside the call.
+class FileObserver {
+public:
+    FileObserver() = default;
+    FileObserver(const FileObserver&) = delete;
+    FileObserver& operator=(const FileObserver&) = delete;
+    virtual ~FileObserver();
+    // FindFirst lists a folder for a mask with wildcards. `folderText` is
+    // the path's folder part as written, ending in its separator, or empty
+    // for the current directory.
+    virtual void FolderListed(const String& folderText);
+    // FileExists was asked for `fileName` and found `exists`. The answer is
+    // what the caller gets: an observer may hide a file it has noted.
+    virtual bool FileTested(const String& fileName, bool exists);
+};
+
+// Installs the observer (null removes it); returns the one installed before.
+FileObserver* SetFileObserver(FileObserver* observer);
+} // namespace rtl
 
 // One found entry. Name is the stored spelling; FindHandle is the open
 // enumeration, released by FindClose.
@@ -42,6 +64,17 @@ String FileIdentity(const String& fileName);
 // is in Attr. Subfolders list "." and ".." first. Returns 0 with the first
 // entry in F, else an error code (ERROR_FILE_NOT_FOUND when nothing matches,
 // ERROR_PATH_NOT_FOUND when the folder does not exist).
+//
+// A file's faReadOnly bit and its Size are reported when Attr asks for
+// faReadOnly; without it a listing may leave them out, so that a file system
+// that keeps them apart from the folder (the host's) need not ask for each
+// file. Folder, hidden and system bits are always exact.
+//
+// While an enumeration with wildcards is open, the folder stays open: a
+// listing of one of its subfolders opens it relative to this one, and, as
+// long as it is the newest enumeration started, FileExists and FileIdentity
+// answer names directly in it (written with the same folder text) from what
+// it listed or holds open, without asking the file system again.
 Integer FindFirst(const String& path, Integer Attr, TSearchRec& F);
 // The next entry: 0, or ERROR_NO_MORE_FILES at the end.
 Integer FindNext(TSearchRec& F);

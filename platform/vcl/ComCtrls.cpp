@@ -414,6 +414,13 @@ void THotKey::DefaultHandler(TMessage& Message) {
     case WM_SYSKEYUP:
         Message.Result = 0;
         return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (CanFocus()) {
+            SetFocus();
+        }
+        Message.Result = 0;
+        return;
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
         return;

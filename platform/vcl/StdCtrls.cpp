@@ -61,10 +61,21 @@ bool EditKeyDown(EditBuffer& buffer, WPARAM key, bool readOnly, bool& changed) {
         buffer.SetSelStart(buffer.SelStart() + std::max(buffer.SelLength(), 1));
         return true;
     case VK_HOME:
-        buffer.SetSelStart(0);
+        // With Shift the selection reaches from its end back to the start.
+        if (GetKeyState(VK_SHIFT) < 0) {
+            const Integer end = buffer.SelStart() + buffer.SelLength();
+            buffer.SetSelection(0, end);
+        } else {
+            buffer.SetSelStart(0);
+        }
         return true;
     case VK_END:
-        buffer.SetSelStart(length);
+        // With Shift the selection reaches from its start to the end.
+        if (GetKeyState(VK_SHIFT) < 0) {
+            buffer.SetSelection(buffer.SelStart(), length - buffer.SelStart());
+        } else {
+            buffer.SetSelStart(length);
+        }
         return true;
     default:
         return false;
@@ -524,6 +535,14 @@ void TEdit::DefaultHandler(TMessage& Message) {
         }
         break;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A press in the field gives it the focus, as the system's edit does.
+        if (CanFocus()) {
+            SetFocus();
+        }
+        Message.Result = 0;
+        return;
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
         return;

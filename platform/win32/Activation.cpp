@@ -49,6 +49,7 @@ void Deactivate() {
     auto& state = State();
     HWND old = state.active;
     state.active = nullptr;
+    win32::internal::NoteWindowChange();
     if (old && IsWindow(old)) {
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     }
@@ -89,6 +90,7 @@ HWND SetActiveWindow(HWND window) {
     previous = state.active;
     state.active = window;
     state.applicationActive = true;
+    win32::internal::NoteWindowChange();
     win32::internal::BringToTop(window);
     // Both windows hear of the change even when the first one's handler raises.
     std::exception_ptr failure;
@@ -149,6 +151,7 @@ HWND SetFocus(HWND window) {
         return previous;
     }
     state.focus = window;
+    win32::internal::NoteWindowChange();
     std::exception_ptr failure;
     if (previous && IsWindow(previous)) {
         win32::internal::Guarded(failure, [&] {
@@ -177,6 +180,7 @@ HWND SetCapture(HWND window) {
         return previous;
     }
     state.capture = window;
+    win32::internal::NoteWindowChange();
     if (previous && previous != window && IsWindow(previous)) {
         SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     }
@@ -187,6 +191,7 @@ BOOL ReleaseCapture() {
     auto& state = State();
     HWND previous = state.capture;
     state.capture = nullptr;
+    win32::internal::NoteWindowChange();
     if (previous && IsWindow(previous)) {
         SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
     }
@@ -205,6 +210,7 @@ void SwitchToOtherApplication() {
         return;
     }
     state.applicationActive = false;
+    internal::NoteWindowChange();
     state.activeBeforeSwitch = state.active;
     Deactivate();
     std::vector<HWND> tops = FindWindowRecord(internal::DesktopHandle())->children;
@@ -219,6 +225,7 @@ void SwitchBackToApplication() {
         return;
     }
     state.applicationActive = true;
+    internal::NoteWindowChange();
     std::vector<HWND> tops = FindWindowRecord(internal::DesktopHandle())->children;
     for (HWND top : tops) {
         SendMessage(top, WM_ACTIVATEAPP, TRUE, 0);
@@ -240,6 +247,7 @@ namespace win32::internal {
 
 void WindowGoingAway(HWND window) {
     auto& state = State();
+    NoteWindowChange();
     if (state.capture && IsDescendantOrSelf(window, state.capture)) {
         state.capture = nullptr;
     }
@@ -262,6 +270,7 @@ void WindowGoingAway(HWND window) {
 
 void ResetActivation() {
     State() = ActivationState{};
+    NoteWindowChange();
 }
 
 } // namespace win32::internal

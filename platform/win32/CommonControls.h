@@ -10,9 +10,10 @@
 // DL_COPYCURSOR the drag list's own, DL_CURSORSET leaves it to the parent);
 // the release sends DL_DROPPED; Escape, a right press or a lost capture send
 // DL_CANCELDRAG. When the drag ends the arrow cursor comes back.
-// The list box answers the list-box messages below (LB_ITEMFROMPOINT and
-// LB_GETTOPINDEX / LB_SETTOPINDEX for scrolling).
+// The list box answers the list-box messages of ControlMessages.h
+// (LB_ITEMFROMPOINT and LB_GETTOPINDEX / LB_SETTOPINDEX for scrolling).
 
+#include "platform/win32/ControlMessages.h"
 #include "platform/win32/WindowTypes.h"
 
 inline constexpr const char* DRAGLISTMSGSTRING = "commctrl_DragListMsg";
@@ -32,16 +33,6 @@ struct DRAGLISTINFO {
     HWND hWnd;
     POINT ptCursor; // screen coordinates
 };
-
-// List-box messages a drag list relies on.
-inline constexpr UINT LB_GETCOUNT = 0x018B;
-inline constexpr UINT LB_GETTOPINDEX = 0x018E;
-inline constexpr UINT LB_SETTOPINDEX = 0x0197;
-inline constexpr UINT LB_GETITEMRECT = 0x0198;
-inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
-// lParam: a client point (MAKELPARAM). Answers the nearest entry's index in
-// the low word and 1 in the high word when the point lies outside every entry.
-inline constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 
 // Makes the list box a drag list (subclasses its window). FALSE for a
 // handle that is no window or a list that already is one.

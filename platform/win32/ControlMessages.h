@@ -5,7 +5,6 @@
 // windows, so foreign code (a subclassing hook, the drag list) can talk to
 // those windows as it would to the system's controls.
 
-#include "platform/win32/CommonControls.h"
 #include "platform/win32/WinTypes.h"
 
 // Button notifications (WM_COMMAND, high word of wParam) and messages.
@@ -26,8 +25,7 @@ inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr WORD EN_CHANGE = 0x0300;
 
-// List box messages and notifications (the ones the drag list needs are in
-// CommonControls.h). LB_ERR answers a bad index.
+// List box messages and notifications. LB_ERR answers a bad index.
 inline constexpr LRESULT LB_ERR = -1;
 inline constexpr UINT LB_ADDSTRING = 0x0180;
 inline constexpr UINT LB_INSERTSTRING = 0x0181;
@@ -38,6 +36,14 @@ inline constexpr UINT LB_GETCURSEL = 0x0188;
 inline constexpr UINT LB_GETTEXT = 0x0189;
 inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETITEMDATA = 0x0199;
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+inline constexpr UINT LB_GETITEMRECT = 0x0198;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+// lParam: a client point (MAKELPARAM). Answers the nearest entry's index in
+// the low word and 1 in the high word when the point lies outside every entry.
+inline constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 inline constexpr UINT LB_SETITEMDATA = 0x019A;
 inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 inline constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;

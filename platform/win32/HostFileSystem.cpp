@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -99,10 +100,6 @@ bool Below(const String& root, const String& path, String& rest) {
     }
     rest = path.substr(root.size() + 1);
     return true;
-}
-
-Integer AttributesOfFolder(const String& name) {
-    return !name.empty() && name[0] == '.' ? faDirectory | faHidden : faDirectory;
 }
 
 Integer AttributesOf(const String& name, const struct stat& info) {
@@ -388,46 +385,101 @@ bool HostFileSystem::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry)
     return true;
 }
 
+// A folder held open by a listing: its handle, for the listings of its
+// subfolders and their identities.
+class HostFileSystem::OpenHostFolder : public rtl::OpenFolder {
+public:
+    OpenHostFolder(const HostFileSystem& owner, DIR* folder) : FOwner(owner), FFolder(folder) {}
+    ~OpenHostFolder() override { closedir(FFolder); }
+    bool BelongsTo(const HostFileSystem& fileSystem) const { return &FOwner == &fileSystem; }
+    int Handle() const { return dirfd(FFolder); }
+
+private:
+    const HostFileSystem& FOwner;
+    DIR* FFolder;
+};
+
+const HostFileSystem::OpenHostFolder*
+HostFileSystem::OwnFolder(const rtl::OpenFolder* folder) const {
+    const auto* own = dynamic_cast<const OpenHostFolder*>(folder);
+    return own != nullptr && own->BelongsTo(*this) ? own : nullptr;
+}
+
 rtl::ListResult HostFileSystem::List(const rtl::WindowsPath& folder,
                                      std::vector<rtl::FileEntry>& entries) {
+    return ListFolder(folder, nullptr, rtl::ListDetail::Full, entries, nullptr);
+}
+
+rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
+                                           const rtl::OpenFolder* parent, rtl::ListDetail detail,
+                                           std::vector<rtl::FileEntry>& entries,
+                                           std::unique_ptr<rtl::OpenFolder>* opened) {
     entries.clear();
-    Resolved resolved;
-    if (!Walk(folder, resolved, false)) {
-        return rtl::ListResult::NotFound;
+    if (opened) {
+        opened->reset();
     }
-    if (!S_ISDIR(resolved.info.st_mode)) {
-        return rtl::ListResult::NotAFolder;
+    // A subfolder of an open folder is opened relative to it, by the name as
+    // written: no path to resolve. Any other spelling goes the long way.
+    int handle = -1;
+    if (const OpenHostFolder* open = OwnFolder(parent); open != nullptr && !folder.IsRoot()) {
+        ++FStatistics.relativeOpens;
+        handle =
+            openat(open->Handle(), folder.names.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0 && errno != ENOENT) {
+            return errno == ENOTDIR ? rtl::ListResult::NotAFolder : rtl::ListResult::Unreadable;
+        }
     }
-    const Listing* listing = GetListing(resolved.native, resolved.info);
-    if (!listing) {
+    if (handle < 0) {
+        Resolved resolved;
+        if (!Walk(folder, resolved, false)) {
+            return rtl::ListResult::NotFound;
+        }
+        if (!S_ISDIR(resolved.info.st_mode)) {
+            return rtl::ListResult::NotAFolder;
+        }
+        handle = open(resolved.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0) {
+            return rtl::ListResult::Unreadable;
+        }
+    }
+    DIR* listing = fdopendir(handle);
+    if (listing == nullptr) {
+        close(handle);
         return rtl::ListResult::Unreadable;
     }
-    // The names are copied first: the attribute queries below do not touch
-    // the cache, but the listing must not be relied on past this call.
-    const std::vector<String> names = listing->names;
-    const std::vector<unsigned char> types = listing->types;
-    // Attributes are read fresh, relative to the open folder so that only the
-    // last component is resolved; a plain subfolder needs no query at all.
-    const int folderHandle = open(resolved.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderHandle < 0) {
-        return rtl::ListResult::Unreadable;
-    }
-    entries.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const String& name = names[i];
-        if (types[i] == DT_DIR) {
-            entries.push_back(rtl::FileEntry{name, AttributesOfFolder(name), 0});
+    ++FStatistics.folderReads;
+    // The kind comes with each name; only links and unknown kinds are asked
+    // (relative to the open folder), and files too when their read-only bit
+    // and size are wanted.
+    while (const dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+            continue;
+        }
+        const bool hidden = name[0] == '.';
+        if (entry->d_type == DT_DIR) {
+            entries.push_back(
+                rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
+            continue;
+        }
+        if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
+            entries.push_back(rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
             continue;
         }
         struct stat info {};
         ++FStatistics.statCalls;
-        if (fstatat(folderHandle, name.c_str(), &info, 0) != 0) {
+        if (fstatat(dirfd(listing), name, &info, 0) != 0) {
             continue; // dangling link, or gone since
         }
-        entries.push_back(rtl::FileEntry{name, AttributesOf(name, info),
+        const String stored = name;
+        entries.push_back(rtl::FileEntry{stored, AttributesOf(stored, info),
                                          S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
-    close(folderHandle);
+    if (opened) {
+        *opened = std::make_unique<OpenHostFolder>(*this, listing);
+    } else {
+        closedir(listing);
+    }
     return rtl::ListResult::Listed;
 }
 
@@ -436,8 +488,29 @@ String HostFileSystem::Identity(const rtl::WindowsPath& path) {
     if (!Walk(path, resolved, false)) {
         return String();
     }
-    return "host:" + std::to_string(resolved.info.st_dev) + ":" +
-           std::to_string(resolved.info.st_ino);
+    return IdentityText(resolved.info);
+}
+
+String HostFileSystem::IdentityIn(const rtl::OpenFolder& parent, const rtl::WindowsPath& path) {
+    const OpenHostFolder* open = OwnFolder(&parent);
+    if (open != nullptr && !path.IsRoot()) {
+        struct stat info {};
+        ++FStatistics.statCalls;
+        if (fstatat(open->Handle(), path.names.back().c_str(), &info, 0) == 0) {
+            return IdentityText(info);
+        }
+        if (errno != ENOENT) {
+            return String();
+        }
+    }
+    return Identity(path);
+}
+
+String HostFileSystem::IdentityText(const struct stat& info) {
+    char text[64];
+    std::snprintf(text, sizeof text, "host:%llu:%llu", static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    return text;
 }
 
 char HostFileSystem::FoldCharacter(char c) const {

@@ -26,10 +26,12 @@ struct stat;
 namespace win32 {
 
 struct ListingCacheStatistics {
-    Int64 listings = 0;  // folders read from the host
-    Int64 hits = 0;      // listings answered from the cache
-    Int64 evictions = 0; // folders dropped to stay within the limit
-    Int64 statCalls = 0; // attribute and validation queries to the host
+    Int64 listings = 0;      // folders read from the host
+    Int64 hits = 0;          // listings answered from the cache
+    Int64 evictions = 0;     // folders dropped to stay within the limit
+    Int64 statCalls = 0;     // attribute and validation queries to the host
+    Int64 folderReads = 0;   // folders read afresh for a listing
+    Int64 relativeOpens = 0; // of those, opened relative to their open parent
     std::size_t cachedFolders = 0;
     std::size_t cachedNames = 0;
 };
@@ -60,9 +62,16 @@ public:
     bool Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) override;
     rtl::ListResult List(const rtl::WindowsPath& folder,
                          std::vector<rtl::FileEntry>& entries) override;
+    // Reads the folder afresh (not through the cache), relative to its open
+    // parent when given; each entry's kind comes from the listing itself,
+    // only links and entries of unknown kind are asked for theirs.
+    rtl::ListResult ListFolder(const rtl::WindowsPath& folder, const rtl::OpenFolder* parent,
+                               rtl::ListDetail detail, std::vector<rtl::FileEntry>& entries,
+                               std::unique_ptr<rtl::OpenFolder>* opened) override;
     // The host's device and inode of the entry, so that every path through
     // links to it answers the same text.
     String Identity(const rtl::WindowsPath& path) override;
+    String IdentityIn(const rtl::OpenFolder& parent, const rtl::WindowsPath& path) override;
     // Host names are UTF-8 bytes: only a to z fold.
     char FoldCharacter(char c) const override;
 
@@ -77,6 +86,9 @@ public:
     void SetClock(std::function<Int64()> nowNanoseconds);
 
 private:
+    class OpenHostFolder;
+    const OpenHostFolder* OwnFolder(const rtl::OpenFolder* folder) const;
+    static String IdentityText(const struct stat& info);
     struct Listing;
     struct Resolved;
     bool Stat(const String& nativePath, struct stat& info);

@@ -263,6 +263,7 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
+    win32::internal::NoteWindowChange();
     if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(
             nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);

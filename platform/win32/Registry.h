@@ -3,12 +3,8 @@
 // Handles returned by RegOpenKeyEx/RegCreateKeyEx stay bound to the hive they
 // were opened in; the predefined roots always mean the current hive.
 
+#include "platform/win32/RegistryRoots.h"
 #include "platform/win32/WinTypes.h"
-
-#include <cstdint>
-
-inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80000001});
-inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t{0x80000002});
 
 using REGSAM = DWORD;
 

@@ -1,6 +1,6 @@
 #include "platform/win32/RegistryHive.h"
 
-#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryRoots.h"
 
 #include <algorithm>
 #include <utility>

@@ -197,6 +197,7 @@ ScriptedUser::~ScriptedUser() {
 }
 
 ScriptedUser& ScriptedUser::Add(Gesture gesture) {
+    ++FGeneration;
     if (FReactionGestures) {
         FReactionGestures->push_back(std::move(gesture));
     } else {
@@ -309,7 +310,7 @@ ScriptedUser& ScriptedUser::DropFilesAt(POINT screenPoint, std::vector<String> n
 }
 
 ScriptedUser& ScriptedUser::WaitUntil(std::function<bool()> condition, String description) {
-    return Add(Gesture{"wait until " + description, std::move(condition), nullptr});
+    return Add(Gesture{"wait until " + description, std::move(condition), nullptr, false});
 }
 
 ScriptedUser& ScriptedUser::WaitForWindow(const WindowQuery& window) {
@@ -337,12 +338,20 @@ ScriptedUser& ScriptedUser::Do(std::function<void()> action, String description)
 
 ScriptedUser& ScriptedUser::WhenShown(const WindowQuery& window,
                                       std::function<void(ScriptedUser&, HWND)> action) {
+    ++FGeneration;
     FWindowReactions.push_back(WindowReaction{window, std::move(action), {}});
     return *this;
 }
 
 ScriptedUser& ScriptedUser::Watch(std::function<bool(ScriptedUser&)> reaction) {
-    FWatchers.push_back(std::move(reaction));
+    ++FGeneration;
+    FWatchers.push_back(Watcher{std::move(reaction), false});
+    return *this;
+}
+
+ScriptedUser& ScriptedUser::WatchWindows(std::function<bool(ScriptedUser&)> reaction) {
+    ++FGeneration;
+    FWatchers.push_back(Watcher{std::move(reaction), true});
     return *this;
 }
 
@@ -362,7 +371,7 @@ bool ScriptedUser::TryReactions() {
             }
         }
         for (std::size_t i = 0; i < FWatchers.size() && !acted; ++i) {
-            auto watcher = FWatchers[i];
+            auto watcher = FWatchers[i].reaction;
             acted = watcher(*this);
         }
     } catch (...) {
@@ -370,6 +379,9 @@ bool ScriptedUser::TryReactions() {
         throw;
     }
     FReactionGestures = previous;
+    if (!reactionGestures.empty()) {
+        ++FGeneration;
+    }
     for (auto it = reactionGestures.rbegin(); it != reactionGestures.rend(); ++it) {
         FGestures.push_front(std::move(*it));
     }
@@ -380,6 +392,7 @@ bool ScriptedUser::PlayReadyGestures() {
     while (!FGestures.empty() && FGestures.front().ready()) {
         Gesture gesture = std::move(FGestures.front());
         FGestures.pop_front();
+        ++FGeneration;
         FPlayed.push_back(gesture.description);
         if (gesture.play) {
             ++FGiven;
@@ -390,7 +403,25 @@ bool ScriptedUser::PlayReadyGestures() {
     return false;
 }
 
+bool ScriptedUser::AnswerFromWindows() const {
+    if (!FGestures.empty() && !FGestures.front().readyFromWindows) {
+        return false;
+    }
+    for (const Watcher& watcher : FWatchers) {
+        if (!watcher.fromWindows) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ScriptedUser::ProvideInput(bool mustWait) {
+    // Nothing has changed since the last peek found nothing to do.
+    if (!mustWait && FQuiet && FQuietWindowChanges == WindowChangeCount() &&
+        FQuietGeneration == FGeneration) {
+        return false;
+    }
+    FQuiet = false;
     // Gestures may run loops that consult the user again; each call keeps its own view.
     struct Waiting {
         bool& flag;
@@ -409,6 +440,11 @@ bool ScriptedUser::ProvideInput(bool mustWait) {
             return true;
         }
         if (!TryReactions()) {
+            if (!mustWait && AnswerFromWindows()) {
+                FQuiet = true;
+                FQuietWindowChanges = WindowChangeCount();
+                FQuietGeneration = FGeneration;
+            }
             return false;
         }
         ++FGiven;

@@ -17,11 +17,18 @@
 // reactions are tried (WhenShown, Watch); a reaction's gestures are played
 // before the rest of the list. When nothing is ready and the loop must wait,
 // the loop fails with EInputExhausted instead of hanging.
+//
+// A loop that only peeks (ProcessMessages) asks often. When such an ask found
+// nothing to do, and neither the windows (win32::WindowChangeCount) nor the
+// list of gestures have changed since, the next one answers at once without
+// looking at the windows again, unless what the user waits for may depend on
+// more than the windows (WaitUntil, Watch).
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/WindowTypes.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <set>
@@ -100,6 +107,9 @@ public:
     ScriptedUser& WhenShown(const WindowQuery& window,
                             std::function<void(ScriptedUser&, HWND)> action);
     ScriptedUser& Watch(std::function<bool(ScriptedUser&)> reaction);
+    // A Watch whose answer depends on the windows only (what they show,
+    // enabled and visible state, focus): asked again only once they changed.
+    ScriptedUser& WatchWindows(std::function<bool(ScriptedUser&)> reaction);
 
     bool ProvideInput(bool mustWait) override;
     String Describe() const override;
@@ -115,7 +125,12 @@ private:
     struct Gesture {
         String description;
         std::function<bool()> ready;
-        std::function<void()> play; // empty: a wait that posts nothing
+        std::function<void()> play;   // empty: a wait that posts nothing
+        bool readyFromWindows = true; // `ready` depends on the windows only
+    };
+    struct Watcher {
+        std::function<bool(ScriptedUser&)> reaction;
+        bool fromWindows = false;
     };
     struct WindowReaction {
         WindowQuery query;
@@ -131,11 +146,18 @@ private:
     std::deque<Gesture> FGestures;
     std::vector<Gesture>* FReactionGestures = nullptr;
     std::vector<WindowReaction> FWindowReactions;
-    std::vector<std::function<bool(ScriptedUser&)>> FWatchers;
+    std::vector<Watcher> FWatchers;
     std::vector<String> FPlayed;
     std::size_t FGiven = 0;
     std::size_t FGestureLimit = 100000;
     bool FLoopWaits = false;
+    // A peek that found nothing, and the state it saw: the window changes and
+    // the generation of the gesture list.
+    bool AnswerFromWindows() const;
+    std::uint64_t FGeneration = 0;
+    bool FQuiet = false;
+    std::uint64_t FQuietWindowChanges = 0;
+    std::uint64_t FQuietGeneration = 0;
 };
 
 } // namespace win32

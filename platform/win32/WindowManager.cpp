@@ -45,7 +45,17 @@ WindowTable& Table() {
     return table;
 }
 
+std::uint64_t windowChanges = 0;
+
 } // namespace
+
+void NoteWindowChange() {
+    ++windowChanges;
+}
+
+std::uint64_t WindowChangeCounter() {
+    return windowChanges;
+}
 
 Window* FindWindowRecord(HWND window) {
     if (!window) {
@@ -104,6 +114,7 @@ void BringToTop(HWND window) {
     if (!parent) {
         return;
     }
+    NoteWindowChange();
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     InsertFirst(siblings, window);
@@ -118,6 +129,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!FindWindowRecord(window) || window == DesktopHandle()) {
         return 0;
     }
+    NoteWindowChange();
     if (HasHooks(WH_CALLWNDPROC)) {
         CWPSTRUCT record{lParam, wParam, message, window};
         CallHooks(WH_CALLWNDPROC, HC_ACTION, 1, reinterpret_cast<LPARAM>(&record));
@@ -148,6 +160,7 @@ void DestroyAllWindows() {
             // A window that cannot be destroyed cleanly is dropped outright.
             auto& siblings = desktop->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), first), siblings.end());
+            NoteWindowChange();
             table.windows.erase(first);
         }
     }
@@ -278,6 +291,7 @@ void RemoveWindow(HWND window, std::exception_ptr& first) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     }
     PurgeMessagesOf(window);
+    NoteWindowChange();
     Table().windows.erase(window);
 }
 
@@ -427,6 +441,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         InsertFirst(parentRecord->children, handle);
     }
+    NoteWindowChange();
     table.windows.emplace(handle, std::move(record));
 
     CREATESTRUCT create{
@@ -1206,6 +1221,7 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
         return 0;
     }
     const LONG_PTR previous = GetWindowLongPtr(window, index);
+    NoteWindowChange();
     switch (index) {
     case GWL_WNDPROC:
         record->procedure = reinterpret_cast<WNDPROC>(value);
@@ -1301,6 +1317,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 namespace win32 {
+
+std::uint64_t WindowChangeCount() {
+    return internal::WindowChangeCounter();
+}
 
 bool NeedsPaint(HWND window) {
     Window* record = FindWindowRecord(window);

@@ -11,6 +11,7 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
 
+#include <cstdint>
 #include <functional>
 
 // Window styles.
@@ -276,6 +277,12 @@ std::size_t ObjectWindowProcsInUse();
 // atoms, captures, focus, keyboard state, the input source and the debug
 // output. Registered classes and message names are kept.
 void ResetWindowManager();
+
+// A number that grows with every change to the windows: creation and
+// destruction, every message sent or dispatched, styles, z-order, activation,
+// focus and capture. Equal numbers mean nothing a user could see has changed,
+// so an input source may answer from what it saw last time.
+std::uint64_t WindowChangeCount();
 
 // Whether the window has been marked for repainting and not painted since.
 bool NeedsPaint(HWND window);

@@ -6,6 +6,7 @@
 #include "platform/win32/WindowTypes.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -45,6 +46,10 @@ struct Window {
 };
 
 using KeyboardState = std::array<BYTE, 256>;
+
+// Counts every change that can alter what a user sees of the windows.
+void NoteWindowChange();
+std::uint64_t WindowChangeCounter();
 
 // Windows.
 Window* FindWindowRecord(HWND window); // null for a handle that is no window

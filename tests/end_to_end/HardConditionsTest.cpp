@@ -167,8 +167,8 @@ TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
     const std::string text = Store();
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"open", "Greeter"}, std::vector<std::string>{"history"},
-          std::vector<std::string>{"library-path", lib.string()},
-          std::vector<std::string>{"menu"}}) {
+          std::vector<std::string>{"library-path", lib.string()}, std::vector<std::string>{"menu"},
+          std::vector<std::string>{"paths"}, std::vector<std::string>{"settings"}}) {
         SCOPED_TRACE(command.front());
         const RunResult run = Pathlark(command);
         EXPECT_EQ(run.status, 0) << run.err;

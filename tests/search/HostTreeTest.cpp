@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/win32/HostFileSystem.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,21 +19,6 @@ namespace fs = std::filesystem;
 
 class TemporaryTree {
 public:
-    TemporaryTree() {
-        const char* tmp = std::getenv("TMPDIR");
-        String pattern =
-            String(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/pathlark_search.XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            FRoot = pattern;
-        }
-    }
-    ~TemporaryTree() {
-        std::error_code error;
-        fs::remove_all(FRoot, error);
-    }
-    TemporaryTree(const TemporaryTree&) = delete;
-    TemporaryTree& operator=(const TemporaryTree&) = delete;
-
     const fs::path& Root() const { return FRoot; }
     void File(const String& relative) const {
         const fs::path path = FRoot / relative;
@@ -45,7 +31,8 @@ public:
     }
 
 private:
-    fs::path FRoot;
+    TemporaryFolder FFolder{"pathlark_search"};
+    fs::path FRoot = FFolder.Root();
 };
 
 // The host file system, counting how often each folder is listed.
@@ -143,6 +130,46 @@ TEST_F(HostTreeTest, LinksBackToAnAncestorAreNotFollowedAndEachFolderIsListedOnc
         {"T:\\src\\c", 1}, {"T:\\src\\elsewhere", 1},
     };
     EXPECT_EQ(counting.Listed, expected);
+}
+
+TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeToItsBottom) {
+    // L0 to L40, each with two links, p and q, to the next: 2^40 paths lead
+    // to L40, and each folder is entered once.
+    for (int i = 0; i <= 40; ++i) {
+        tree.Folder("L" + std::to_string(i));
+    }
+    for (int i = 0; i < 40; ++i) {
+        tree.Link("L" + std::to_string(i) + "/p", "L" + std::to_string(i + 1));
+        tree.Link("L" + std::to_string(i) + "/q", "L" + std::to_string(i + 1));
+    }
+    tree.File("L40/Last.pas");
+    // 300 levels, deeper than a walk should need a bound for.
+    String deep = "deep";
+    for (int level = 0; level < 300; ++level) {
+        deep += "/d";
+    }
+    tree.File(deep + "/Bottom.pas");
+    SetLibraryPath("T:\\none");
+    SetCustomPaths({{"T:\\L0", true}, {"T:\\deep", true}});
+
+    CountingFileSystem counting(host);
+    rtl::ScopedFileSystem countingInstalled(counting);
+    EXPECT_EQ(RunDialog("Missing").result, mrCancel);
+    EXPECT_EQ(counting.Listed.size(), 41u + 301u);
+    for (const auto& [folder, times] : counting.Listed) {
+        EXPECT_EQ(times, 1) << folder;
+    }
+
+    const DialogRun last = RunDialog("Last");
+    EXPECT_EQ(last.result, mrOk);
+    EXPECT_TRUE(last.fileName.ends_with("\\Last.pas")) << last.fileName;
+    EXPECT_EQ(last.fileName.size(), String("T:\\L0").size() + 40 * 2 + String("\\Last.pas").size());
+
+    String bottom = "T:\\deep";
+    for (int level = 0; level < 300; ++level) {
+        bottom += "\\d";
+    }
+    EXPECT_EQ(RunDialog("Bottom").fileName, bottom + "\\Bottom.pas");
 }
 
 } // namespace

@@ -278,19 +278,22 @@ TEST_F(SearchWalkTest, EmptyCachedFolderIsSkipped) {
     EXPECT_EQ(RunDialog("Unit1").fileName, "Unit1.pas");
 }
 
-TEST_F(SearchWalkTest, DepthIsBounded) {
+TEST_F(SearchWalkTest, TheWalkHasNoDepthLimit) {
+    // Far deeper than a walk that takes one call per level could go safely.
     String deep = "C:\\Src";
-    for (int level = 1; level <= MaxSearchDepth + 1; ++level) {
+    for (int level = 1; level <= 600; ++level) {
         deep += "\\D";
-        if (level == MaxSearchDepth) {
-            volume.AddFile(deep + "\\AtLimit.pas");
+        if (level == 300) {
+            volume.AddFile(deep + "\\Middle.pas");
         }
     }
-    volume.AddFile(deep + "\\BelowLimit.pas");
+    volume.AddFile(deep + "\\Bottom.pas");
     SetLibraryPath("C:\\Nothing");
     SetCustomPaths({{"C:\\Src", true}});
-    EXPECT_EQ(RunDialog("AtLimit").result, mrOk);
-    EXPECT_EQ(RunDialog("BelowLimit").result, mrCancel);
+    EXPECT_EQ(RunDialog("Middle").result, mrOk);
+    const DialogRun bottom = RunDialog("Bottom");
+    EXPECT_EQ(bottom.result, mrOk);
+    EXPECT_EQ(bottom.fileName, deep + "\\Bottom.pas");
 }
 
 TEST_F(SearchWalkTest, UnreadableAndMissingFoldersYieldNothingAndTheSearchGoesOn) {

@@ -3,6 +3,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -101,22 +102,14 @@ TEST(EditorManagerFiles, OpenFileReadsThroughTheCurrentFileSystemUnderTheFullNam
 }
 
 TEST(EditorManagerFiles, TheHostFileSystemGivesTheFilesText) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("pathlark-editor-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream file(folder / "Unit1.pas", std::ios::binary);
-        file << "unit Unit1;\ninterface\n";
-    }
-    {
-        win32::HostFileSystem host;
-        rtl::ScopedFileSystem installed(host);
-        ide::EditorManager editors;
-        const String name = host.ToWindowsPath((folder / "Unit1.pas").string());
-        EXPECT_TRUE(editors.OpenFile(name));
-        EXPECT_EQ(editors.Text(name), "unit Unit1;\r\ninterface\r\n");
-    }
-    std::filesystem::remove_all(folder);
+    const TemporaryFolder folder("pathlark-editor");
+    support::WriteFile(folder.Root() / "Unit1.pas", "unit Unit1;\ninterface\n");
+    win32::HostFileSystem host;
+    rtl::ScopedFileSystem installed(host);
+    ide::EditorManager editors;
+    const String name = host.ToWindowsPath((folder.Root() / "Unit1.pas").string());
+    EXPECT_TRUE(editors.OpenFile(name));
+    EXPECT_EQ(editors.Text(name), "unit Unit1;\r\ninterface\r\n");
 }
 
 } // namespace

@@ -37,22 +37,41 @@ protected:
         EXPECT_TRUE(user.Finished());
     }
 
+    // The IDE started anew on a store holding this library path.
+    void RestartWith(const String& libraryPath) {
+        FIde->Shutdown();
+        FIde.reset();
+        ide::WriteLibraryPath(libraryPath);
+        FIde = std::make_unique<ide::Ide>();
+        FIde->SetErrorSink(nullptr);
+    }
+
     String FShownPath;
 };
 
 TEST_F(EnvironmentDialogTest, OkAppliesTheLibraryPathAndTheDialogIsFreedAfterwards) {
-    ide::WriteLibraryPath("$(DELPHI)\\Lib");
+    RestartWith("$(DELPHI)\\Lib");
     RunCommand("C:\\Lib;C:\\Other", "OK");
     EXPECT_EQ(FShownPath, "$(DELPHI)\\Lib");
     EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib;C:\\Other");
+    EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib;C:\\Other");
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
 TEST_F(EnvironmentDialogTest, CancelLeavesTheLibraryPath) {
-    ide::WriteLibraryPath("$(DELPHI)\\Lib");
+    RestartWith("$(DELPHI)\\Lib");
     RunCommand("C:\\Changed", "Cancel");
     EXPECT_EQ(ide::ReadLibraryPath(), "$(DELPHI)\\Lib");
+    EXPECT_EQ(Ide().LibraryPath(), "$(DELPHI)\\Lib");
     EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+TEST_F(EnvironmentDialogTest, TheIdeKeepsTheLibraryPathItReadAtStartUp) {
+    RestartWith("C:\\Start");
+    ide::WriteLibraryPath("C:\\WrittenBySomeoneElse");
+    RunCommand("C:\\Start", "OK");
+    EXPECT_EQ(FShownPath, "C:\\Start") << "the dialog shows the IDE's own path";
+    EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Start") << "and its OK stores it";
 }
 
 TEST_F(EnvironmentDialogTest, HasTheComponentsTheAddInFindsByName) {

@@ -77,6 +77,19 @@ struct FlagsCase {
 
 class MenuFlagsTest : public MenuInterfacesTest, public ::testing::WithParamInterface<FlagsCase> {};
 
+// "Enabled", "Visible", "EnabledVisible" or "None".
+String FlagNames(TIMenuFlags flags) {
+    const String names = String((flags & mfEnabled) != 0 ? "Enabled" : "") +
+                         ((flags & mfVisible) != 0 ? "Visible" : "");
+    return names.empty() ? "None" : names;
+}
+
+// The case's name: the flags it starts from, the mask and the flags set.
+String FlagsCaseName(const ::testing::TestParamInfo<FlagsCase>& info) {
+    return FlagNames(info.param.initial) + "_Mask" + FlagNames(info.param.mask) + "_Set" +
+           FlagNames(info.param.flags);
+}
+
 TEST_P(MenuFlagsTest, SetFlagsChangesOnlyTheMaskedBits) {
     const FlagsCase& flagsCase = GetParam();
     TInterfaceHolder<TIMenuItemIntf> item(Insert(0, "Item", 0, flagsCase.initial));
@@ -95,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagsCase{mfEnabled, mfVisible, mfVisible | 0, true, true},
                       FlagsCase{mfEnabled | mfVisible, mfEnabled, mfVisible, true, false},
                       FlagsCase{0, mfEnabled | mfVisible, mfEnabled | mfVisible, true, true},
-                      FlagsCase{mfVisible, mfEnabled, mfEnabled | mfVisible, true, true}));
+                      FlagsCase{mfVisible, mfEnabled, mfEnabled | mfVisible, true, true}),
+    FlagsCaseName);
 
 TEST_F(MenuInterfacesTest, InsertedItemLeavesTheMenuWithItsLastReference) {
     TIMenuItemIntf* item = Insert(0, "Shared", 0, mfEnabled);

@@ -6,7 +6,7 @@
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <vector>

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,4 +196,63 @@ TEST_F(HostFileSystemTest, FreshListingsAreNotReusedAndTheCacheStaysBounded) {
     EXPECT_FALSE(FileExists("T:\\Many\\F1\\c.pas"));
     EXPECT_FALSE(FileExists("T:\\Many\\F1\\d.pas"));
     EXPECT_EQ(system.Statistics().listings, 2);
+}
+
+TEST_F(HostFileSystemTest, AListingTellsKindsWithoutAskingPerFileAndSubfoldersOpenRelatively) {
+    for (int i = 0; i < 20; ++i) {
+        MakeHostFile(root + "/Work/Many/F" + std::to_string(i) + ".pas");
+    }
+    MakeHostFile(root + "/Work/Many/Sub/Inner.pas");
+    MakeHostFile(root + "/Work/Many/.Hidden.pas");
+    ASSERT_EQ(chmod((root + "/Work/Many/F0.pas").c_str(), 0444), 0);
+    ASSERT_EQ(symlink((root + "/Work/Src").c_str(), (root + "/Work/Many/ToFolder").c_str()), 0);
+    ASSERT_EQ(
+        symlink((root + "/Work/Src/Unit1.pas").c_str(), (root + "/Work/Many/ToFile.pas").c_str()),
+        0);
+    ASSERT_EQ(symlink((root + "/Work/Gone").c_str(), (root + "/Work/Many/Dangling").c_str()), 0);
+
+    const struct {
+        const char* what;
+        Integer attributes;
+        Integer f0; // what the read-only file reports
+        Int64 statCalls;
+    } cases[] = {
+        // Without faReadOnly only the three links are asked for their kind;
+        // with it the 21 files too. Resolving the folder's path takes two.
+        {"kinds", faDirectory | faHidden, faArchive, 2 + 3},
+        {"full", faDirectory | faHidden | faReadOnly, faReadOnly | faArchive, 2 + 3 + 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        system.ResetStatistics();
+        TSearchRec search;
+        std::map<String, Integer> listed;
+        for (Integer found = FindFirst("T:\\Many\\*.*", c.attributes, search); found == 0;
+             found = FindNext(search)) {
+            listed[search.Name] = search.Attr;
+        }
+        EXPECT_EQ(system.Statistics().statCalls, c.statCalls);
+        EXPECT_EQ(listed.size(), 26u); // . .. 20 files Sub .Hidden.pas ToFolder ToFile.pas
+        EXPECT_EQ(listed["Sub"], faDirectory);
+        EXPECT_EQ(listed["ToFolder"], faDirectory);
+        EXPECT_EQ(listed["ToFile.pas"] & faDirectory, 0);
+        EXPECT_EQ(listed[".Hidden.pas"] & faHidden, faHidden);
+        EXPECT_EQ(listed["F0.pas"], c.f0);
+        EXPECT_EQ(listed.count("Dangling"), 0u);
+
+        // While the listing is open and the newest, the names directly in
+        // its folder are answered from it, and a subfolder is opened
+        // relative to it.
+        system.ResetStatistics();
+        EXPECT_TRUE(FileExists("T:\\Many\\f7.PAS"));
+        EXPECT_TRUE(FileExists("T:\\Many\\.hidden.pas"));
+        EXPECT_FALSE(FileExists("T:\\Many\\Missing.pas"));
+        EXPECT_FALSE(FileExists("T:\\Many\\Sub"));
+        EXPECT_EQ(system.Statistics().statCalls, 0);
+        TSearchRec inner;
+        ASSERT_EQ(FindFirst("T:\\Many\\Sub\\*.*", c.attributes, inner), 0);
+        EXPECT_EQ(system.Statistics().relativeOpens, 1);
+        FindClose(inner);
+        FindClose(search);
+    }
 }

@@ -5,7 +5,7 @@
 
 #include "platform/win32/RegistryFile.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/Registry.h"
@@ -37,14 +37,9 @@ Bytes Text(const String& text) {
 
 class RegistryFileSessionTest : public ::testing::Test {
 protected:
-    static String ReadFile(const String& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static String ReadFile(const String& name) { return support::ReadFile(name); }
     static void WriteFile(const String& name, const String& text) {
-        std::ofstream(name, std::ios::binary) << text;
+        support::WriteFile(name, text);
     }
     std::vector<String> FolderEntries() const {
         std::vector<String> names;

@@ -1,6 +1,6 @@
 #include "platform/win32/RegistryFile.h"
 
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/Registry.h"

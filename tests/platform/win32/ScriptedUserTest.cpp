@@ -348,3 +348,56 @@ TEST_F(Sources, ASourceThatGivesNothingCannotHoldALoop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Input, AWindowWatcherIsAskedAgainOnlyOnceTheWindowsChanged) {
+    HWND form = Make("Form");
+    HWND button = Make("Button", WS_CHILD | WS_VISIBLE | WS_DISABLED, form, 1);
+    win32::ScriptedUser user;
+    int windowAsks = 0;
+    int otherAsks = 0;
+    bool clicked = false;
+    user.WatchWindows([&](win32::ScriptedUser&) {
+        ++windowAsks;
+        if (IsWindowEnabled(button) && !clicked) {
+            clicked = true;
+            return true;
+        }
+        return false;
+    });
+    const struct {
+        const char* what;
+        std::function<void()> change; // between two rounds of peeks
+        int windowAsks;               // asked again in the second round
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"a style", [button] { SetWindowLong(button, GWL_STYLE, WS_CHILD | WS_VISIBLE); }, 1},
+        {"the focus", [button] { SetFocus(button); }, 1},
+        {"a message", [form] { SendMessage(form, WM_NULL, 0, 0); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicked = true; // nothing to do
+        for (int i = 0; i < 5; ++i) {
+            ProcessMessages();
+        }
+        windowAsks = 0;
+        c.change();
+        for (int i = 0; i < 5; ++i) {
+            ProcessMessages();
+        }
+        EXPECT_EQ(windowAsks, c.windowAsks);
+    }
+    // A watcher that may look at more than the windows is asked every time.
+    user.Watch([&](win32::ScriptedUser&) {
+        ++otherAsks;
+        return false;
+    });
+    for (int i = 0; i < 5; ++i) {
+        ProcessMessages();
+    }
+    EXPECT_EQ(otherAsks, 5);
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "cli/ConfigFormUser.h"
+
+#include "cli/Session.h"
+#include "platform/ide/AppBuilder.h"
+#include "platform/ide/MenuInterfaces.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/ScriptedUser.h"
+#include "platform/win32/Windows.h"
+
+#include <iostream>
+#include <memory>
+
+namespace cli {
+namespace {
+
+const String FormCaption = "Customize path settings";
+const String MenuItemName = "Pathes_DCL_ZV_Pathlark";
+const String MenuItemCaption = "Modify path settings...";
+
+POINT ScreenPoint(TControl* control, TPoint point) {
+    const TPoint screen = control->ClientToScreen(point);
+    return POINT{screen.X, screen.Y};
+}
+
+POINT Centre(TControl* control) {
+    return ScreenPoint(control, Point(control->Width() / 2, control->Height() / 2));
+}
+
+HWND FormWindow() {
+    return win32::FindWindowMatching(win32::WindowQuery::TopLevel(FormCaption));
+}
+
+String MessageText(HWND box) {
+    const win32::WindowQuery text = win32::WindowQuery::Class("TMessageText");
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (text.Matches(child)) {
+            return win32::ScreenCaption(child);
+        }
+    }
+    return String();
+}
+
+// Makes the item one of the rows the list shows, as the scroll bar does.
+void ScrollIntoView(TCheckListBox* list, Integer index) {
+    const Integer rows = std::max(list->VisibleRows(), 1);
+    if (index < list->TopIndex() || index >= list->TopIndex() + rows) {
+        SendMessage(list->Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    }
+}
+
+// Plays the steps whenever the form is idle: shown and the active window.
+class FormWorker {
+public:
+    FormWorker(Session& session, const std::vector<ConfigStep>& steps, bool pressOk)
+        : FSession(session), FSteps(steps), FPressOk(pressOk) {}
+
+    bool React(win32::ScriptedUser& user) {
+        if (FDone) {
+            return false;
+        }
+        HWND window = FormWindow();
+        if (window == nullptr || GetActiveWindow() != window) {
+            return false;
+        }
+        auto* form = dynamic_cast<TCustomForm*>(TWinControl::FindControl(window));
+        if (form == nullptr) {
+            return false;
+        }
+        FShown = true;
+        if (!FContext) {
+            FContext = std::make_unique<ConfigForm>(FSession, *form, user);
+        }
+        if (!FContext->Failed() && FNextStep < FSteps.size()) {
+            FSteps[FNextStep++](*FContext);
+            return true;
+        }
+        FDone = true;
+        const bool ok = FPressOk && !FContext->Failed();
+        FContext->Click(FContext->Control(ok ? "btOK" : "btCancel"));
+        return true;
+    }
+
+    bool Shown() const { return FShown; }
+    const ConfigForm* Context() const { return FContext.get(); }
+
+private:
+    Session& FSession;
+    const std::vector<ConfigStep>& FSteps;
+    bool FPressOk;
+    std::unique_ptr<ConfigForm> FContext;
+    std::size_t FNextStep = 0;
+    bool FShown = false;
+    bool FDone = false;
+};
+
+} // namespace
+
+TComponent* ConfigForm::Component(const String& name) const {
+    TComponent* component = FForm.FindComponent(name);
+    if (component == nullptr) {
+        throw Exception("the configuration form has no \"" + name + "\"");
+    }
+    return component;
+}
+
+TCheckListBox* ConfigForm::List(const String& name) const {
+    auto* list = dynamic_cast<TCheckListBox*>(Component(name));
+    if (list == nullptr) {
+        throw Exception("\"" + name + "\" of the configuration form is no list");
+    }
+    return list;
+}
+
+TControl* ConfigForm::Control(const String& name) const {
+    auto* control = dynamic_cast<TControl*>(Component(name));
+    if (control == nullptr) {
+        throw Exception("\"" + name + "\" of the configuration form is no control");
+    }
+    return control;
+}
+
+void ConfigForm::Click(TControl* control) {
+    FUser.Do([control] { win32::PostClick(Centre(control)); }, "click " + control->Name());
+}
+
+void ConfigForm::RightClick(TControl* control) {
+    FUser.Do(
+        [control] {
+            const POINT point = Centre(control);
+            win32::PostMouseDown(win32::MouseButton::Right, point);
+            win32::PostMouseUp(win32::MouseButton::Right, point);
+        },
+        "right-click " + control->Name());
+}
+
+void ConfigForm::ClickItem(TCheckListBox* list, Integer index, bool checkBox) {
+    FUser.Do(
+        [list, index, checkBox] {
+            ScrollIntoView(list, index);
+            const TRect row = list->ItemRect(index);
+            const Integer x = checkBox ? row.Left + list->GetCheckWidth() / 2
+                                       : row.Left + list->GetCheckWidth() + 8;
+            win32::PostClick(ScreenPoint(list, Point(x, row.Top + row.Height() / 2)));
+        },
+        "click item " + std::to_string(index) + " of " + list->Name());
+}
+
+void ConfigForm::ClickTab(const String& pageControl, const String& page) {
+    auto* pages = dynamic_cast<TPageControl*>(Component(pageControl));
+    auto* sheet = dynamic_cast<TTabSheet*>(Component(page));
+    if (pages == nullptr || sheet == nullptr) {
+        throw Exception("the configuration form has no page \"" + page + "\"");
+    }
+    FUser.Do(
+        [pages, sheet] {
+            const TRect tab = pages->TabRect(sheet->PageIndex());
+            win32::PostClick(
+                ScreenPoint(pages, Point(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2)));
+        },
+        "click the tab " + sheet->Caption());
+}
+
+void ConfigForm::TypeInto(TControl* edit, const String& text) {
+    Click(edit);
+    FUser.Press(VK_HOME).Press(VK_END, win32::ShiftModifier).Press(VK_DELETE);
+    if (!text.empty()) {
+        FUser.Type(text);
+    }
+}
+
+bool ConfigForm::DrawnRed(TCheckListBox* list, Integer index) {
+    ScrollIntoView(list, index);
+    HWND window = list->Handle();
+    TCanvas* canvas = list->Canvas();
+    canvas->ClearOperations();
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    const String text = list->Items()->Strings(index);
+    bool red = false;
+    for (const TCanvasOperation& operation : canvas->Operations()) {
+        if ((operation.Kind == TCanvasOperation::TextRect ||
+             operation.Kind == TCanvasOperation::TextOut) &&
+            operation.Text == text && operation.Rectangle.Top == list->ItemRect(index).Top) {
+            red = ColorToRGB(operation.FontColor) == RGB(255, 0, 0);
+        }
+    }
+    return red;
+}
+
+void ConfigForm::Fail(const String& message) {
+    if (FFailure.empty()) {
+        FFailure = message;
+    }
+}
+
+ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk) {
+    TMenuItem* tools = session.Ide().MainForm() ? session.Ide().MainForm()->ToolsMenu() : nullptr;
+    TMenuItem* item = tools ? ide::FindMenuItemByName(tools, MenuItemName) : nullptr;
+    if (item == nullptr) {
+        throw Exception("the Tools menu has no item \"" + MenuItemCaption + "\"");
+    }
+    if (!item->Visible()) {
+        throw Exception("the Tools menu item \"" + MenuItemCaption +
+                        "\" is hidden (the setting \"ShowMenu\" is off)");
+    }
+
+    ConfigOutcome outcome;
+    FormWorker worker(session, steps, pressOk);
+    win32::ScriptedUser user;
+    user.WhenShown(win32::WindowQuery::TopLevel("Error"),
+                   [&outcome](win32::ScriptedUser& u, HWND box) {
+                       outcome.Messages.push_back(MessageText(box));
+                       u.Press(VK_RETURN);
+                   });
+    user.WhenShown(win32::WindowQuery::TopLevel("Confirm"),
+                   [](win32::ScriptedUser& u, HWND) { u.Press(VK_RETURN); });
+    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
+    // The IDE's menu dispatch runs the chosen item.
+    item->Click();
+    Application->ProcessMessages();
+    if (!worker.Shown()) {
+        throw Exception("\"" + MenuItemCaption + "\" showed no configuration form");
+    }
+    if (worker.Context() && worker.Context()->Failed()) {
+        throw Exception(worker.Context()->Failure());
+    }
+    return outcome;
+}
+
+int ReportMessages(const ConfigOutcome& outcome) {
+    for (const String& message : outcome.Messages) {
+        String line;
+        for (std::size_t i = 0; i <= message.size(); ++i) {
+            const char c = i < message.size() ? message[i] : '\n';
+            if (c == '\r' || c == '\n') {
+                std::cerr << "pathlark: " << line << '\n';
+                line.clear();
+                if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') {
+                    ++i;
+                }
+            } else {
+                line += c;
+            }
+        }
+    }
+    return outcome.Messages.empty() ? 0 : 1;
+}
+
+} // namespace cli

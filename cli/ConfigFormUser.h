@@ -1,0 +1,87 @@
+#pragma once
+// The user at the keyboard for the commands that go through the add-in's
+// configuration form: chooses "Modify path settings..." from the IDE's Tools
+// menu, works the form with clicks and keys once it is idle (no message box
+// or menu over it), answers every message box with its default button, and
+// finally presses OK, or Cancel where nothing was asked to change.
+
+#include "platform/rtl/SysTypes.h"
+#include "platform/win32/WinTypes.h"
+
+#include <functional>
+#include <vector>
+
+class TCheckListBox;
+class TComponent;
+class TControl;
+class TCustomForm;
+
+namespace win32 {
+class ScriptedUser;
+}
+
+namespace cli {
+
+class Session;
+
+// What a step of the plan can do in the form.
+class ConfigForm {
+public:
+    ConfigForm(Session& session, TCustomForm& form, win32::ScriptedUser& user)
+        : FSession(session), FForm(form), FUser(user) {}
+
+    Session& session() { return FSession; }
+    TCustomForm& Form() { return FForm; }
+    win32::ScriptedUser& User() { return FUser; }
+
+    // A component of the form by name; Exception when it has none.
+    TComponent* Component(const String& name) const;
+    TCheckListBox* List(const String& name) const;
+    TControl* Control(const String& name) const;
+
+    // Gestures, their screen points taken when they are played.
+    void Click(TControl* control);
+    void RightClick(TControl* control);
+    // Brings the item into view (the scroll bar) and clicks its text or its
+    // check box.
+    void ClickItem(TCheckListBox* list, Integer index, bool checkBox);
+    // Clicks the tab of the page of that name in the page control.
+    void ClickTab(const String& pageControl, const String& page);
+    // Clicks the edit field, selects its whole text and types over it.
+    void TypeInto(TControl* edit, const String& text);
+
+    // Whether the list draws the item in red; the list is scrolled to it and
+    // painted.
+    bool DrawnRed(TCheckListBox* list, Integer index);
+
+    // Ends the plan: the form is cancelled and the command fails with the
+    // message (exit status 2, nothing saved).
+    void Fail(const String& message);
+    bool Failed() const { return !FFailure.empty(); }
+    const String& Failure() const { return FFailure; }
+
+private:
+    Session& FSession;
+    TCustomForm& FForm;
+    win32::ScriptedUser& FUser;
+    String FFailure;
+};
+
+// One step, played once the form is idle; it adds its gestures to the user.
+using ConfigStep = std::function<void(ConfigForm& form)>;
+
+struct ConfigOutcome {
+    // The texts of the message boxes that the add-in showed as errors.
+    std::vector<String> Messages;
+};
+
+// Chooses the menu item, plays the steps in the form, then presses OK (or
+// Cancel). Raises Exception when the menu item is missing or hidden, when a
+// step failed, or when the form never came up.
+ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk);
+
+// Prints each line of each message with "pathlark: " in front to standard
+// error; answers the exit status: 0 with no messages, 1 otherwise.
+int ReportMessages(const ConfigOutcome& outcome);
+
+} // namespace cli

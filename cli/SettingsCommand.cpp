@@ -1,0 +1,139 @@
+// `pathlark settings`: the configuration form's other settings. Without
+// options it prints Extensions, HotKey, AutoLoad, ShowMenu and ShowDialog,
+// each with a tab and its value as the form shows it. With options it
+// changes them in the form as a user does, in the order given, and closes
+// the form with OK.
+
+#include "cli/Command.h"
+#include "cli/ConfigFormUser.h"
+#include "cli/Options.h"
+#include "cli/Session.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/ScriptedUser.h"
+
+#include <ostream>
+
+namespace cli {
+namespace {
+
+struct Change {
+    String Option; // --extensions, --hotkey, --autoload, --menu, --options
+    String Value;
+};
+
+bool OnOff(const String& option, const String& value) {
+    if (value == "on") {
+        return true;
+    }
+    if (value == "off") {
+        return false;
+    }
+    throw UsageError("settings " + option + ": \"" + value + "\" is neither on nor off");
+}
+
+std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
+    std::vector<Change> changes;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        bool taken = false;
+        for (const char* option :
+             {"--extensions", "--hotkey", "--autoload", "--menu", "--options"}) {
+            if (auto value = TakeOptionValue(arguments, index, option)) {
+                const String name = option;
+                if (name == "--hotkey" && TextToShortCut(*value) == 0) {
+                    throw UsageError("settings --hotkey: \"" + *value + "\" names no shortcut");
+                }
+                if (name == "--autoload" || name == "--menu" || name == "--options") {
+                    OnOff(name, *value);
+                }
+                changes.push_back({name, *value});
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) {
+            throw UsageError("settings: unknown argument \"" + arguments[index] + "\"");
+        }
+    }
+    return changes;
+}
+
+unsigned GestureModifiers(TShiftState shift) {
+    unsigned modifiers = win32::NoModifiers;
+    if (shift.Contains(ssShift)) {
+        modifiers |= win32::ShiftModifier;
+    }
+    if (shift.Contains(ssCtrl)) {
+        modifiers |= win32::ControlModifier;
+    }
+    if (shift.Contains(ssAlt)) {
+        modifiers |= win32::AltModifier;
+    }
+    return modifiers;
+}
+
+ConfigStep StepFor(const Change& change) {
+    if (change.Option == "--extensions") {
+        return
+            [text = change.Value](ConfigForm& form) { form.TypeInto(form.Control("eExt"), text); };
+    }
+    if (change.Option == "--hotkey") {
+        return [text = change.Value](ConfigForm& form) {
+            Word key = 0;
+            TShiftState shift;
+            ShortCutToKey(TextToShortCut(text), key, shift);
+            form.Click(form.Control("HotKey"));
+            form.User().Press(key, GestureModifiers(shift));
+        };
+    }
+    const char* box = change.Option == "--autoload" ? "chkAutoLoad"
+                      : change.Option == "--menu"   ? "chkInMenu"
+                                                    : "chkInEnviron";
+    const bool wanted = OnOff(change.Option, change.Value);
+    return [box, wanted](ConfigForm& form) {
+        auto* check = dynamic_cast<TCheckBox*>(form.Component(box));
+        if (check != nullptr && check->Checked() != wanted) {
+            form.Click(check);
+        }
+    };
+}
+
+int RunSettings(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+    const std::vector<Change> changes = ParseSettings(arguments);
+    if (!changes.empty()) {
+        std::vector<ConfigStep> steps;
+        for (const Change& change : changes) {
+            steps.push_back(StepFor(change));
+        }
+        return ReportMessages(WorkConfigForm(session, steps, true));
+    }
+    std::vector<std::pair<String, String>> shown;
+    const std::vector<ConfigStep> steps{[&shown](ConfigForm& form) {
+        auto box = [&form](const char* name) {
+            auto* check = dynamic_cast<TCheckBox*>(form.Component(name));
+            return String(check != nullptr && check->Checked() ? "on" : "off");
+        };
+        auto* hotKey = dynamic_cast<THotKey*>(form.Component("HotKey"));
+        shown = {{"Extensions", form.Control("eExt")->Text()},
+                 {"HotKey", hotKey != nullptr ? ShortCutToText(hotKey->HotKey()) : String()},
+                 {"AutoLoad", box("chkAutoLoad")},
+                 {"ShowMenu", box("chkInMenu")},
+                 {"ShowDialog", box("chkInEnviron")}};
+    }};
+    const int status = ReportMessages(WorkConfigForm(session, steps, false));
+    for (const auto& [name, value] : shown) {
+        out << name << '\t' << value << '\n';
+    }
+    return status;
+}
+
+const CommandRegistration settingsCommand(Command{
+    "settings",
+    "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] [--options on|off]",
+    "show or change the configuration form's other settings",
+    [](const std::vector<String>& arguments) { ParseSettings(arguments); }, &RunSettings,
+    &ReadsOnlyWithoutArguments});
+
+} // namespace
+} // namespace cli

@@ -1,0 +1,611 @@
+#include "config/dclZVPathlarkCfg.h"
+
+#include "config/PathlarkSettings.h"
+#include "environment/DialogHooks.h"
+#include "expert/dclZVPathlarkExpt.h"
+#include "platform/ide/toolsapi/ExptIntf.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Registry.h"
+#include "platform/vcl/StringTable.h"
+#include "platform/win32/ControlMessages.h"
+#include "platform/win32/System.h"
+#include "platform/win32/Windows.h"
+
+#include <algorithm>
+#include <memory>
+
+String BasePath;
+Integer MaxItemWidth = 0;
+
+namespace {
+
+const String DelphiMacro = "$(DELPHI)";
+const String ProjectDirToken = "%PROJECTDIR%";
+
+// Upper case of the letters a to z only, as the path comparisons need it.
+String AsciiUpper(const String& text) {
+    String result = text;
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return result;
+}
+
+// Replaces the first occurrence of `what` in `text`, compared in upper case,
+// by `replacement`.
+String ReplaceFirstCaseBlind(const String& text, const String& what, const String& replacement) {
+    if (what.empty()) {
+        return text;
+    }
+    const auto found = AsciiUpper(text).find(AsciiUpper(what));
+    if (found == String::npos) {
+        return text;
+    }
+    String result = text;
+    result.replace(found, what.size(), replacement);
+    return result;
+}
+
+String BaseKey() {
+    return ToolServices->GetBaseRegistryKey();
+}
+
+String SettingsListKey(const String& subKey) {
+    return Format(ListKeyPattern, BaseKey(), String(SectionName), subKey);
+}
+
+// The value names of a key in enumeration order; none when it does not exist.
+std::vector<String> ValueNamesOf(TRegistry& registry, const String& key) {
+    std::vector<String> names;
+    if (registry.OpenKey(key, false)) {
+        TStringList list;
+        registry.GetValueNames(list);
+        for (Integer i = 0; i < list.Count(); ++i) {
+            names.push_back(list.Strings(i));
+        }
+    }
+    return names;
+}
+
+// Ends an update of a list's items on every way out.
+class TUpdateGuard {
+public:
+    explicit TUpdateGuard(TStrings* items) : FItems(items) { FItems->BeginUpdate(); }
+    TUpdateGuard(const TUpdateGuard&) = delete;
+    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+    ~TUpdateGuard() { FItems->EndUpdate(); }
+
+private:
+    TStrings* FItems;
+};
+
+// Replaces the list's subkey with one Boolean value per entry, in list order.
+void SavePathList(TCheckListBox* List, const String& SubKey) {
+    auto registry = std::make_unique<TRegistry>();
+    if (!registry->OpenKey(SettingsListKey(SubKey), true)) {
+        return;
+    }
+    TStringList names;
+    registry->GetValueNames(names);
+    for (Integer i = 0; i < names.Count(); ++i) {
+        registry->DeleteValue(names.Strings(i));
+    }
+    for (Integer i = 0; i < List->Count(); ++i) {
+        registry->WriteBool(List->Items()->Strings(i), List->Checked(i));
+    }
+    registry->CloseKey();
+}
+
+} // namespace
+
+String ExpandPath(const String& Path) {
+    OutputDebugString(DelphiMacro.c_str());
+    OutputDebugString(Path.c_str());
+    return ReplaceFirstCaseBlind(Path, DelphiMacro, BasePath);
+}
+
+String CollapsePath(const String& Path) {
+    return ReplaceFirstCaseBlind(Path, BasePath, DelphiMacro);
+}
+
+String PathKey(const String& Path) {
+    String key = AsciiUpper(Path);
+    if (key.empty() || key.back() != '\\') {
+        key += '\\';
+    }
+    return key;
+}
+
+TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : TForm(AOwner) {
+    BindField("lbCredit", lbCredit);
+    BindField("PageControl1", PageControl1);
+    BindField("tsPathlark2", tsPathlark2);
+    BindField("bmpEmptyTrash", bmpEmptyTrash);
+    BindField("bmpFullTrash", bmpFullTrash);
+    BindField("Panel1", Panel1);
+    BindField("btInsert", btInsert);
+    BindField("DirEdit", DirEdit);
+    BindField("btBrowse", btBrowse);
+    BindField("Label3", Label3);
+    BindField("eExt", eExt);
+    BindField("Label1", Label1);
+    BindField("HotKey", HotKey);
+    BindField("chkAutoLoad", chkAutoLoad);
+    BindField("chkInEnviron", chkInEnviron);
+    BindField("chkInMenu", chkInMenu);
+    BindField("Panel2", Panel2);
+    BindField("Panel3", Panel3);
+    BindField("btUp", btUp);
+    BindField("btDelete", btDelete);
+    BindField("btDown", btDown);
+    BindField("Bevel1", Bevel1);
+    BindField("btPackages", btPackages);
+    BindField("pcList", pcList);
+    BindField("DelphiSheet", DelphiSheet);
+    BindField("Panel5", Panel5);
+    BindField("pDelphi", pDelphi);
+    BindField("DelphiList", DelphiList);
+    BindField("CustomSheet", CustomSheet);
+    BindField("pCheckDelphiList", pCheckDelphiList);
+    BindField("pCustom", pCustom);
+    BindField("CustomList", CustomList);
+    BindField("btOK", btOK);
+    BindField("btCancel", btCancel);
+    BindField("pmDelphiPathbox", pmDelphiPathbox);
+    BindField("mnuCopyItem", mnuCopyItem);
+    BindField("N1", N1);
+    BindField("mnuRestoreDelphiPath", mnuRestoreDelphiPath);
+    BindField("pmCustomPath", pmCustomPath);
+    BindField("pmCopyItem", pmCopyItem);
+
+    BindHandler("FormCreate", &TfrmTestHookTemplate::FormCreate);
+    BindHandler("ListDrawItem", &TfrmTestHookTemplate::ListDrawItem);
+    BindHandler("DelphiListClickCheck", &TfrmTestHookTemplate::DelphiListClickCheck);
+    BindHandler("btOKClick", &TfrmTestHookTemplate::btOKClick);
+    BindHandler("cbShowWhere", &TfrmTestHookTemplate::cbShowWhere);
+    BindHandler("Label1DblClick", &TfrmTestHookTemplate::Label1DblClick);
+    BindHandler("pcListChange", &TfrmTestHookTemplate::pcListChange);
+    BindHandler("pDelphiResize", &TfrmTestHookTemplate::pDelphiResize);
+    BindHandler("pCustomResize", &TfrmTestHookTemplate::pCustomResize);
+    BindHandler("btInsertClick", &TfrmTestHookTemplate::btInsertClick);
+    BindHandler("btDeleteClick", &TfrmTestHookTemplate::btDeleteClick);
+    BindHandler("btUpClick", &TfrmTestHookTemplate::btUpClick);
+    BindHandler("btDownClick", &TfrmTestHookTemplate::btDownClick);
+    BindHandler("ListDblClick", &TfrmTestHookTemplate::ListDblClick);
+    BindHandler("mnuCopyItemClick", &TfrmTestHookTemplate::mnuCopyItemClick);
+    BindHandler("pmCopyItemClick", &TfrmTestHookTemplate::pmCopyItemClick);
+    BindHandler("btPackagesClick", &TfrmTestHookTemplate::btPackagesClick);
+    BindHandler("mnuRestoreDelphiPathClick", &TfrmTestHookTemplate::mnuRestoreDelphiPathClick);
+
+    // 1. The components; FormCreate runs inside (the old creation order).
+    LoadFromResource();
+    // 2.
+    FEmbedded = Embedded;
+    // 3. The embedded steps, and the list hooks of the standalone form, are
+    // added with the Environment Options page and with drag and drop.
+    // 4., 5.
+    FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
+    FDragIndex = -1;
+    // 6.
+    DirEdit->SetText(String());
+    // 7. Few graphics handles: the hidden pictures give up their image memory
+    // once the glyph has its copy.
+    btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());
+    bmpFullTrash->Picture()->Bitmap()->FreeImage();
+    bmpEmptyTrash->Picture()->Bitmap()->FreeImage();
+    // 8.
+    btBrowse->Glyph()->Dormant();
+    btInsert->Glyph()->Dormant();
+    btUp->Glyph()->Dormant();
+    btDown->Glyph()->Dormant();
+    // 9.
+    LoadData();
+}
+
+TfrmTestHookTemplate::~TfrmTestHookTemplate() {
+    // The components go while the form is whole: their events reach it.
+    DestroyComponents();
+}
+
+// ---------------------------------------------------------------------------
+// The form as a whole
+
+void TfrmTestHookTemplate::FormCreate(TObject*) {
+    lbCredit->SetCaption("Pathlark 4.1 - Corvane");
+    const Integer height = Canvas()->TextHeight("Wg");
+    DelphiList->SetItemHeight(height);
+    CustomList->SetItemHeight(height);
+    pcList->SetActivePage(CustomSheet);
+    pcListChange(pcList);
+
+    auto registry = std::make_unique<TRegistry>();
+    registry->SetRootKey(HKEY_LOCAL_MACHINE);
+    if (registry->OpenKey(BaseKey(), false)) {
+        BasePath = registry->ReadString(ValueRootDir);
+        registry->CloseKey();
+    }
+}
+
+void TfrmTestHookTemplate::ListDrawItem(TWinControl* Control, Integer Index, TRect Rect,
+                                        TOwnerDrawState) {
+    auto* list = dynamic_cast<TCheckListBox*>(Control);
+    if (list == nullptr) {
+        return;
+    }
+    TCanvas* canvas = list->Canvas();
+    if (Index == 0) {
+        MaxItemWidth = 0;
+    }
+    canvas->FillRect(Rect);
+    const String text = list->Items()->Strings(Index);
+    if (text != ProjectDirToken && !DirectoryExists(ExpandPath(text))) {
+        canvas->Font()->SetColor(RGB(255, 0, 0));
+    }
+    canvas->TextRect(Rect, Rect.Left + 2, Rect.Top + (Rect.Height() - canvas->TextHeight(text)) / 2,
+                     text);
+    MaxItemWidth = std::max(MaxItemWidth, canvas->TextWidth(text) + 7);
+    if (Index == list->Count() - 1) {
+        SendMessage(list->Handle(), LB_SETHORIZONTALEXTENT,
+                    static_cast<WPARAM>(list->GetCheckWidth() + MaxItemWidth), 0);
+    }
+}
+
+void TfrmTestHookTemplate::DelphiListClickCheck(TObject*) {
+    FDelphiPathChanged = true;
+}
+
+void TfrmTestHookTemplate::btOKClick(TObject*) {
+    SaveData();
+}
+
+void TfrmTestHookTemplate::cbShowWhere(TObject* Sender) {
+    if (chkInEnviron->Checked() || chkInMenu->Checked()) {
+        return;
+    }
+    MessageDlg(LoadStr(65526), mtError, TMsgDlgButtons{mbOK}, 0);
+    if (auto* box = dynamic_cast<TCheckBox*>(Sender)) {
+        box->SetChecked(true);
+    } else {
+        chkInEnviron->SetChecked(true);
+        chkInMenu->SetChecked(true);
+    }
+}
+
+void TfrmTestHookTemplate::Label1DblClick(TObject*) {
+    HotKey->SetHotKey(ShortCut(VK_RETURN, TShiftState{ssShift, ssCtrl}));
+}
+
+void TfrmTestHookTemplate::pcListChange(TObject*) {
+    btPackages->SetEnabled(pcList->ActivePage() == DelphiSheet);
+    DelphiSheet->Realign();
+}
+
+void TfrmTestHookTemplate::AlignListInPanel(TWinControl* List, TWinControl* Panel) {
+    List->SetBounds(12, 4, Panel->ClientWidth() - 16, Panel->ClientHeight() - 8);
+}
+
+void TfrmTestHookTemplate::pDelphiResize(TObject* Sender) {
+    if (auto* panel = dynamic_cast<TWinControl*>(Sender); panel && DelphiList) {
+        AlignListInPanel(DelphiList, panel);
+    }
+}
+
+void TfrmTestHookTemplate::pCustomResize(TObject* Sender) {
+    if (auto* panel = dynamic_cast<TWinControl*>(Sender); panel && CustomList) {
+        AlignListInPanel(CustomList, panel);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The path lists
+
+TCheckListBox* TfrmTestHookTemplate::ActiveList() const {
+    return pcList->ActivePage() == DelphiSheet ? DelphiList : CustomList;
+}
+
+Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Checked) {
+    Path = Trim(Path);
+    if (Path.empty()) {
+        return -1;
+    }
+    if (Path.back() == '\\') {
+        Path.pop_back();
+    }
+    const bool library = List == DelphiList;
+    if (library) {
+        Path = CollapsePath(Path);
+    }
+    if (DirectoryExists(ExpandPath(Path))) {
+        const String key = PathKey(Path);
+        for (Integer i = 0; i < List->Count(); ++i) {
+            const String entry = List->Items()->Strings(i);
+            if (PathKey(entry) == key || PathKey(CollapsePath(entry)) == key) {
+                return -1;
+            }
+        }
+        const Integer index = List->Items()->Add(Path);
+        if (library) {
+            List->SetChecked(index, true);
+            FDelphiPathChanged = true;
+        } else {
+            List->SetChecked(index, Checked);
+        }
+        return index;
+    }
+    if (library) {
+        return -1;
+    }
+    const String token = AsciiUpper(Trim(Path));
+    if (token != ProjectDirToken) {
+        return -1;
+    }
+    for (Integer i = 0; i < List->Count(); ++i) {
+        if (SameText(List->Items()->Strings(i), token)) {
+            return -1;
+        }
+    }
+    return List->Items()->Add(token);
+}
+
+void TfrmTestHookTemplate::GeneralAddPath(const String& Path, bool Checked) {
+    const Integer index = ActiveList() == DelphiList ? AddPath(DelphiList, Path, false)
+                                                     : AddPath(CustomList, Path, Checked);
+    if (index == -1) {
+        MessageDlg(Format(LoadStr(65523), Path), mtError, TMsgDlgButtons{mbOK}, 0);
+    }
+}
+
+void TfrmTestHookTemplate::ExchangeItems(TCheckListBox* List, Integer Index1, Integer Index2) {
+    TUpdateGuard update(List->Items());
+    const TCheckBoxState state1 = List->State(Index1);
+    const TCheckBoxState state2 = List->State(Index2);
+    const String text1 = List->Items()->Strings(Index1);
+    List->Items()->SetStrings(Index1, List->Items()->Strings(Index2));
+    List->Items()->SetStrings(Index2, text1);
+    List->SetState(Index1, state2);
+    List->SetState(Index2, state1);
+    List->SetItemIndex(Index2);
+}
+
+void TfrmTestHookTemplate::btInsertClick(TObject*) {
+    GeneralAddPath(DirEdit->Text(), false);
+}
+
+void TfrmTestHookTemplate::btDeleteClick(TObject*) {
+    TCheckListBox* list = ActiveList();
+    const Integer index = list->ItemIndex();
+    if (index < 0) {
+        return;
+    }
+    if (list == DelphiList) {
+        FDelphiPathChanged = true;
+    }
+    list->Items()->Delete(index);
+    list->SetItemIndex(index < list->Count() ? index : list->Count() - 1);
+}
+
+void TfrmTestHookTemplate::btUpClick(TObject*) {
+    TCheckListBox* list = ActiveList();
+    if (list == DelphiList) {
+        FDelphiPathChanged = true;
+    }
+    const Integer index = list->ItemIndex();
+    if (index >= 1) {
+        ExchangeItems(list, index, index - 1);
+    }
+}
+
+void TfrmTestHookTemplate::btDownClick(TObject*) {
+    TCheckListBox* list = ActiveList();
+    if (list == DelphiList) {
+        FDelphiPathChanged = true;
+    }
+    const Integer index = list->ItemIndex();
+    if (index >= 0 && index < list->Count() - 1) {
+        ExchangeItems(list, index, index + 1);
+    }
+}
+
+void TfrmTestHookTemplate::ListDblClick(TObject* Sender) {
+    auto* list = dynamic_cast<TCheckListBox*>(Sender);
+    if (list == nullptr || list->ItemIndex() < 0) {
+        return;
+    }
+    const Integer index = list->ItemIndex();
+    list->SetChecked(index, !list->Checked(index));
+    if (list == DelphiList) {
+        FDelphiPathChanged = true;
+    }
+}
+
+void TfrmTestHookTemplate::mnuCopyItemClick(TObject*) {
+    if (DelphiList->ItemIndex() >= 0) {
+        DirEdit->SetText(DelphiList->Items()->Strings(DelphiList->ItemIndex()));
+    }
+}
+
+void TfrmTestHookTemplate::pmCopyItemClick(TObject*) {
+    if (CustomList->ItemIndex() >= 0) {
+        DirEdit->SetText(CustomList->Items()->Strings(CustomList->ItemIndex()));
+    }
+}
+
+void TfrmTestHookTemplate::btPackagesClick(TObject*) {
+    std::vector<String> packages;
+    {
+        auto registry = std::make_unique<TRegistry>();
+        packages = ValueNamesOf(*registry, BaseKey() + KnownPackagesSuffix);
+        registry->CloseKey();
+    }
+    TUpdateGuard update(DelphiList->Items());
+    for (const String& package : packages) {
+        AddPath(DelphiList, ExtractFilePath(package), false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loading, saving and restoring
+
+void TfrmTestHookTemplate::LoadDelphiPath() {
+    String path;
+    {
+        auto ini = std::make_unique<TRegIniFile>(BaseKey());
+        path = ini->ReadString(LibrarySection, ValueSearchPath, "");
+    }
+    LoadDelphiPathFrom(path);
+}
+
+void TfrmTestHookTemplate::LoadDelphiPathFrom(const String& LibraryPath) {
+    TStrings* items = DelphiList->Items();
+    TUpdateGuard update(items);
+    items->Clear();
+    String rest = LibraryPath;
+    while (true) {
+        const auto separator = rest.find(';');
+        const String entry = Trim(rest.substr(0, separator));
+        if (!entry.empty()) {
+            DelphiList->SetChecked(items->Add(entry), true);
+        }
+        if (separator == String::npos) {
+            break;
+        }
+        rest.erase(0, separator + 1);
+    }
+
+    auto registry = std::make_unique<TRegistry>();
+    const std::vector<String> names = ValueNamesOf(*registry, SettingsListKey(SubKeyDisabledPaths));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (registry->ReadBool(names[i])) {
+            continue;
+        }
+        const String entry = Trim(names[i]);
+        if (entry.empty()) {
+            continue;
+        }
+        if (i == 0) {
+            items->Insert(0, entry);
+            continue;
+        }
+        Integer predecessor = -1;
+        for (Integer j = 0; j < items->Count(); ++j) {
+            if (SameText(items->Strings(j), names[i - 1])) {
+                predecessor = j;
+                break;
+            }
+        }
+        if (predecessor < 0) {
+            items->Add(entry);
+        } else {
+            items->Insert(predecessor + 1, entry);
+        }
+    }
+    registry->CloseKey();
+}
+
+void TfrmTestHookTemplate::LoadData() {
+    LoadDelphiPath();
+    {
+        TStrings* items = CustomList->Items();
+        TUpdateGuard update(items);
+        items->Clear();
+        auto registry = std::make_unique<TRegistry>();
+        for (const String& name : ValueNamesOf(*registry, SettingsListKey(SubKeyCustomPaths))) {
+            if (Trim(name).empty()) {
+                continue;
+            }
+            CustomList->SetChecked(items->Add(name), registry->ReadBool(name));
+        }
+        registry->CloseKey();
+    }
+    auto ini = std::make_unique<TRegIniFile>(BaseKey());
+    eExt->SetText(ini->ReadString(SectionName, ValueExtensions, DefaultExtensions));
+    chkAutoLoad->SetChecked(ini->ReadBool(SectionName, ValueAutoLoad, DefaultAutoLoad));
+    HotKey->SetHotKey(TextToShortCut(
+        ini->ReadString(SectionName, ValueHotKey, ShortCutToText(DefaultHotKeyShortCut))));
+    chkInMenu->SetChecked(ini->ReadBool(SectionName, ValueShowMenu, DefaultShowMenu));
+    chkInEnviron->SetChecked(ini->ReadBool(SectionName, ValueShowDialog, DefaultShowDialog));
+}
+
+String TfrmTestHookTemplate::GetDelphiPath() {
+    String path;
+    for (Integer i = 0; i < DelphiList->Count(); ++i) {
+        if (DelphiList->Checked(i)) {
+            path += DelphiList->Items()->Strings(i) + ";";
+        }
+    }
+    if (!path.empty()) {
+        path.pop_back();
+    }
+    return path;
+}
+
+void TfrmTestHookTemplate::SaveData() {
+    // 1. The two lists.
+    SavePathList(CustomList, SubKeyCustomPaths);
+    SavePathList(DelphiList, SubKeyDisabledPaths);
+    // 2. The flat values.
+    {
+        auto ini = std::make_unique<TRegIniFile>(BaseKey());
+        ini->WriteString(SectionName, ValueExtensions, eExt->Text());
+        ini->WriteBool(SectionName, ValueAutoLoad, chkAutoLoad->Checked());
+        ini->WriteString(SectionName, ValueHotKey, ShortCutToText(HotKey->HotKey()));
+        ini->WriteString(SectionName, ValuePathBackup, GetDelphiPath());
+        ini->WriteBool(SectionName, ValueShowMenu, chkInMenu->Checked());
+        ini->WriteBool(SectionName, ValueShowDialog, chkInEnviron->Checked());
+    }
+    // 3. What the experts took over at start-up takes effect now.
+    if (IMenuItem != nullptr) {
+        IMenuItem->SetShortCut(HotKey->HotKey());
+    }
+    if (IMenuItem_Menu != nullptr) {
+        IMenuItem_Menu->SetFlags(mfVisible, chkInMenu->Checked() ? mfVisible : 0);
+    }
+    if (chkInEnviron->Checked()) {
+        DoHookDialog();
+    } else {
+        DoUnhookDialog();
+    }
+    // 4. Embedded, a changed library path goes to the IDE's own field, whose
+    // OK processing follows.
+    if (FDelphiPathChanged && FEmbedded) {
+        const String path = GetDelphiPath();
+        {
+            auto ini = std::make_unique<TRegIniFile>(BaseKey());
+            ini->SetLazyWrite(false);
+            ini->WriteString(LibrarySection, ValueSearchPath, path);
+        }
+        if (FLibraryPathControl != nullptr) {
+            FLibraryPathControl->SetText(path);
+        }
+    }
+}
+
+void TfrmTestHookTemplate::mnuRestoreDelphiPathClick(TObject*) {
+    if (MessageDlg(LoadStr(65527), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes) {
+        return;
+    }
+    String backup;
+    {
+        auto ini = std::make_unique<TRegIniFile>(BaseKey());
+        backup = ini->ReadString(SectionName, ValuePathBackup, DefaultPathBackup);
+    }
+    if (backup.empty()) {
+        backup = LoadStr(65529);
+    }
+    if (MessageDlg(Format(LoadStr(65528), backup), mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
+                   0) != mrYes) {
+        return;
+    }
+    if (backup == LoadStr(65529)) {
+        MessageDlg(LoadStr(65530), mtError, TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
+    // The restored path is a change of the library list like any other: OK
+    // hands it to the IDE, Cancel leaves the library path as it was.
+    LoadDelphiPathFrom(backup);
+    FDelphiPathChanged = true;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// Unit dclZVPathlarkCfg: the configuration form. It edits the IDE's library
+// path and the add-in's custom search path in two check lists, the
+// extensions, the action hot key, AutoLoad and where the configuration shows
+// up; it loads every setting when it is created and saves them on OK. It
+// runs as a modal dialog of its own (standalone) or as a page of the IDE's
+// Environment Options dialog (embedded).
+
+#include "platform/rtl/SysTypes.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/CheckLst.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+
+// The IDE's installation folder, for which "$(DELPHI)" stands; read from
+// "RootDir" each time the form is created, empty until then.
+extern String BasePath;
+// The widest item drawn since item 0 of a list was last drawn.
+extern Integer MaxItemWidth;
+
+// The folder with the first "$(DELPHI)" (any case) replaced by BasePath;
+// used to test a folder's existence, never stored. Writes "$(DELPHI)" and
+// the path to the debug output first.
+String ExpandPath(const String& Path);
+// The folder with the first occurrence of BasePath (any case) replaced by
+// "$(DELPHI)"; unchanged when BasePath is empty or absent.
+String CollapsePath(const String& Path);
+// The comparison key: upper case (letters a to z), ending in a backslash.
+String PathKey(const String& Path);
+
+class TLoaderExpert;
+class TzvTestHookExpert;
+
+class TfrmTestHookTemplate : public TForm {
+public:
+    // AOwner: nil standalone, the Environment Options dialog embedded.
+    TfrmTestHookTemplate(TComponent* AOwner, bool Embedded);
+    ~TfrmTestHookTemplate() override;
+
+    // Components, bound from the form resource.
+    TLabel* lbCredit = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* tsPathlark2 = nullptr;
+    TImage* bmpEmptyTrash = nullptr;
+    TImage* bmpFullTrash = nullptr;
+    TPanel* Panel1 = nullptr;
+    TSpeedButton* btInsert = nullptr;
+    TEdit* DirEdit = nullptr;
+    TSpeedButton* btBrowse = nullptr;
+    TLabel* Label3 = nullptr;
+    TEdit* eExt = nullptr;
+    TLabel* Label1 = nullptr;
+    THotKey* HotKey = nullptr;
+    TCheckBox* chkAutoLoad = nullptr;
+    TCheckBox* chkInEnviron = nullptr;
+    TCheckBox* chkInMenu = nullptr;
+    TPanel* Panel2 = nullptr;
+    TPanel* Panel3 = nullptr;
+    TSpeedButton* btUp = nullptr;
+    TBitBtn* btDelete = nullptr;
+    TSpeedButton* btDown = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TSpeedButton* btPackages = nullptr;
+    TPageControl* pcList = nullptr;
+    TTabSheet* DelphiSheet = nullptr;
+    TPanel* Panel5 = nullptr;
+    TPanel* pDelphi = nullptr;
+    TCheckListBox* DelphiList = nullptr;
+    TTabSheet* CustomSheet = nullptr;
+    TPanel* pCheckDelphiList = nullptr;
+    TPanel* pCustom = nullptr;
+    TCheckListBox* CustomList = nullptr;
+    TButton* btOK = nullptr;
+    TButton* btCancel = nullptr;
+    TPopupMenu* pmDelphiPathbox = nullptr;
+    TMenuItem* mnuCopyItem = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* mnuRestoreDelphiPath = nullptr;
+    TPopupMenu* pmCustomPath = nullptr;
+    TMenuItem* pmCopyItem = nullptr;
+
+    // The form as a whole.
+    void FormCreate(TObject* Sender);
+    void ListDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
+    void DelphiListClickCheck(TObject* Sender);
+    void btOKClick(TObject* Sender);
+    void cbShowWhere(TObject* Sender);
+    void Label1DblClick(TObject* Sender);
+    void pcListChange(TObject* Sender);
+    void pDelphiResize(TObject* Sender);
+    void pCustomResize(TObject* Sender);
+    void AlignListInPanel(TWinControl* List, TWinControl* Panel);
+
+    // The path lists.
+    // Adds the folder at the end of the list; the index of the new entry, or
+    // -1 when it was refused (blank, missing, already on the list).
+    Integer AddPath(TCheckListBox* List, String Path, bool Checked);
+    // Adds to the active list and tells the user when the folder was refused.
+    void GeneralAddPath(const String& Path, bool Checked);
+    // Swaps two entries with their check states and selects Index2.
+    void ExchangeItems(TCheckListBox* List, Integer Index1, Integer Index2);
+    void btInsertClick(TObject* Sender);
+    void btDeleteClick(TObject* Sender);
+    void btUpClick(TObject* Sender);
+    void btDownClick(TObject* Sender);
+    void ListDblClick(TObject* Sender);
+    void mnuCopyItemClick(TObject* Sender);
+    void pmCopyItemClick(TObject* Sender);
+    void btPackagesClick(TObject* Sender);
+
+    // Loading, saving and restoring.
+    void LoadDelphiPath();
+    void LoadData();
+    // The enabled library entries joined by ";".
+    String GetDelphiPath();
+    void SaveData();
+    void mnuRestoreDelphiPathClick(TObject* Sender);
+
+    // Whether the library list was changed in this form (tests and callers
+    // that only read it).
+    bool DelphiPathChanged() const { return FDelphiPathChanged; }
+    bool Embedded() const { return FEmbedded; }
+
+private:
+    friend class TLoaderExpert;
+    friend class TzvTestHookExpert;
+
+    // The active list: the library list while its page is shown.
+    TCheckListBox* ActiveList() const;
+    // Fills the library list from a library path text and the disabled
+    // entries of the settings.
+    void LoadDelphiPathFrom(const String& LibraryPath);
+
+    bool FEmbedded = false;
+    TButton* FIdeOKButton = nullptr;
+    TNotifyEvent FOldOKClick;
+    TControl* FLibraryPathControl = nullptr;
+    bool FDelphiPathChanged = false;
+    UINT FDragListMsg = 0;
+    Integer FDragIndex = -1;
+};
