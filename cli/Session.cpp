@@ -64,11 +64,20 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
 
     // Installed as the IDE installs a package: under its Windows path, with
     // the description the package declares. A reading command that must
-    // install it writes after all, and so takes the lock and reads again.
+    // install it writes after all, and so takes the lock and reads again;
+    // where the store cannot be written (a folder without write access) it
+    // goes on with the package installed for this run only.
     if (ide::InstallKnownPackage(packageName, description) && !FStore->Locked()) {
-        FStore->LockAndReload();
-        win32::SetCurrentRegistryHive(FStore->Hive());
-        ide::InstallKnownPackage(packageName, description);
+        try {
+            FStore->LockAndReload();
+            win32::SetCurrentRegistryHive(FStore->Hive());
+            ide::InstallKnownPackage(packageName, description);
+        } catch (const ERegistryException&) {
+            if (FStore->Locked()) {
+                throw; // locked, but the store could not be read again
+            }
+            FSaves = false;
+        }
     }
 
     FIde = std::make_unique<ide::Ide>(
@@ -101,7 +110,9 @@ String Session::ToNativePath(const String& windowsPath) const {
 
 void Session::Finish() {
     FIde->Shutdown();
-    FStore->SaveIfChanged();
+    if (FSaves) {
+        FStore->SaveIfChanged();
+    }
 }
 
 bool Session::ErrorsReported() const {

@@ -50,6 +50,8 @@ private:
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
     std::unique_ptr<ide::Ide> FIde;
     bool FErrorsReported = false;
+    // False for a reading command on a store it cannot write.
+    bool FSaves = true;
 };
 
 // Where the add-in's package lies: next to the running program.

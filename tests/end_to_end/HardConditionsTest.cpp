@@ -157,6 +157,28 @@ TEST_F(HardConditionsTest, AStoreThatIsNoRegularFileIsRefusedAndALinkIsWrittenTh
     EXPECT_EQ(LibraryPath(), WindowsPath(FFolder) + "\n");
 }
 
+TEST_F(HardConditionsTest, ReadingCommandsWorkWhereTheStoreCannotBeWritten) {
+    // The lock cannot be made here (its name is taken by a folder), as in a
+    // folder without write access.
+    WriteStore("REGEDIT4\n");
+    fs::create_directory(FFolder / ".registry.reg.lock");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"menu"}, std::vector<std::string>{"library-path"},
+          std::vector<std::string>{"history"}}) {
+        SCOPED_TRACE(command.front());
+        const RunResult run = Pathlark(command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Store(), "REGEDIT4\n");
+    }
+    EXPECT_TRUE(Contains(Pathlark({"menu"}).out, "Hidden Pathlark..."));
+    const RunResult run = Pathlark({"library-path", FFolder.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "Cannot lock")) << run.err;
+    EXPECT_TRUE(Contains(run.err, FStore.string())) << run.err;
+    EXPECT_EQ(Store(), "REGEDIT4\n");
+}
+
 TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
     const fs::path lib = FFolder / "lib";
     File("lib/Greeter.pas");
