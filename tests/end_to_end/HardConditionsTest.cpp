@@ -331,9 +331,11 @@ TEST_F(HardConditionsTest, TheDefaultStoreFollowsOnlyAbsoluteFolders) {
             }
         }
     }
-    // A folder that cannot be made is named, with the reason.
+    // A folder that cannot be made is named, with the reason, when the
+    // store is to be written; reading goes on without it.
     File(".config", "a file in the way");
-    const RunResult run = Run({"packages"}, [] {});
+    EXPECT_EQ(Run({"packages"}, [] {}).status, 0);
+    const RunResult run = Run({"library-path", home}, [] {});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(Contains(run.err, "'" + home + "/.config'")) << run.err;
     EXPECT_TRUE(Contains(run.err, "in the way")) << run.err;
