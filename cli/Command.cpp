@@ -38,6 +38,21 @@ const Command* FindCommand(const String& name) {
     return nullptr;
 }
 
+const std::vector<OptionHelp>& GlobalOptionHelp() {
+    static const std::vector<OptionHelp> options = {
+        {"--registry",
+         "FILE",
+         "the settings store, a REGEDIT4 file; default $PATHLARK_REGISTRY, else "
+         "$XDG_CONFIG_HOME/pathlark/registry.reg, else $HOME/.config/pathlark/registry.reg (a "
+         "relative XDG_CONFIG_HOME or HOME is not used)",
+         {Completion::Files, {}}},
+        {"--drive", "L:=DIR", "maps drive L: to the host folder DIR (Z: is / unless mapped)", {}},
+        {"--help", "", "shows the help, of the command when one is named", {}},
+        {"--version", "", "shows the version", {}},
+    };
+    return options;
+}
+
 bool AlwaysReadsOnly(const std::vector<String>&) {
     return true;
 }

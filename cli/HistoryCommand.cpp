@@ -1,15 +1,19 @@
 // `pathlark history`: the Open File dialog's history list, one name a line as
-// its drop-down shows it. `--remove NAME` types NAME into the dialog and
-// clicks "&Remove"; `--clear` clicks "&Clear history". The dialog is opened
-// with the hot key, no file open, and cancelled at the end.
+// its drop-down shows it, each with the folder where it was found last (a
+// tab between). `--remove NAME` types NAME into the dialog and clicks
+// "&Remove"; `--clear` clicks "&Clear history". The dialog is opened with the
+// hot key, no file open, and cancelled at the end.
 
 #include "cli/Command.h"
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Registry.h"
 
+#include <iostream>
 #include <ostream>
 
 namespace cli {
@@ -38,6 +42,25 @@ DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
     return plan;
 }
 
+// The folder the dialog keeps for a name, as a host path where it maps to
+// one; empty when none is kept.
+String CachedFolder(Session& session, TRegistry& history, const String& name) {
+    const String folder = history.ValueExists(name) ? history.ReadString(name) : String();
+    if (folder.empty()) {
+        return folder;
+    }
+    const String native = session.ToNativePath(folder);
+    return native.empty() ? folder : native;
+}
+
+void PrintHistory(Session& session, const std::vector<String>& names, std::ostream& out) {
+    TRegistry history;
+    const bool opened = history.OpenKey(OpenHistoryKey, false);
+    for (const String& name : names) {
+        out << name << '\t' << (opened ? CachedFolder(session, history, name) : String()) << '\n';
+    }
+}
+
 int RunHistory(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     bool list = true;
     const DialogPlan plan = ParsePlan(arguments, list);
@@ -49,21 +72,40 @@ int RunHistory(Session& session, const std::vector<String>& arguments, std::ostr
         throw Exception("the hot key showed no Open File dialog");
     }
     if (list) {
-        for (const String& item : outcome.HistoryItems) {
-            out << item << '\n';
-        }
+        PrintHistory(session, outcome.HistoryItems, out);
+    } else if (plan.Buttons.front() == "&Remove" &&
+               outcome.HistoryItemsAtLastClick.size() == outcome.HistoryItems.size()) {
+        std::cerr << "pathlark: \"" << *plan.TypeName << "\" is not in the history\n";
+        return ExitNotFound;
     }
     return ExitSuccess;
 }
 
 const CommandRegistration historyCommand(Command{
-    "history", "[--remove NAME | --clear]",
-    "list the Open File dialog's history, or remove a name or all",
-    [](const std::vector<String>& arguments) {
-        bool list = true;
-        ParsePlan(arguments, list);
-    },
-    &RunHistory, &ReadsOnlyWithoutArguments});
+    .Name = "history",
+    .Synopsis = "[--remove NAME | --clear]",
+    .Summary = "list the Open File dialog's history, or remove a name or all",
+    .CheckArguments =
+        [](const std::vector<String>& arguments) {
+            bool list = true;
+            ParsePlan(arguments, list);
+        },
+    .Run = &RunHistory,
+    .Options =
+        {
+            {"--remove",
+             "NAME",
+             "type NAME into the dialog and click \"&Remove\"",
+             {Completion::HistoryNames, {}}},
+            {"--clear", "", "click \"&Clear history\"", {}},
+        },
+    .Details = "Without an option: the names as the dialog lists them, one a line, each with the "
+               "folder where it was found last (a tab between), which the next search of that "
+               "name tries first. The folder is empty when its last try there failed.\n\n"
+               "Exit status: 0 done, 1 when the NAME to remove is not in the history, 2 bad "
+               "arguments or an error the add-in reported.",
+    .ReadsOnly = &ReadsOnlyWithoutArguments,
+});
 
 } // namespace
 } // namespace cli

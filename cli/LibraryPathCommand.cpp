@@ -104,8 +104,22 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
 }
 
 const CommandRegistration libraryPathCommand(Command{
-    "library-path", "[DIR... | --clear]", "show or set the IDE's library path",
-    &CheckLibraryPathArguments, &RunLibraryPath, &ReadsOnlyWithoutArguments});
+    .Name = "library-path",
+    .Synopsis = "[DIR... | --clear]",
+    .Summary = "show or set the IDE's library path",
+    .CheckArguments = &CheckLibraryPathArguments,
+    .Run = &RunLibraryPath,
+    .Options = {{"--clear", "", "empty the library path", {}}},
+    .Details = "Without arguments: the library path, one entry a line, as the IDE keeps it "
+               "(Windows paths: / is drive Z:). With folders: they become the library path, in "
+               "that order; relative ones are taken from the current folder. A folder may also be "
+               "given in the Windows form that the listing prints. A folder holding ';', a host "
+               "folder holding '\\', one with a control character or a blank at either end, and "
+               "one that no drive reaches are refused, and the library path stays as it was; a "
+               "folder that does not exist is kept, with a warning.",
+    .Operands = {Completion::Folders, {}},
+    .ReadsOnly = &ReadsOnlyWithoutArguments,
+});
 
 } // namespace
 } // namespace cli

@@ -2,44 +2,43 @@
 // against the host's file system and a settings store in a REGEDIT4 file.
 
 #include "cli/Command.h"
+#include "cli/Help.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
 
 const char* const Version = "pathlark 4.1.0";
 
-void PrintUsage(std::ostream& out) {
-    out << "usage: pathlark [global options] COMMAND [arguments]\n"
-           "\n"
-           "Commands:\n";
-    for (const cli::Command* command : cli::Commands()) {
-        String synopsis = command->Name;
-        if (!command->Synopsis.empty()) {
-            synopsis += " " + command->Synopsis;
-        }
-        out << "  " << synopsis;
-        const std::size_t width = 30;
-        out << (synopsis.size() < width ? String(width - synopsis.size(), ' ') : String("  "))
-            << command->Summary << '\n';
-    }
-    out << "\n"
-           "Global options (before or after the command):\n"
-           "  --registry FILE   the settings store, a REGEDIT4 file (default:\n"
-           "                    $PATHLARK_REGISTRY, else $XDG_CONFIG_HOME/pathlark/registry.reg,\n"
-           "                    else ~/.config/pathlark/registry.reg)\n"
-           "  --drive L:=DIR    map drive L: to the folder DIR (Z: is / unless mapped)\n"
-           "  --help            show this help\n"
-           "  --version         show the version\n";
+// One line naming the problem, one pointing to the help.
+int UsageFailure(const String& message, const String& commandName) {
+    std::cerr << "pathlark: " << message << '\n' << cli::HelpHint(commandName) << '\n';
+    return cli::ExitFailure;
 }
 
-int UsageFailure(const String& message) {
-    std::cerr << "pathlark: " << message << "\n\n";
-    PrintUsage(std::cerr);
-    return cli::ExitFailure;
+int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
+    if (command.CheckArguments) {
+        command.CheckArguments(options.Arguments);
+    }
+    if (command.RunWithoutIde) {
+        return command.RunWithoutIde(options.Arguments, std::cout);
+    }
+    cli::Session session(options, command.ReadsOnly && command.ReadsOnly(options.Arguments));
+    int status = command.Run(session, options.Arguments, std::cout);
+    std::cout.flush();
+    session.Finish();
+    if (session.ErrorsReported()) {
+        status = cli::ExitFailure;
+    }
+    // The IDE is shut down and the store saved: what is left is memory that
+    // the process gives back as it ends, not freed piece by piece.
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
 }
 
 } // namespace
@@ -50,37 +49,32 @@ int main(int argc, char** argv) {
     try {
         options = cli::ParseCommandLine(arguments);
     } catch (const cli::UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailure(error.what(), String());
+    }
+    const cli::Command* command =
+        options.Command.empty() ? nullptr : cli::FindCommand(options.Command);
+    if (!options.Command.empty() && command == nullptr) {
+        return UsageFailure("unknown command \"" + options.Command + "\"", String());
     }
     if (options.Help) {
-        PrintUsage(std::cout);
+        if (command != nullptr) {
+            cli::PrintCommandHelp(*command, std::cout);
+        } else {
+            cli::PrintOverview(std::cout);
+        }
         return cli::ExitSuccess;
     }
     if (options.Version) {
         std::cout << Version << '\n';
         return cli::ExitSuccess;
     }
-    if (options.Command.empty()) {
-        return UsageFailure("no command given");
-    }
-    const cli::Command* command = cli::FindCommand(options.Command);
     if (command == nullptr) {
-        return UsageFailure("unknown command \"" + options.Command + "\"");
+        return UsageFailure("no command given", String());
     }
     try {
-        if (command->CheckArguments) {
-            command->CheckArguments(options.Arguments);
-        }
-        cli::Session session(options, command->ReadsOnly && command->ReadsOnly(options.Arguments));
-        int status = command->Run(session, options.Arguments, std::cout);
-        std::cout.flush();
-        session.Finish();
-        if (session.ErrorsReported()) {
-            status = cli::ExitFailure;
-        }
-        return status;
+        return RunCommand(*command, options);
     } catch (const cli::UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailure(error.what(), command->Name);
     } catch (const Exception& error) {
         std::cerr << "pathlark: " << error.Message() << '\n';
         return cli::ExitFailure;

@@ -13,19 +13,25 @@ namespace cli {
 namespace {
 
 const CommandRegistration menu(Command{
-    "menu", "", "list the items of the IDE's Tools menu", NoArguments("menu"),
-    [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
-        TMenuItem* tools = session.Ide().MainForm()->ToolsMenu();
-        for (int index = 0; tools != nullptr && index < tools->Count(); ++index) {
-            TMenuItem* item = tools->Items(index);
-            out << item->Name() << '\t' << item->Caption() << '\t'
-                << ShortCutToText(item->ShortCut()) << '\t'
-                << (item->Visible() ? "visible" : "hidden") << '\t'
-                << (item->Enabled() ? "enabled" : "disabled") << '\n';
-        }
-        return ExitSuccess;
-    },
-    &AlwaysReadsOnly});
+    .Name = "menu",
+    .Summary = "list the items of the IDE's Tools menu",
+    .CheckArguments = NoArguments("menu"),
+    .Run =
+        [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
+            TMenuItem* tools = session.Ide().MainForm()->ToolsMenu();
+            for (int index = 0; tools != nullptr && index < tools->Count(); ++index) {
+                TMenuItem* item = tools->Items(index);
+                out << item->Name() << '\t' << item->Caption() << '\t'
+                    << ShortCutToText(item->ShortCut()) << '\t'
+                    << (item->Visible() ? "visible" : "hidden") << '\t'
+                    << (item->Enabled() ? "enabled" : "disabled") << '\n';
+            }
+            return ExitSuccess;
+        },
+    .Details = "One item a line, in menu order: its name, caption, shortcut (empty for none), "
+               "visible or hidden, enabled or disabled, separated by tabs.",
+    .ReadsOnly = &AlwaysReadsOnly,
+});
 
 } // namespace
 } // namespace cli

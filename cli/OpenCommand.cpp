@@ -1,27 +1,46 @@
 // `pathlark open NAME` and `pathlark open --at FILE:LINE:COL[-ENDCOL]`: the
-// add-in's first job, played as a user would. With --at the IDE opens FILE,
-// puts the cursor at LINE and COL (or selects COL to ENDCOL of that line) and
-// the hot key is pressed in its edit window; with NAME the hot key is
-// pressed with no file open and NAME is typed into the Open File dialog.
-// While the dialog stays open the user accepts the name with Ok once, then
-// gives up with Cancel.
+// add-in's first job, played as a user would. With --at the IDE opens FILE
+// (or, with --stdin, a buffer of that name holding the text read from
+// standard input, as an editor's unsaved buffer), puts the cursor at LINE
+// and COL (or selects COL to ENDCOL of that line) and the hot key is pressed
+// in its edit window; with NAME the hot key is pressed with no file open and
+// NAME is typed into the Open File dialog. While the dialog stays open the
+// user accepts the name with Ok once, then gives up with Cancel.
 //
 // Prints the file the IDE was asked to open as an absolute host path; exit
 // status 1 with `pathlark: "NAME" not found` when nothing was found.
+//
+// --explain writes on standard error, as the search runs, every folder in
+// the order searched with the names tried there, then the result. --all
+// prints every file the search finds, in search order, the first being what
+// the hot key opens; the file system answers each one as not there, so that
+// the add-in's own search goes on to its end, and the store (the history)
+// is left as it was. On a terminal, standard error shows a status line while
+// a search runs (PATHLARK_STATUS_DELAY: milliseconds before it appears,
+// default 300).
 
 #include "cli/Command.h"
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
+#include "cli/SearchWatch.h"
 #include "cli/Session.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/EditorManager.h"
+#include "platform/ide/IdeSettings.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/vcl/Registry.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -33,24 +52,30 @@ struct EditorPosition {
     Integer EndColumn = 0; // 0: no selection
 };
 
-Integer PositiveNumber(const String& text, const String& what, const String& argument) {
+// The editor keeps a column in 16 bits.
+constexpr Integer LargestColumn = ide::MaxEditorColumn;
+// An editor's buffer handed over on standard input is refused beyond this.
+constexpr std::size_t LargestBuffer = 16 * 1024 * 1024;
+
+Integer PositiveNumber(const String& text, const String& what, const String& argument,
+                       Integer largest) {
     Integer value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 1) {
-        throw UsageError("--at " + argument + ": " + what + " must be a number from 1");
+    if (text.empty() || error != std::errc() || stop != end || value < 1 || value > largest) {
+        throw UsageError("--at " + argument + ": " + what + " must be a number from 1 to " +
+                         std::to_string(largest));
     }
     return value;
 }
 
-// The editor's positions hold a column of at most ide::MaxEditorColumn; a
+// The editor's positions hold a column of at most LargestColumn bytes; a
 // selection's cursor stands after its last character.
 void CheckColumns(const EditorPosition& position, const String& argument) {
     const Integer last = position.EndColumn != 0 ? position.EndColumn + 1 : position.Column;
-    if (last > ide::MaxEditorColumn) {
-        throw UsageError("--at " + argument + ": the column is out of range; the editor's " +
-                         "columns go up to " +
-                         std::to_string(ide::MaxEditorColumn - (position.EndColumn != 0 ? 1 : 0)));
+    if (last > LargestColumn) {
+        throw UsageError("--at " + argument + ": the column is out of range: in bytes it lies " +
+                         "beyond the editor's last column, " + std::to_string(LargestColumn));
     }
 }
 
@@ -67,17 +92,17 @@ EditorPosition ParsePosition(const String& argument) {
     EditorPosition position;
     position.File = argument.substr(0, lineColon);
     position.Line = PositiveNumber(argument.substr(lineColon + 1, columnColon - lineColon - 1),
-                                   "LINE", argument);
+                                   "LINE", argument, std::numeric_limits<Integer>::max());
     String columns = argument.substr(columnColon + 1);
     if (const auto dash = columns.find('-'); dash != String::npos) {
-        position.EndColumn = PositiveNumber(columns.substr(dash + 1), "ENDCOL", argument);
+        position.EndColumn =
+            PositiveNumber(columns.substr(dash + 1), "ENDCOL", argument, LargestColumn - 1);
         columns.resize(dash);
     }
-    position.Column = PositiveNumber(columns, "COL", argument);
+    position.Column = PositiveNumber(columns, "COL", argument, LargestColumn);
     if (position.EndColumn != 0 && position.EndColumn < position.Column) {
         throw UsageError("--at " + argument + ": ENDCOL lies before COL");
     }
-    CheckColumns(position, argument);
     return position;
 }
 
@@ -85,6 +110,9 @@ struct OpenArguments {
     std::optional<String> Name;
     std::optional<EditorPosition> At;
     std::optional<String> Project;
+    bool Explain = false;
+    bool All = false;
+    bool BufferOnStandardInput = false;
 };
 
 OpenArguments ParseArguments(const std::vector<String>& arguments) {
@@ -100,6 +128,12 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
                 throw UsageError("--project needs a file name");
             }
             parsed.Project = *project;
+        } else if (arguments[index] == "--explain") {
+            parsed.Explain = true;
+        } else if (arguments[index] == "--all") {
+            parsed.All = true;
+        } else if (arguments[index] == "--stdin") {
+            parsed.BufferOnStandardInput = true;
         } else if (!arguments[index].empty() && arguments[index][0] == '-') {
             throw UsageError("open: unknown option " + arguments[index]);
         } else if (parsed.Name) {
@@ -113,6 +147,9 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
     }
     if (parsed.Name) {
         CheckNameArgument(*parsed.Name, "open");
+    }
+    if (parsed.BufferOnStandardInput && !parsed.At) {
+        throw UsageError("--stdin goes with --at FILE:LINE:COL");
     }
     return parsed;
 }
@@ -151,16 +188,39 @@ EditorPosition InBytes(EditorPosition position, const String& line) {
     return position;
 }
 
-// Opens the file in the IDE's editor with the cursor, or the selection, in
-// place; answers its edit window.
-HWND OpenAtPosition(Session& session, EditorPosition position) {
+// The whole of standard input, refused beyond LargestBuffer.
+String ReadStandardInput() {
+    String text;
+    char block[65536];
+    while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > LargestBuffer) {
+            throw Exception("the buffer on standard input is larger than " +
+                            std::to_string(LargestBuffer / (1024 * 1024)) + " MiB");
+        }
+    }
+    if (std::cin.bad()) {
+        throw Exception("cannot read the buffer from standard input");
+    }
+    return text;
+}
+
+// Opens the file in the IDE's editor, or a buffer of that name with the
+// text given, with the cursor, or the selection, in place; answers its edit
+// window.
+HWND OpenAtPosition(Session& session, EditorPosition position, const std::optional<String>& text) {
     const String native = AbsoluteNativePath(position.File);
-    if (!std::filesystem::is_regular_file(std::filesystem::path(native))) {
+    if (!text && !std::filesystem::is_regular_file(std::filesystem::path(native))) {
         throw Exception("cannot open \"" + position.File + "\": not a file");
     }
     const String fileName = session.ToWindowsPath(native);
+    if (fileName.empty()) {
+        throw Exception("\"" + position.File + "\" lies on no drive of the IDE");
+    }
     ide::EditorManager& editors = session.Ide().Editors();
-    if (fileName.empty() || !editors.OpenFile(fileName)) {
+    if (text) {
+        editors.OpenBuffer(fileName, *text);
+    } else if (!editors.OpenFile(fileName)) {
         throw Exception("the IDE cannot open \"" + position.File + "\"");
     }
     // Columns count characters; the editor counts the bytes of its 8-bit
@@ -178,6 +238,33 @@ HWND OpenAtPosition(Session& session, EditorPosition position) {
     return editors.ViewWindow(fileName, 1);
 }
 
+// The dialog's history as the store holds it: each name and its folder.
+SearchExplainer::History ReadHistory() {
+    SearchExplainer::History history;
+    TRegistry registry;
+    if (registry.OpenKey(ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory", false)) {
+        TStringList names;
+        registry.GetValueNames(names);
+        for (Integer i = 0; i < names.Count(); ++i) {
+            history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
+        }
+    }
+    return history;
+}
+
+std::chrono::milliseconds StatusLineDelay() {
+    const char* text = std::getenv("PATHLARK_STATUS_DELAY");
+    Integer value = 0;
+    if (text != nullptr && *text != 0) {
+        const char* end = text + std::char_traits<char>::length(text);
+        const auto [stop, error] = std::from_chars(text, end, value);
+        if (error == std::errc() && stop == end && value >= 0) {
+            return std::chrono::milliseconds(value);
+        }
+    }
+    return std::chrono::milliseconds(300);
+}
+
 int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     const OpenArguments parsed = ParseArguments(arguments);
     if (parsed.Project) {
@@ -186,42 +273,138 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 
     HWND window = nullptr;
     if (parsed.At) {
-        window = OpenAtPosition(session, *parsed.At);
+        std::optional<String> text;
+        if (parsed.BufferOnStandardInput) {
+            text = ReadStandardInput();
+        }
+        window = OpenAtPosition(session, *parsed.At, text);
     } else {
         window = ShowMainWindow(session);
     }
     const std::size_t ownRequests = session.Ide().Editors().OpenRequests().size();
 
+    const NativePathOf nativePath = [&session](const String& windowsPath) {
+        return session.ToNativePath(ExpandFileName(windowsPath));
+    };
+    std::unique_ptr<SearchExplainer> explainer;
+    if (parsed.Explain) {
+        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory);
+    }
+    std::unique_ptr<MatchCollector> collector;
+    if (parsed.All) {
+        collector = std::make_unique<MatchCollector>(nativePath);
+        session.KeepStoreAsItWas();
+    }
+    std::unique_ptr<SearchStatusLine> statusLine;
+    if (!parsed.Explain) {
+        statusLine =
+            std::make_unique<SearchStatusLine>(STDERR_FILENO, StatusLineDelay(), nativePath);
+    }
+    SearchWatch watch(explainer.get(), collector.get(),
+                      statusLine && statusLine->Enabled() ? statusLine.get() : nullptr);
+
     DialogPlan plan;
     plan.TypeName = parsed.Name;
     plan.Buttons = {"Ok", "Cancel"};
+    plan.WhenIdle = [&watch] { watch.SearchEnded(); };
+    if (explainer || collector) {
+        // The search that ran at the start is the one shown: not again.
+        plan.SkipOk = [&watch] { return watch.Searched(); };
+    }
     const DialogOutcome outcome = PressHotKeyAndWorkDialog(session, window, plan);
+    watch.SearchEnded();
 
     if (session.ErrorsReported()) {
         return ExitFailure;
     }
+    String opened;
     const std::vector<String>& requests = session.Ide().Editors().OpenRequests();
-    if (requests.size() > ownRequests) {
-        for (std::size_t index = ownRequests; index < requests.size(); ++index) {
-            out << session.ToNativePath(ExpandFileName(requests[index])) << '\n';
+    for (std::size_t index = ownRequests; index < requests.size(); ++index) {
+        opened = session.ToNativePath(ExpandFileName(requests[index]));
+        out << opened << '\n';
+    }
+    if (collector) {
+        for (const String& match : collector->Matches()) {
+            out << match << '\n';
         }
+    }
+    if (explainer) {
+        std::vector<String> found = collector ? collector->Matches() : std::vector<String>();
+        if (!opened.empty()) {
+            found.push_back(opened);
+        }
+        for (const String& file : found) {
+            std::cerr << "found\t" << file << '\n';
+        }
+        if (found.empty()) {
+            std::cerr << "not found\n";
+        }
+    }
+    if (!opened.empty() || (collector && !collector->Matches().empty())) {
         return ExitSuccess;
     }
     if (!outcome.DialogShown) {
         throw Exception("the hot key showed no Open File dialog");
     }
-    if (outcome.SearchedNames.empty() || outcome.SearchedNames.back().empty()) {
+    const String searched =
+        outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
+    if (searched.empty()) {
         std::cerr << "pathlark: no name to search for\n";
     } else {
-        std::cerr << "pathlark: \"" << outcome.SearchedNames.back() << "\" not found\n";
+        std::cerr << "pathlark: \"" << searched << "\" not found\n";
     }
     return ExitNotFound;
 }
 
 const CommandRegistration openCommand(Command{
-    "open", "NAME | --at FILE:LINE:COL[-ENDCOL] [--project FILE]",
-    "find and open a file as the hot key does; print its path",
-    [](const std::vector<String>& arguments) { ParseArguments(arguments); }, &RunOpen});
+    .Name = "open",
+    .Synopsis = "NAME [--project FILE] [--explain] [--all]\n"
+                "--at FILE:LINE:COL[-ENDCOL] [--stdin] [--project FILE] [--explain] [--all]",
+    .Summary = "find and open a file as the hot key does; print its path",
+    .CheckArguments = [](const std::vector<String>& arguments) { ParseArguments(arguments); },
+    .Run = &RunOpen,
+    .Options =
+        {
+            {"--at",
+             "FILE:LINE:COL[-ENDCOL]",
+             "open FILE in the editor with the cursor at LINE and COL (from 1, in characters, a "
+             "tab counting as one), or with COL to ENDCOL of that line selected, and press the "
+             "hot key there",
+             {Completion::Files, {}}},
+            {"--stdin",
+             "",
+             "with --at: the editor's text is read from standard input (an editor's unsaved "
+             "buffer); FILE only names it",
+             {}},
+            {"--project",
+             "FILE",
+             "make FILE the IDE's current project, for %PROJECTDIR%",
+             {Completion::Files, {}}},
+            {"--explain",
+             "",
+             "on standard error, every folder in the order searched, with its mark and the "
+             "names tried there, then the result",
+             {}},
+            {"--all",
+             "",
+             "print every match in search order (the first is what the hot key opens); nothing "
+             "is opened and the history is left alone",
+             {}},
+        },
+    .Details =
+        "NAME is typed into the Open File dialog with no file open. The file found is printed "
+        "as an absolute path and its folder is kept in the history, tried first the next time "
+        "(see 'pathlark history').\n\n"
+        "Where it searches, stopping at the first match: the folder kept for the name in the "
+        "history, then each folder of the IDE's library path (not below it), then each folder "
+        "of the custom search path (below it where it is marked so); in each, the name as "
+        "given, then with each extension of \"Extensions\". After a change of the paths, "
+        "'pathlark history --remove NAME' forgets the folder kept; --explain shows where it "
+        "looked.\n\n"
+        "Exit status: 0 found, 1 not found or no name at the position, 2 bad arguments or an "
+        "error the add-in reported.",
+    .Operands = {Completion::HistoryNames, {}},
+});
 
 } // namespace
 } // namespace cli

@@ -97,11 +97,17 @@ public:
     bool React(win32::ScriptedUser& user) {
         HWND dialog = Dialog();
         if (dialog == nullptr) {
+            if (FOutcome.DialogShown && FPlan.WhenIdle) {
+                FPlan.WhenIdle();
+            }
             return false;
         }
         FOutcome.DialogShown = true;
         if (!DialogIdle()) {
             return false;
+        }
+        if (FPlan.WhenIdle) {
+            FPlan.WhenIdle();
         }
         if (!FStarted) {
             if (!FieldHasFocus()) {
@@ -109,6 +115,7 @@ public:
             }
             FStarted = true;
             FOutcome.HistoryItems = ListItems(Field());
+            FOutcome.StartText = WindowText(Field());
             if (FPlan.TypeName && !FPlan.TypeName->empty()) {
                 // The dialog may complete the typed text from its history;
                 // Delete cuts the completed rest that stands selected.
@@ -116,10 +123,17 @@ public:
                 return true;
             }
         }
+        if (FNextButton < FPlan.Buttons.size() && FPlan.Buttons[FNextButton] == "Ok" &&
+            FPlan.SkipOk && FPlan.SkipOk()) {
+            ++FNextButton;
+        }
         if (FNextButton >= FPlan.Buttons.size()) {
             return false;
         }
         const String caption = FPlan.Buttons[FNextButton++];
+        if (FNextButton == FPlan.Buttons.size()) {
+            FOutcome.HistoryItemsAtLastClick = ListItems(Field());
+        }
         if (caption == "Ok") {
             FOutcome.SearchedNames.push_back(WindowText(Field()));
         }

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,12 +25,22 @@ struct DialogPlan {
     // The buttons clicked, in order, by caption ("Ok", "Cancel", "&Remove",
     // "&Clear history").
     std::vector<String> Buttons;
+    // When set and answering true at its turn, Ok is not clicked (a search
+    // has run already and is not to be repeated).
+    std::function<bool()> SkipOk;
+    // Told each time the user finds the dialog idle again, or gone.
+    std::function<void()> WhenIdle;
 };
 
 struct DialogOutcome {
     bool DialogShown = false;
     // The items of the field's drop-down list when the dialog had started.
     std::vector<String> HistoryItems;
+    // The field's text when the dialog had started.
+    String StartText;
+    // The items when the last button of the plan was clicked, after what the
+    // buttons before it did.
+    std::vector<String> HistoryItemsAtLastClick;
     // The field's text each time Ok was clicked: the name searched.
     std::vector<String> SearchedNames;
 };

@@ -10,15 +10,20 @@ namespace cli {
 namespace {
 
 const CommandRegistration packages(Command{
-    "packages", "", "list the packages the IDE loaded, with their descriptions",
-    NoArguments("packages"),
-    [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
-        for (const ide::LoadedPackage& package : session.Ide().Packages()) {
-            out << package.NativePath << '\t' << package.Description << '\n';
-        }
-        return ExitSuccess;
-    },
-    &AlwaysReadsOnly});
+    .Name = "packages",
+    .Summary = "list the packages the IDE loaded, with their descriptions",
+    .CheckArguments = NoArguments("packages"),
+    .Run =
+        [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
+            for (const ide::LoadedPackage& package : session.Ide().Packages()) {
+                out << package.NativePath << '\t' << package.Description << '\n';
+            }
+            return ExitSuccess;
+        },
+    .Details = "One package a line: its file, a tab, its description. Every run installs the "
+               "add-in's package in the IDE's \"Known Packages\" first.",
+    .ReadsOnly = &AlwaysReadsOnly,
+});
 
 } // namespace
 } // namespace cli

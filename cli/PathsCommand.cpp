@@ -216,10 +216,13 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 }
 
 const CommandRegistration pathsCommand(Command{
-    "paths", "[library|custom [ACTION ARGUMENTS]]",
-    "list or edit the library path and the custom search path in the configuration form",
-    [](const std::vector<String>& arguments) { ParsePaths(arguments); }, &RunPaths,
-    &ReadsOnlyWithoutArguments});
+    .Name = "paths",
+    .Synopsis = "[library|custom [ACTION ARGUMENTS]]",
+    .Summary = "list or edit the library path and the custom search path in the configuration form",
+    .CheckArguments = [](const std::vector<String>& arguments) { ParsePaths(arguments); },
+    .Run = &RunPaths,
+    .ReadsOnly = &ReadsOnlyWithoutArguments,
+});
 
 } // namespace
 } // namespace cli

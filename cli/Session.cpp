@@ -25,7 +25,16 @@ String PackageNativePath() {
     if (error) {
         throw Exception("cannot find the program's own folder: " + error.message());
     }
-    return (program.parent_path() / PackageFileName).string();
+    const std::filesystem::path beside = program.parent_path() / PackageFileName;
+#ifdef PATHLARK_PACKAGE_FOLDER
+    // Installed, the package lies in a folder of its own.
+    if (!std::filesystem::exists(beside, error)) {
+        return (program.parent_path() / PATHLARK_PACKAGE_FOLDER / PackageFileName)
+            .lexically_normal()
+            .string();
+    }
+#endif
+    return beside.string();
 }
 
 Session::Session(const GlobalOptions& options, bool readsOnly)
@@ -76,7 +85,7 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
             if (FStore->Locked()) {
                 throw; // locked, but the store could not be read again
             }
-            FSaves = false;
+            FKeepStore = true;
         }
     }
 
@@ -110,9 +119,10 @@ String Session::ToNativePath(const String& windowsPath) const {
 
 void Session::Finish() {
     FIde->Shutdown();
-    if (FSaves) {
+    if (!FKeepStore) {
         FStore->SaveIfChanged();
     }
+    FStore->Close();
 }
 
 bool Session::ErrorsReported() const {

@@ -38,8 +38,12 @@ public:
     String ToWindowsPath(const String& nativePath) const;
     String ToNativePath(const String& windowsPath) const;
 
-    // Shuts the IDE down and saves the store when it changed.
+    // Shuts the IDE down, saves the store when it changed (unless the
+    // command asked to keep it as it was) and gives up the store's lock, so
+    // that the process may then end without unwinding.
     void Finish();
+    // The store is not saved, whatever the IDE changed in it.
+    void KeepStoreAsItWas() { FKeepStore = true; }
     // Whether the add-in or a package reported an error to the IDE.
     bool ErrorsReported() const;
 
@@ -50,11 +54,12 @@ private:
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
     std::unique_ptr<ide::Ide> FIde;
     bool FErrorsReported = false;
-    // False for a reading command on a store it cannot write.
-    bool FSaves = true;
+    // Also set for a reading command on a store it cannot write.
+    bool FKeepStore = false;
 };
 
-// Where the add-in's package lies: next to the running program.
+// Where the add-in's package lies: next to the running program, as built,
+// else where the install put it, relative to the program.
 String PackageNativePath();
 
 } // namespace cli

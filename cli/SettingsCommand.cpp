@@ -129,11 +129,14 @@ int RunSettings(Session& session, const std::vector<String>& arguments, std::ost
 }
 
 const CommandRegistration settingsCommand(Command{
-    "settings",
-    "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] [--options on|off]",
-    "show or change the configuration form's other settings",
-    [](const std::vector<String>& arguments) { ParseSettings(arguments); }, &RunSettings,
-    &ReadsOnlyWithoutArguments});
+    .Name = "settings",
+    .Synopsis = "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] "
+                "[--options on|off]",
+    .Summary = "show or change the configuration form's other settings",
+    .CheckArguments = [](const std::vector<String>& arguments) { ParseSettings(arguments); },
+    .Run = &RunSettings,
+    .ReadsOnly = &ReadsOnlyWithoutArguments,
+});
 
 } // namespace
 } // namespace cli

@@ -336,7 +336,6 @@ object frmTestHookTemplate: TfrmTestHookTemplate
             Hint = 'Delete highlighted folder from path'
             TabOrder = 0
             TabStop = False
-            NumGlyphs = 2
             OnClick = btDeleteClick
           end
         end

@@ -119,7 +119,7 @@ void TOpenForm::ProcessPendingMessages() {
 }
 
 bool TOpenForm::SearchMustStop() const {
-    return FAbortSearch || ModalResult() != mrNone;
+    return FAbortSearch || (FormState().Contains(fsModal) && ModalResult() != mrNone);
 }
 
 void TOpenForm::CheckAbort() {
@@ -133,6 +133,12 @@ bool TOpenForm::Locate() {
     FAbortSearch = false;
     FEntered.clear();
     FCandidates.clear();
+    struct TLocating {
+        bool& Flag;
+        bool Saved;
+        ~TLocating() { Flag = Saved; }
+    } locating{FLocating, FLocating};
+    FLocating = true;
     bool result = false;
     FindAnimate->SetOpen(true);
     FindAnimate->SetActive(true);
@@ -177,6 +183,9 @@ bool TOpenForm::Locate() {
 bool TOpenForm::LocateFileDir(const String& Name, String Folder, bool Recurse) {
     if (!Folder.empty() && Folder.back() != '\\') {
         Folder += '\\';
+    }
+    if (!FLocating) {
+        FEntered.clear(); // a walk of its own, outside a complete search
     }
     return Recurse ? LocateFileBelow(Name, Folder) : LocateFile(Name, Folder);
 }

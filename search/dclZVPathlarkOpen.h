@@ -111,4 +111,5 @@ private:
     // The folders the running search has entered, as the file system
     // identifies them.
     std::unordered_set<String> FEntered;
+    bool FLocating = false; // within Locate
 };

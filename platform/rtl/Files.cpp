@@ -23,6 +23,7 @@ struct FindState {
     String folderText; // as the caller wrote it, '/' turned into '\'
     WindowsPath folder;
     std::unique_ptr<OpenFolder> open;
+    const FileSystem* fileSystem = nullptr; // the one that listed it
 };
 
 FileObserver::~FileObserver() = default;
@@ -77,7 +78,8 @@ const rtl::OpenFolder* OpenParentOf(const rtl::WindowsPath& path) {
     auto& listings = OpenListings();
     for (auto it = listings.rbegin(); it != listings.rend(); ++it) {
         const auto state = it->lock();
-        if (state && state->open && state->folder.drive == path.drive &&
+        if (state && state->open && state->fileSystem == &rtl::CurrentFileSystem() &&
+            state->folder.drive == path.drive &&
             state->folder.names.size() + 1 == path.names.size() &&
             SameNames(state->folder, path, state->folder.names.size())) {
             return state->open.get();
@@ -146,11 +148,19 @@ bool AnswerFromNewestListing(const String& text, const rtl::FileEntry*& found) {
         return false;
     }
     const rtl::FileSystem& fileSystem = rtl::CurrentFileSystem();
+    if (&fileSystem != newest->fileSystem) {
+        return false;
+    }
+    // As a lookup resolves a name: the exact spelling first, else the first
+    // one in listing order that matches without regard to case.
     found = nullptr;
     for (const rtl::FileEntry& entry : newest->entries) {
-        if (SameNameAs(fileSystem, entry.name, name)) {
+        if (entry.name.size() == name.size() && entry.name.compare(0, name.size(), name) == 0) {
             found = &entry;
-            break;
+            return true;
+        }
+        if (found == nullptr && SameNameAs(fileSystem, entry.name, name)) {
+            found = &entry;
         }
     }
     return true;
@@ -286,6 +296,7 @@ Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
             }
         }
         state->listing = true;
+        state->fileSystem = &fileSystem;
         state->folderText = std::move(text);
         state->folder = std::move(folder);
         OpenListings().push_back(state);

@@ -10,6 +10,11 @@ ButtonGlyph::ButtonGlyph() : FGlyph(std::make_unique<TBitmap>()) {}
 
 void ButtonGlyph::SetGlyph(const TBitmap* value) {
     FGlyph->Assign(value);
+    // A picture of square images side by side holds that many states.
+    const Integer height = FGlyph->Height();
+    if (height > 0 && FGlyph->Width() % height == 0) {
+        SetNumGlyphs(FGlyph->Width() / height);
+    }
 }
 
 void ButtonGlyph::SetNumGlyphs(TNumGlyphs value) {

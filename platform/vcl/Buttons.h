@@ -19,6 +19,8 @@ class ButtonGlyph {
 public:
     ButtonGlyph();
     TBitmap* Glyph() const { return FGlyph.get(); }
+    // Copies the picture; when it is as wide as a whole number of squares,
+    // NumGlyphs becomes that number.
     void SetGlyph(const TBitmap* value);
     TNumGlyphs NumGlyphs() const { return FNumGlyphs; }
     void SetNumGlyphs(TNumGlyphs value);

@@ -536,6 +536,7 @@ void TAnimate::DoOpen() {
 void TAnimate::DoClose() {
     FOpen = false;
     FActive = false;
+    UpdateTimer();
     if (OnClose) {
         OnClose(this);
     }
@@ -567,6 +568,7 @@ void TAnimate::Play(Integer fromFrame, Integer toFrame, Integer count) {
     FCurrentFrame = FPlayFrom;
     if (!FActive) {
         FActive = true;
+        UpdateTimer();
         if (OnStart) {
             OnStart(this);
         }
@@ -578,6 +580,7 @@ void TAnimate::Stop() {
         return;
     }
     FActive = false;
+    UpdateTimer();
     if (OnStop) {
         OnStop(this);
     }
@@ -590,6 +593,22 @@ void TAnimate::Seek(Integer frame) {
 
 void TAnimate::Reset() {
     Seek(1);
+}
+
+void TAnimate::UpdateTimer() {
+    if (!HandleAllocated()) {
+        return;
+    }
+    if (FActive) {
+        SetTimer(Handle(), FrameTimerId, FrameInterval, nullptr);
+    } else {
+        KillTimer(Handle(), FrameTimerId);
+    }
+}
+
+void TAnimate::CreateWindowHandleDone() {
+    TWinControl::CreateWindowHandleDone();
+    UpdateTimer();
 }
 
 void TAnimate::NextFrame() {

@@ -159,7 +159,8 @@ enum TCommonAVI {
 // The animation control. A clip (one of the system's, CommonAVI) is opened
 // (OnOpen) when chosen, or with Open, and closed (OnClose) with Open false;
 // Active plays it (OnStart) and stops it (OnStop), opening it first when
-// needed. Frames advance with the timer messages of its window.
+// needed. While it plays, a timer of its window (FrameInterval units of the
+// message clock) shows the next frame on each tick.
 class TAnimate : public TWinControl {
 public:
     explicit TAnimate(TComponent* AOwner);
@@ -200,11 +201,16 @@ public:
     TNotifyEvent OnStart;
     TNotifyEvent OnStop;
 
+    static constexpr unsigned FrameTimerId = 1;
+    static constexpr UINT FrameInterval = 4;
+
 protected:
     void Loaded() override;
     void DefaultHandler(TMessage& Message) override;
+    void CreateWindowHandleDone() override;
 
 private:
+    void UpdateTimer();
     bool HasClip() const { return FCommonAVI != aviNone || !FFileName.empty(); }
     void DoOpen();
     void DoClose();

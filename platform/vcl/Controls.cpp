@@ -1218,6 +1218,25 @@ bool TWinControl::IsMenuKey(Word key, TShiftState shift) {
 }
 
 void TWinControl::RegisterBuiltInHandlers() {
+    // The context menu, asked for by the keyboard (the point -1, -1: the
+    // menu shows at the control's top left) or by the system: the pop-up
+    // menu of this control or of the nearest parent that has one.
+    SetMessageHandler(WM_CONTEXTMENU, [this](TMessage& m) {
+        for (TControl* control = this; control; control = control->Parent()) {
+            TPopupMenu* menu = control->PopupMenu();
+            if (menu && menu->AutoPopup()) {
+                TPoint point = Point(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+                if (point.X == -1 && point.Y == -1) {
+                    point = ClientToScreen(Point(0, 0));
+                }
+                menu->SetPopupComponent(this);
+                menu->Popup(point.X, point.Y);
+                m.Result = 1;
+                return;
+            }
+        }
+        m.Result = 0;
+    });
     SetMessageHandler(CN_KEYDOWN, [this](TMessage& m) {
         auto key = static_cast<Word>(m.WParam);
         const TShiftState shift = KeyboardShiftState();

@@ -207,7 +207,9 @@ public:
     }
 
     // Takes and handles every message that is queued or due now, then
-    // returns.
+    // returns; the message clock then moves on by one unit (the time the
+    // caller's work between two yields takes), so timers keep coming due
+    // while it works.
     void ProcessMessages();
     // Handles one message; when none is there, waits for input in the window
     // of `waiting` (win32::EInputExhausted when none can come).

@@ -10,7 +10,10 @@
 // ones it was read with, and only once those times are older than the
 // timestamp granularity, so that a change within the same clock tick cannot
 // hide. Attributes are read afresh on every lookup. The cache is bounded by
-// the number of names it holds and drops the least recently used folders.
+// the number of names it holds (50,000 unless set) and drops the least
+// recently used folders. Listings of whole folders (FindFirst with a
+// wildcard) do not go through it: they read the folder afresh, relative to
+// the open parent folder when there is one.
 // Like the rest of the platform it is used from one thread.
 
 #include "platform/rtl/FileSystem.h"
@@ -99,7 +102,7 @@ private:
     std::map<char, std::pair<String, String>> FDrives; // letter -> (folder, real folder)
     std::list<String> FRecent;                         // most recently used first
     std::unordered_map<String, std::unique_ptr<Listing>> FCache;
-    std::size_t FLimit = 250000;
+    std::size_t FLimit = 50000;
     bool FCaching = true;
     ListingCacheStatistics FStatistics;
     std::function<Int64()> FClock;

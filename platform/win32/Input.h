@@ -36,6 +36,7 @@ inline constexpr WORD VK_DOWN = 0x28;
 inline constexpr WORD VK_INSERT = 0x2D;
 inline constexpr WORD VK_DELETE = 0x2E;
 inline constexpr WORD VK_LWIN = 0x5B;
+inline constexpr WORD VK_APPS = 0x5D; // the context-menu key
 inline constexpr WORD VK_NUMPAD0 = 0x60;
 inline constexpr WORD VK_MULTIPLY = 0x6A;
 inline constexpr WORD VK_ADD = 0x6B;

@@ -40,6 +40,7 @@ inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_GETICON = 0x007F;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_NCCREATE = 0x0081;
@@ -166,7 +167,8 @@ void WaitForInput(HWND window);
 std::size_t QueuedMessageCount();
 // The number of timers running (tests).
 std::size_t TimerCount();
-// Advances the message clock as if time passed without input (tests).
+// Advances the message clock as if time passed without input (the
+// application's work between two yields; tests).
 void AdvanceMessageClock(DWORD units);
 
 } // namespace win32

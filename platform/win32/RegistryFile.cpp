@@ -793,6 +793,10 @@ void RegistryFileSession::Unlock() {
     FLockDescriptor = -1;
 }
 
+void RegistryFileSession::Close() {
+    Unlock();
+}
+
 void RegistryFileSession::LockAndReload() {
     Lock();
     Load();

@@ -95,6 +95,9 @@ public:
     // Saves only when the hive's text differs from the file's; true when it
     // saved.
     bool SaveIfChanged();
+    // Gives up the lock (removing the lock file) before the session ends;
+    // the session only reads from then on.
+    void Close();
 
 private:
     void Load();

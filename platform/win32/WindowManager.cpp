@@ -2,6 +2,7 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/Hooks.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManagerInternals.h"
 
@@ -1282,6 +1283,26 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == 0x73 /* F4 */ && (lParam & (1 << 29))) {
             HWND top = TopLevelOf(window);
             SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        // Shift+F10 asks for the context menu as the context-menu key does.
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS) {
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        // Unhandled, the request goes up to the parent window.
+        if (HWND parent = GetParent(window);
+            parent && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD)) {
+            return SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
         }
         return 0;
     case WM_WINDOWPOSCHANGED: {

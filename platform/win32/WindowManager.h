@@ -258,7 +258,9 @@ LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wPar
 // The default handling: WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH on the
 // window's text, WM_CLOSE destroys the window, WM_WINDOWPOSCHANGED sends
 // WM_MOVE and WM_SIZE, WM_ACTIVATE gives the activated window the focus,
-// WM_PAINT validates; every other message answers 0.
+// WM_PAINT validates; the context-menu key (its release) and Shift+F10 send
+// WM_CONTEXTMENU with the point -1, -1, which a child passes on to its
+// parent; every other message answers 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A window procedure bound to an object: each call of the returned procedure

@@ -153,19 +153,33 @@ protected:
         const Integer x = checkBox ? row.Left + list->GetCheckWidth() / 2 : row.Left + 40;
         return ScreenPoint(list, Point(x, row.Top + row.Height() / 2));
     }
+    // A user waits until the control's form is the active window again (no
+    // message box or menu over it) before the next gesture.
+    static void WaitForForm(ScriptedUser& user, TControl* control) {
+        user.WaitUntil(
+            [control] {
+                TCustomForm* form = GetParentForm(control);
+                return form && form->HandleAllocated() && GetActiveWindow() == form->Handle();
+            },
+            "the form of " + control->Name() + " is active");
+    }
     static void Click(ScriptedUser& user, TControl* control) {
+        WaitForForm(user, control);
         user.Do([control] { win32::PostClick(Centre(control)); }, "click " + control->Name());
     }
     static void ClickItem(ScriptedUser& user, TCheckListBox* list, Integer index,
                           bool checkBox = false) {
+        WaitForForm(user, list);
         user.Do([=] { win32::PostClick(ItemPoint(list, index, checkBox)); },
                 "click item " + std::to_string(index) + " of " + list->Name());
     }
     static void DoubleClickItem(ScriptedUser& user, TCheckListBox* list, Integer index) {
+        WaitForForm(user, list);
         user.Do([=] { win32::PostDoubleClick(win32::MouseButton::Left, ItemPoint(list, index)); },
                 "double-click item " + std::to_string(index) + " of " + list->Name());
     }
     static void RightClickItem(ScriptedUser& user, TCheckListBox* list, Integer index) {
+        WaitForForm(user, list);
         user.Do(
             [=] {
                 const POINT point = ItemPoint(list, index);
@@ -177,6 +191,7 @@ protected:
     // Clicks the tab of a page of pcList.
     static void ClickTab(ScriptedUser& user, TfrmTestHookTemplate& form, TTabSheet* page) {
         TPageControl* pages = form.pcList;
+        WaitForForm(user, pages);
         user.Do(
             [pages, page] {
                 const TRect tab = pages->TabRect(page->PageIndex());

@@ -81,6 +81,16 @@ protected:
     }
     // The library path as `library-path` prints it.
     std::string LibraryPath() { return Pathlark({"library-path"}).out; }
+    // The names of the dialog's history, one a line, without their folders.
+    std::string HistoryNames() {
+        std::string names;
+        const std::string out = Pathlark({"history"}).out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+            names += out.substr(start, std::min(out.find('\t', start), end) - start) + "\n";
+        }
+        return names;
+    }
 
     fs::path FStore;
 };
@@ -390,15 +400,15 @@ TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(Store(), text);
     }
-    EXPECT_EQ(Pathlark({"history"}).out, "new\n");
+    EXPECT_EQ(HistoryNames(), "new\n");
 
     // Any character can be typed, and the history keeps it.
     RunResult run = Pathlark({"open", "caf\xC3\xA9"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, (FFolder / "lib/caf\xC3\xA9.pas").string() + "\n");
-    EXPECT_EQ(Pathlark({"history"}).out, "caf\xC3\xA9\nnew\n");
+    EXPECT_EQ(HistoryNames(), "caf\xC3\xA9\nnew\n");
     EXPECT_EQ(Pathlark({"history", "--remove", "caf\xC3\xA9"}).status, 0);
-    EXPECT_EQ(Pathlark({"history"}).out, "new\n");
+    EXPECT_EQ(HistoryNames(), "new\n");
 
     // A selection may hold any character; columns count characters.
     const fs::path source = File("App.dpr", "uses caf\xC3\xA9, new;\n");
@@ -412,13 +422,28 @@ TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {
 
 TEST_F(HardConditionsTest, AColumnTheEditorCannotHoldIsOutOfRange) {
     const fs::path source = File("App.dpr", "uses new;\n");
+    const fs::path wide = File("Wide.dpr", "caf\xC3\xA9\n");
     File("lib/new.pas");
     ASSERT_EQ(Pathlark({"library-path", (FFolder / "lib").string()}).status, 0);
-    for (const char* at : {":1:65542", ":1:32768", ":1:32767-32767", ":1:1-40000"}) {
-        SCOPED_TRACE(at);
-        const RunResult run = Pathlark({"open", "--at", source.string() + at});
+    struct ColumnCase {
+        fs::path file;
+        const char* at;
+        const char* message;
+    };
+    const std::vector<ColumnCase> cases = {
+        {source, ":1:65542", "from 1 to 32767"},
+        {source, ":1:32768", "from 1 to 32767"},
+        {source, ":1:32767-32767", "from 1 to 32766"},
+        {source, ":1:1-40000", "from 1 to 32766"},
+        // Within the limit in characters, beyond it in bytes.
+        {wide, ":1:32767", "out of range"},
+        {wide, ":1:2-32766", "out of range"},
+    };
+    for (const ColumnCase& test : cases) {
+        SCOPED_TRACE(test.at);
+        const RunResult run = Pathlark({"open", "--at", test.file.string() + test.at});
         EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(Contains(run.err, "out of range")) << run.err;
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
         EXPECT_EQ(run.out, "");
     }
     // The last column the editor holds is taken (it names nothing here).

@@ -5,6 +5,8 @@
 
 #include "tests/end_to_end/ProgramRun.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +43,19 @@ protected:
         const fs::path folder = cwd.empty() ? FFolder : cwd;
         return RunProgram(std::move(arguments), [&folder] {
             if (chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+    }
+
+    // The same with the text on its standard input.
+    RunResult PathlarkWithInput(std::vector<std::string> arguments, const std::string& input) {
+        const fs::path inputFile = FFolder / "stdin";
+        std::ofstream(inputFile, std::ios::binary) << input;
+        arguments.insert(arguments.begin(), {"--registry", FStore.string()});
+        return RunProgram(std::move(arguments), [this, &inputFile] {
+            const int file = ::open(inputFile.c_str(), O_RDONLY);
+            if (file < 0 || dup2(file, 0) < 0 || chdir(FFolder.c_str()) != 0) {
                 _exit(126);
             }
         });
@@ -105,6 +120,37 @@ TEST_F(OpenCommandTest, AtAPositionFindsTheUnitAlongTheLibraryPathAndCachesItsFo
     const RunResult again = Pathlark({"open", "--at", source.string() + ":3:6"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, unit.string() + "\n");
+}
+
+TEST_F(OpenCommandTest, WithStdinTheEditorsUnsavedTextIsSearchedNotTheFileOnDisk) {
+    const fs::path source = File("App.dpr", "program App;\nuses Saved;\n");
+    const fs::path saved = File("lib/Saved.pas");
+    const fs::path unsaved = File("lib/Unsaved.pas");
+    ASSERT_EQ(Pathlark({"library-path", "lib"}).status, 0);
+
+    // Lines inserted above the saved ones: line 3 holds "Unsaved" only in
+    // the editor's buffer (whatever its line ends).
+    const std::string buffer = "program App;\r\n\nuses Unsaved;\nuses Saved;\n";
+    const RunResult edited =
+        PathlarkWithInput({"open", "--stdin", "--at", source.string() + ":3:7"}, buffer);
+    EXPECT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(edited.out, unsaved.string() + "\n");
+    const RunResult fromDisk = PathlarkWithInput({"open", "--at", source.string() + ":2:7"}, "");
+    EXPECT_EQ(fromDisk.out, saved.string() + "\n") << fromDisk.err;
+
+    // A buffer never saved: FILE only names it.
+    const RunResult fresh =
+        PathlarkWithInput({"open", "--at", (FFolder / "New.pas").string() + ":1:7", "--stdin"},
+                          "uses Saved;");
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, saved.string() + "\n");
+    EXPECT_FALSE(fs::exists(FFolder / "New.pas"));
+
+    // An empty buffer has no name to search for.
+    const RunResult empty =
+        PathlarkWithInput({"open", "--stdin", "--at", source.string() + ":1:1"}, "");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "pathlark: no name to search for\n");
 }
 
 TEST_F(OpenCommandTest, ASelectionOnOneLineIsSearchedAsItStands) {
@@ -221,13 +267,22 @@ TEST_F(OpenCommandTest, HistoryListsRemovesAndClearsTheNamesFound) {
     for (const char* name : {"Betamax", "Alpha", "Beta"}) {
         ASSERT_EQ(Pathlark({"open", name}).status, 0) << name;
     }
-    EXPECT_EQ(Pathlark({"history"}).out, "Alpha\nBeta\nBetamax\n");
+    const std::string lib = "\t" + (FFolder / "lib").string() + "\n";
+    EXPECT_EQ(Pathlark({"history"}).out, "Alpha" + lib + "Beta" + lib + "Betamax" + lib);
 
     // Typing "Beta" completes to an item; the user keeps only what was typed.
     const RunResult removed = Pathlark({"history", "--remove", "Beta"});
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(removed.out, "");
-    EXPECT_EQ(Pathlark({"history"}).out, "Alpha\nBetamax\n");
+    EXPECT_EQ(Pathlark({"history"}).out, "Alpha" + lib + "Betamax" + lib);
+
+    // A name not in the history is said so, and nothing changes.
+    const std::string before = Store();
+    const RunResult absent = Pathlark({"history", "--remove", "Gamma"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.out, "");
+    EXPECT_EQ(absent.err, "pathlark: \"Gamma\" is not in the history\n");
+    EXPECT_EQ(Store(), before);
 
     EXPECT_EQ(Pathlark({"history", "--clear"}).status, 0);
     const RunResult cleared = Pathlark({"history"});
@@ -246,13 +301,18 @@ TEST_F(OpenCommandTest, BadArgumentsExitWithTwoBeforeAnythingRuns) {
         {"open", "--at", source.string() + ":0:1"},
         {"open", "--at", source.string() + ":1:x"},
         {"open", "--at", source.string() + ":1:5-3"},
+        {"open", "--at", source.string() + ":1:40000"},
+        {"open", "A", "--stdin"},
         {"history", "--remove"},
         {"history", "--clear", "--remove", "A"},
     };
     for (const auto& arguments : cases) {
         const RunResult result = Pathlark(arguments);
         EXPECT_EQ(result.status, 2) << arguments.back();
-        EXPECT_NE(result.err.find("usage:"), std::string::npos) << arguments.back();
+        const std::string hint = "\nsee 'pathlark help " + arguments.front() + "'\n";
+        EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), hint.size())),
+                  hint)
+            << result.err;
     }
     EXPECT_FALSE(fs::exists(FStore));
 }

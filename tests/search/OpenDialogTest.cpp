@@ -7,6 +7,7 @@
 #include "platform/rtl/Files.h"
 
 #include <functional>
+#include <set>
 
 namespace search_test {
 namespace {
@@ -20,6 +21,8 @@ WindowQuery Button(const String& caption) {
 
 class OpenDialogTest : public SearchFixture {
 protected:
+    std::vector<String> FVolumeFolders;
+
     void SetUp() override {
         SetExtensions(".PAS;.INC");
         SetLibraryPath("C:\\Lib");
@@ -126,6 +129,30 @@ TEST_F(OpenDialogTest, AutoLoadNotFoundLeavesTheDialogIdleWithTheName) {
     EXPECT_EQ(form->ShowModal(), mrCancel);
     EXPECT_TRUE(idleWithName);
     EXPECT_EQ(History("Missing"), std::nullopt);
+}
+
+TEST_F(OpenDialogTest, TheAnimationAdvancesWhileASearchWorksAndStopsAfterIt) {
+    // A tree of folders to walk, where the name is not found.
+    for (int i = 0; i < 40; ++i) {
+        FVolumeFolders.push_back("C:\\Tree\\F" + std::to_string(i));
+        volume.AddFolder(FVolumeFolders.back());
+    }
+    SetCustomPaths({{"C:\\Tree", true}});
+    auto form = NewForm("Missing");
+    TOpenForm* dialog = form.get();
+    std::set<Integer> framesSeen;
+    ScriptedUser user;
+    user.Watch([&](ScriptedUser&) {
+        if (dialog->FindAnimate->Active()) {
+            framesSeen.insert(dialog->FindAnimate->CurrentFrame());
+        }
+        return false;
+    });
+    user.WaitUntil(Idle(dialog), "idle").Press(VK_ESCAPE);
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_GT(framesSeen.size(), 3u) << "the search yields, its timer ticks and frames advance";
+    EXPECT_FALSE(dialog->FindAnimate->Active());
+    EXPECT_EQ(win32::TimerCount(), 0u) << "the stopped animation runs no timer";
 }
 
 TEST_F(OpenDialogTest, AutoLoadOffWaitsAndOkSearches) {

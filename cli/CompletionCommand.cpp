@@ -1,0 +1,318 @@
+// `pathlark completion bash|zsh`: prints a completion script for the shell,
+// made from what the commands registered: the commands, their options and
+// the global ones, files or folders where those are asked for, and the
+// names of the Open File dialog's history (read with `pathlark history`,
+// from the store given on the line being completed) for `open` and
+// `history --remove`.
+
+#include "cli/Command.h"
+#include "cli/Options.h"
+
+#include <ostream>
+
+namespace cli {
+namespace {
+
+// Quoted for either shell: in single quotes, a quote as '\''.
+String Quoted(const String& text) {
+    String quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? String("'\\''") : String(1, c);
+    }
+    return quoted + "'";
+}
+
+String Joined(const std::vector<String>& words) {
+    String text;
+    for (const String& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+std::vector<String> CommandNames() {
+    std::vector<String> names;
+    for (const Command* command : Commands()) {
+        names.push_back(command->Name);
+    }
+    return names;
+}
+
+std::vector<String> OptionNames(const std::vector<OptionHelp>& options) {
+    std::vector<String> names;
+    for (const OptionHelp& option : options) {
+        names.push_back(option.Name);
+    }
+    return names;
+}
+
+// The first clause of a help text, short enough for a completion menu.
+String ShortHelp(const String& help) {
+    const std::size_t end = help.find_first_of(";(");
+    String text = help.substr(0, end);
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// --- bash --------------------------------------------------------------------
+
+// Bash statements that fill COMPREPLY for the word in $cur.
+String BashReply(const Completion& completion) {
+    switch (completion.What) {
+    case Completion::Files:
+        return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
+    case Completion::Folders:
+        return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")";
+    case Completion::HistoryNames:
+        return "_pathlark_history_names";
+    case Completion::CommandNames:
+        return "mapfile -t COMPREPLY < <(compgen -W " + Quoted(Joined(CommandNames())) +
+               " -- \"$cur\")";
+    case Completion::Words:
+        return "mapfile -t COMPREPLY < <(compgen -W " + Quoted(Joined(completion.Choices)) +
+               " -- \"$cur\")";
+    case Completion::Nothing:
+        break;
+    }
+    return ":";
+}
+
+void PrintBash(std::ostream& out) {
+    const std::vector<String> globalOptions = OptionNames(GlobalOptionHelp());
+    out << "# bash completion for pathlark: source <(pathlark completion bash)\n"
+           "\n"
+           "# The history's names that start with $cur (in any letter case), read\n"
+           "# with the pathlark being completed and the store given on the line.\n"
+           "_pathlark_history_names() {\n"
+           "    local program=${COMP_WORDS[0]} i name\n"
+           "    local -a store=()\n"
+           "    for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do\n"
+           "        if [[ ${COMP_WORDS[i]} == --registry ]]; then\n"
+           "            ((i++))\n"
+           "            [[ ${COMP_WORDS[i]-} == = ]] && ((i++))\n"
+           "            store=(--registry \"${COMP_WORDS[i]-}\")\n"
+           "            [[ ${store[1]} == '~/'* ]] && store[1]=$HOME/${store[1]#'~/'}\n"
+           "        fi\n"
+           "    done\n"
+           "    [[ $program == '~/'* ]] && program=$HOME/${program#'~/'}\n"
+           "    while IFS=$'\\t' read -r name _; do\n"
+           "        [[ -n $name && ${name,,} == \"${cur,,}\"* ]] && COMPREPLY+=(\"$(printf '%q' "
+           "\"$name\")\")\n"
+           "    done < <(\"$program\" \"${store[@]}\" history 2>/dev/null </dev/null)\n"
+           "}\n"
+           "\n"
+           "_pathlark() {\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+           "    local command= i\n"
+           "    COMPREPLY=()\n"
+           "    [[ $prev == = && COMP_CWORD -gt 1 ]] && prev=${COMP_WORDS[COMP_CWORD-2]}\n"
+           "    [[ $cur == = ]] && cur=\n"
+           "    # The command: the first word that is neither an option nor the value\n"
+           "    # of a global option.\n"
+           "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+           "        case ${COMP_WORDS[i]} in\n";
+    String globalsWithValue;
+    for (const OptionHelp& option : GlobalOptionHelp()) {
+        if (!option.Value.empty()) {
+            globalsWithValue += (globalsWithValue.empty() ? "" : "|") + option.Name;
+        }
+    }
+    out << "        " << globalsWithValue
+        << ") ((i++)); [[ ${COMP_WORDS[i]-} == = ]] && ((i++)) ;;\n"
+           "        -*) ;;\n"
+           "        *) command=${COMP_WORDS[i]}; break ;;\n"
+           "        esac\n"
+           "    done\n"
+           "    # The value of an option.\n"
+           "    case $prev in\n";
+    for (const OptionHelp& option : GlobalOptionHelp()) {
+        if (!option.Value.empty()) {
+            out << "    " << option.Name << ") " << BashReply(option.Values) << "; return ;;\n";
+        }
+    }
+    out << "    esac\n"
+           "    case $command:$prev in\n";
+    for (const Command* command : Commands()) {
+        for (const OptionHelp& option : command->Options) {
+            if (!option.Value.empty()) {
+                out << "    " << command->Name << ":" << option.Name << ") "
+                    << BashReply(option.Values) << "; return ;;\n";
+            }
+        }
+    }
+    out << "    esac\n"
+           "    if [[ -z $command ]]; then\n"
+           "        if [[ $cur == -* ]]; then\n"
+           "            mapfile -t COMPREPLY < <(compgen -W "
+        << Quoted(Joined(globalOptions))
+        << " -- \"$cur\")\n"
+           "        else\n"
+           "            "
+        << BashReply({Completion::CommandNames, {}})
+        << "\n"
+           "        fi\n"
+           "        return\n"
+           "    fi\n"
+           "    local options=\n"
+           "    case $command in\n";
+    for (const Command* command : Commands()) {
+        out << "    " << command->Name << ")\n"
+            << "        options=" << Quoted(Joined(OptionNames(command->Options))) << "\n";
+        if (command->Operands.What != Completion::Nothing) {
+            out << "        [[ $cur == -* ]] || " << BashReply(command->Operands) << "\n";
+        }
+        out << "        ;;\n";
+    }
+    out << "    esac\n"
+           "    # Options when asked for, or when nothing else fits.\n"
+           "    if [[ $cur == -* || ${#COMPREPLY[@]} -eq 0 && -z $cur ]]; then\n"
+           "        mapfile -t COMPREPLY < <(compgen -W \"$options \""
+        << Quoted(Joined(globalOptions))
+        << " -- \"$cur\")\n"
+           "    fi\n"
+           "}\n"
+           "\n"
+           "complete -F _pathlark pathlark\n";
+}
+
+// --- zsh ---------------------------------------------------------------------
+
+// Inside the brackets of an _arguments description.
+String ZshDescription(const String& text) {
+    String escaped;
+    for (char c : text) {
+        if (c == '[' || c == ']' || c == '\\' || c == ':') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+String ZshAction(const Completion& completion) {
+    switch (completion.What) {
+    case Completion::Files:
+        return "_files";
+    case Completion::Folders:
+        return "_files -/";
+    case Completion::HistoryNames:
+        return "_pathlark_history_names";
+    case Completion::CommandNames:
+        return "_pathlark_commands";
+    case Completion::Words:
+        return "(" + Joined(completion.Choices) + ")";
+    case Completion::Nothing:
+        break;
+    }
+    return " ";
+}
+
+String ZshOptionSpec(const OptionHelp& option) {
+    String spec = option.Name + (option.Value.empty() ? "" : "=") + "[" +
+                  ZshDescription(ShortHelp(option.Help)) + "]";
+    if (!option.Value.empty()) {
+        spec += ":" + ZshDescription(option.Value) + ":" + ZshAction(option.Values);
+    }
+    return Quoted(spec);
+}
+
+void PrintZsh(std::ostream& out) {
+    out << "#compdef pathlark\n"
+           "# zsh completion for pathlark: source <(pathlark completion zsh) after\n"
+           "# compinit, or save it as _pathlark in a folder of $fpath.\n"
+           "\n"
+           "_pathlark_commands() {\n"
+           "    local -a commands=(\n";
+    for (const Command* command : Commands()) {
+        out << "        " << Quoted(command->Name + ":" + command->Summary) << "\n";
+    }
+    out << "    )\n"
+           "    _describe -t commands 'pathlark command' commands\n"
+           "}\n"
+           "\n"
+           "# The history's names, read with the pathlark being completed and the\n"
+           "# store given on the line ($program and $registry of _pathlark).\n"
+           "_pathlark_history_names() {\n"
+           "    local -a names store\n"
+           "    [[ -n $registry ]] && store=(--registry ${~registry})\n"
+           "    names=(${(f)\"$(${~program} $store history 2>/dev/null </dev/null)\"})\n"
+           "    names=(${names%%$'\\t'*})\n"
+           "    compadd -M 'm:{a-zA-Z}={A-Za-z}' -a names\n"
+           "}\n"
+           "\n"
+           "_pathlark() {\n"
+           "    local curcontext=$curcontext state line program=$words[1] registry ret=1\n"
+           "    local -A opt_args\n"
+           "    local -a globals=(\n";
+    for (const OptionHelp& option : GlobalOptionHelp()) {
+        out << "        " << ZshOptionSpec(option) << "\n";
+    }
+    out << "    )\n"
+           "    _arguments -C $globals ': :_pathlark_commands' '*:: :->argument' && ret=0\n"
+           "    [[ $state == argument ]] || return ret\n"
+           "    registry=${(Q)opt_args[--registry]}\n"
+           "    curcontext=${curcontext%:*:*}:pathlark-$words[1]:\n"
+           "    case $words[1] in\n";
+    for (const Command* command : Commands()) {
+        out << "    " << command->Name << ")\n"
+            << "        _arguments $globals";
+        for (const OptionHelp& option : command->Options) {
+            out << " \\\n            " << ZshOptionSpec(option);
+        }
+        if (command->Operands.What != Completion::Nothing) {
+            out << " \\\n            " << Quoted("*:argument:" + ZshAction(command->Operands));
+        }
+        out << " && ret=0\n"
+            << "        ;;\n";
+    }
+    out << "    esac\n"
+           "    return ret\n"
+           "}\n"
+           "\n"
+           "if [[ $funcstack[1] == _pathlark ]]; then\n"
+           "    _pathlark \"$@\"\n"
+           "else\n"
+           "    compdef _pathlark pathlark\n"
+           "fi\n";
+}
+
+const std::vector<String> Shells = {"bash", "zsh"};
+
+void CheckShell(const std::vector<String>& arguments) {
+    if (arguments.size() != 1) {
+        throw UsageError(arguments.empty()
+                             ? "completion needs a SHELL: bash or zsh"
+                             : "completion takes one SHELL, not also \"" + arguments[1] + "\"");
+    }
+    if (arguments.front() != "bash" && arguments.front() != "zsh") {
+        throw UsageError("completion: no script for the shell \"" + arguments.front() +
+                         "\"; there are bash and zsh");
+    }
+}
+
+const CommandRegistration completionCommand(Command{
+    .Name = "completion",
+    .Synopsis = "bash|zsh",
+    .Summary = "print the shell completion script for bash or zsh",
+    .CheckArguments = &CheckShell,
+    .Details = "bash: add 'source <(pathlark completion bash)' to ~/.bashrc.\n\n"
+               "zsh: add 'source <(pathlark completion zsh)' to ~/.zshrc after compinit, or "
+               "save the script as _pathlark in a folder of $fpath.\n\n"
+               "It completes the commands, their options, files and folders where they are "
+               "asked for, and the names of the history for 'open' and 'history --remove'.",
+    .Operands = {Completion::Words, Shells},
+    .RunWithoutIde =
+        [](const std::vector<String>& arguments, std::ostream& out) {
+            if (arguments.front() == "bash") {
+                PrintBash(out);
+            } else {
+                PrintZsh(out);
+            }
+            return ExitSuccess;
+        },
+});
+
+} // namespace
+} // namespace cli

@@ -1,0 +1,226 @@
+#include "cli/SearchWatch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ostream>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+bool SameTextIgnoringCase(const String& left, const String& right) {
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) ==
+                      std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+String NativeFolder(const NativePathOf& nativePath, const String& folderText) {
+    String native = nativePath(folderText.empty() ? String(".") : folderText);
+    if (native.empty()) {
+        native = folderText;
+    }
+    if (native.empty() || native.back() != '/') {
+        native += '/';
+    }
+    return native;
+}
+
+} // namespace
+
+TestedName SplitTestedName(const String& fileName) {
+    const auto end = fileName.find_last_of("\\/:");
+    if (end == String::npos) {
+        return {String(), fileName};
+    }
+    return {fileName.substr(0, end + 1), fileName.substr(end + 1)};
+}
+
+SearchExplainer::SearchExplainer(std::ostream& out, NativePathOf nativePath,
+                                 std::function<History()> readHistory)
+    : FOut(out), FNativePath(std::move(nativePath)), FReadHistory(std::move(readHistory)) {}
+
+void SearchExplainer::FolderListed(const String& folderText) {
+    Flush();
+    FListed = folderText;
+}
+
+void SearchExplainer::FileTested(const String& fileName, bool) {
+    bool cached = false;
+    if (!FInSearch) {
+        // The first name of a search: the cached folder and a name of the
+        // history, or a folder of the search list and the name itself.
+        FInSearch = true;
+        FSearchName = SplitTestedName(fileName).Name;
+        for (const auto& [name, folder] : FReadHistory()) {
+            if (!folder.empty() && fileName.size() == folder.size() + name.size() &&
+                fileName.compare(0, folder.size(), folder) == 0 &&
+                SameTextIgnoringCase(fileName.substr(folder.size()), name)) {
+                FSearchName = fileName.substr(folder.size());
+                cached = true;
+                break;
+            }
+        }
+    }
+    // Every folder begins with the name itself.
+    const bool newFolder = fileName.size() >= FSearchName.size() &&
+                           fileName.compare(fileName.size() - FSearchName.size(),
+                                            FSearchName.size(), FSearchName) == 0;
+    if (newFolder || !FOpen || fileName.compare(0, FFolder.size(), FFolder) != 0) {
+        Flush();
+        FOpen = true;
+        FFolder = newFolder ? fileName.substr(0, fileName.size() - FSearchName.size())
+                            : SplitTestedName(fileName).Folder;
+        FMark = cached                                                                 ? "cached"
+                : !FListed.empty() && FFolder.compare(0, FListed.size(), FListed) == 0 ? "recurse"
+                                                                                       : "folder";
+        FListed.clear();
+    }
+    FNames.push_back(fileName.substr(FFolder.size()));
+}
+
+void SearchExplainer::SearchEnded() {
+    Flush();
+    FInSearch = false;
+    FListed.clear();
+}
+
+void SearchExplainer::Flush() {
+    if (!FOpen) {
+        return;
+    }
+    FOut << FMark << '\t' << NativeFolder(FNativePath, FFolder) << '\t';
+    for (std::size_t i = 0; i < FNames.size(); ++i) {
+        FOut << (i > 0 ? " " : "") << FNames[i];
+    }
+    FOut << '\n';
+    FOut.flush();
+    FOpen = false;
+    FNames.clear();
+}
+
+bool MatchCollector::FileTested(const String& fileName, bool exists) {
+    if (exists) {
+        const String native = FNativePath(fileName);
+        if (FSeen.insert(native).second) {
+            FMatches.push_back(native);
+        }
+    }
+    return false;
+}
+
+SearchStatusLine::SearchStatusLine(int descriptor, std::chrono::milliseconds delay,
+                                   NativePathOf nativePath)
+    : FDescriptor(descriptor), FEnabled(isatty(descriptor) == 1), FDelay(delay),
+      FNativePath(std::move(nativePath)) {}
+
+SearchStatusLine::~SearchStatusLine() {
+    SearchEnded();
+}
+
+void SearchStatusLine::FolderSearched(const String& folderText) {
+    if (!FEnabled) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!FInSearch) {
+        FInSearch = true;
+        FStarted = now;
+        FFolders = 0;
+    }
+    ++FFolders;
+    FFolder = folderText;
+    if (now - FStarted >= FDelay && (!FShown || now - FDrawn >= std::chrono::milliseconds(200))) {
+        Draw(now);
+    }
+}
+
+void SearchStatusLine::SearchEnded() {
+    if (FShown) {
+        Write("\r\x1b[K");
+        FShown = false;
+    }
+    FInSearch = false;
+}
+
+void SearchStatusLine::Draw(std::chrono::steady_clock::time_point now) {
+    winsize size{};
+    const std::size_t width =
+        ioctl(FDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const String count =
+        " (" + std::to_string(FFolders) + (FFolders == 1 ? " folder)" : " folders)");
+    String folder = NativeFolder(FNativePath, FFolder);
+    const String lead = "searching ";
+    // The line never wraps: a long folder keeps its end.
+    const std::size_t room =
+        width > lead.size() + count.size() + 4 ? width - 1 - lead.size() - count.size() : 0;
+    if (folder.size() > room) {
+        folder = room > 3 ? "..." + folder.substr(folder.size() - (room - 3)) : String();
+    }
+    Write("\r\x1b[K" + lead + folder + count);
+    FShown = true;
+    FDrawn = now;
+}
+
+void SearchStatusLine::Write(const String& text) const {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t result = write(FDescriptor, text.data() + written, text.size() - written);
+        if (result <= 0) {
+            return;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+}
+
+SearchWatch::SearchWatch(SearchExplainer* explainer, MatchCollector* collector,
+                         SearchStatusLine* statusLine)
+    : FExplainer(explainer), FCollector(collector), FStatusLine(statusLine),
+      FPrevious(rtl::SetFileObserver(this)) {}
+
+SearchWatch::~SearchWatch() {
+    rtl::SetFileObserver(FPrevious);
+}
+
+void SearchWatch::FolderListed(const String& folderText) {
+    FSearched = true;
+    if (FExplainer) {
+        FExplainer->FolderListed(folderText);
+    }
+    if (FStatusLine) {
+        FStatusLine->FolderSearched(folderText);
+        FLastFolder = folderText;
+    }
+}
+
+bool SearchWatch::FileTested(const String& fileName, bool exists) {
+    FSearched = true;
+    if (FExplainer) {
+        FExplainer->FileTested(fileName, exists);
+    }
+    if (FStatusLine) {
+        // A folder tried without a listing counts too.
+        const auto end = fileName.find_last_of("\\/:");
+        const std::size_t length = end == String::npos ? 0 : end + 1;
+        if (FLastFolder.size() != length || fileName.compare(0, length, FLastFolder) != 0) {
+            FLastFolder.assign(fileName, 0, length);
+            FStatusLine->FolderSearched(FLastFolder);
+        }
+    }
+    return FCollector ? FCollector->FileTested(fileName, exists) : exists;
+}
+
+void SearchWatch::SearchEnded() {
+    if (FExplainer) {
+        FExplainer->SearchEnded();
+    }
+    if (FStatusLine) {
+        FStatusLine->SearchEnded();
+    }
+    FLastFolder.clear();
+}
+
+} // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+// Where the add-in keeps what the command reads straight from the store, as
+// a user sees it in the REGEDIT4 file: the command stands outside the
+// add-in and sees its settings only as stored.
+
+#include "platform/ide/IdeSettings.h"
+
+namespace cli {
+
+// The Open File dialog's history: one value per name, holding the folder
+// where the name was found last.
+inline const String OpenHistoryKey = ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory";
+
+} // namespace cli

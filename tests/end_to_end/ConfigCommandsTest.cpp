@@ -1,0 +1,174 @@
+// Runs `pathlark paths` and `pathlark settings` from the built program
+// against folders and settings stores in a temporary folder: the IDE loads
+// the package, "Modify path settings..." shows the configuration form and
+// the command works it as a user.
+
+#include "tests/end_to_end/ProgramRun.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using endtoend::ReadFile;
+using endtoend::RunResult;
+namespace fs = std::filesystem;
+
+const std::string Refusal = "\" could not be added to the path.\n"
+                            "pathlark: \n"
+                            "pathlark: Probably the folder does not exist or is already on the "
+                            "path.\n";
+
+class ConfigCommandsTest : public endtoend::TemporaryFolderTest {
+protected:
+    ConfigCommandsTest() : TemporaryFolderTest("pathlark-config"), FStore(FFolder / "store.reg") {}
+
+    // Runs in the temporary folder with the store given by --registry.
+    RunResult Pathlark(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--registry", FStore.string()});
+        const fs::path folder = FFolder;
+        return RunProgram(std::move(arguments), [folder] {
+            if (chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+    }
+    fs::path Folder(const std::string& relative) {
+        fs::create_directories(FFolder / relative);
+        return FFolder / relative;
+    }
+    // The Windows form of a host path (Z: is /).
+    static std::string Windows(const fs::path& path) {
+        std::string text = "Z:" + path.string();
+        for (char& c : text) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+        return text;
+    }
+    std::string Store() const { return ReadFile(FStore); }
+
+    fs::path FStore;
+};
+
+TEST_F(ConfigCommandsTest, AFreshStoreListsNoEntriesAndTheDefaultSettings) {
+    const RunResult paths = Pathlark({"paths"});
+    EXPECT_EQ(paths.status, 0) << paths.err;
+    EXPECT_EQ(paths.out, "");
+    const RunResult settings = Pathlark({"settings"});
+    EXPECT_EQ(settings.status, 0) << settings.err;
+    EXPECT_EQ(settings.out, "Extensions\t.PAS;.INC;.C;.CPP;.INT;.H;.HPP;.TXT;.DOC;.DPR;.DPK;.BPK\n"
+                            "HotKey\tShift+Ctrl+Enter\n"
+                            "AutoLoad\ton\n"
+                            "ShowMenu\ton\n"
+                            "ShowDialog\ton\n");
+}
+
+TEST_F(ConfigCommandsTest, TheCustomListIsEditedThroughTheForm) {
+    const std::string a = Windows(Folder("src/a"));
+    const std::string b = Windows(Folder("src/b"));
+    const std::string missing = Windows(FFolder / "src/missing");
+
+    const RunResult add = Pathlark(
+        {"paths", "custom", "add", "src/a", (FFolder / "src/b/").string(), "src/missing", "src/a"});
+    EXPECT_EQ(add.status, 1);
+    EXPECT_EQ(add.err, "pathlark: The folder \"" + missing + Refusal + "pathlark: The folder \"" +
+                           a + Refusal);
+    EXPECT_EQ(Pathlark({"paths"}).out, "custom\toff\t" + a + "\ncustom\toff\t" + b + "\n");
+
+    EXPECT_EQ(Pathlark({"paths", "custom", "check", a}).status, 0);
+    EXPECT_EQ(Pathlark({"paths", "custom", "check", a}).status, 0) << "checked already";
+    EXPECT_EQ(Pathlark({"paths", "custom", "down", "SRC/A"}).status, 0) << "a host folder";
+    EXPECT_EQ(Pathlark({"paths", "custom"}).out, "custom\toff\t" + b + "\ncustom\ton\t" + a + "\n");
+    EXPECT_NE(Store().find("\\CustomPaths]\n\""), std::string::npos);
+
+    EXPECT_EQ(Pathlark({"paths", "custom", "remove", b}).status, 0);
+    fs::remove(FFolder / "src/a");
+    EXPECT_EQ(Pathlark({"paths"}).out, "custom\ton\t" + a + "\tmissing\n");
+}
+
+TEST_F(ConfigCommandsTest, AnEntryThatNamesNoEntryFailsAndSavesNothing) {
+    Folder("src/a");
+    ASSERT_EQ(Pathlark({"paths", "custom", "add", "src/a"}).status, 0);
+    const std::string before = Store();
+    const RunResult run = Pathlark({"paths", "custom", "remove", "src/a", "nowhere"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("nowhere"), std::string::npos) << run.err;
+    EXPECT_EQ(Store(), before);
+}
+
+TEST_F(ConfigCommandsTest, TheLibraryListShowsTheIdesPathAndMarksMissingFolders) {
+    Folder("lib/one");
+    Folder("lib/two");
+    ASSERT_EQ(Pathlark({"library-path", "lib/one", "lib/two"}).status, 0);
+    fs::remove(FFolder / "lib/two");
+    const RunResult run = Pathlark({"paths", "library"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "library\ton\t" + Windows(FFolder / "lib/one") + "\nlibrary\ton\t" +
+                           Windows(FFolder / "lib/two") + "\tmissing\n");
+
+    const RunResult packages = Pathlark({"paths", "library", "packages"});
+    EXPECT_EQ(packages.status, 0) << packages.err;
+    EXPECT_EQ(packages.err, "");
+
+    // With no saved copy the restore is refused after both questions.
+    fs::remove(FStore);
+    const RunResult restore = Pathlark({"paths", "library", "restore"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_EQ(restore.err, "pathlark: An empty library path will not be restored. Your "
+                           "operation has been cancelled.\n");
+}
+
+TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
+    const RunResult run = Pathlark(
+        {"settings", "--extensions", ".PAS;.TXT", "--hotkey", "Shift+F5", "--autoload", "off"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Pathlark({"settings"}).out, "Extensions\t.PAS;.TXT\n"
+                                          "HotKey\tShift+Ctrl+F5\n"
+                                          "AutoLoad\toff\n"
+                                          "ShowMenu\ton\n"
+                                          "ShowDialog\ton\n");
+    EXPECT_NE(Pathlark({"menu"}).out.find("Hidden Pathlark...\tShift+Ctrl+F5\t"),
+              std::string::npos);
+
+    const RunResult both = Pathlark({"settings", "--menu", "off", "--options", "off"});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, "pathlark: The configuration dialog must show up either in the IDE's "
+                        "Environment Options dialog or as a separate menu item.\n"
+                        "pathlark: \n"
+                        "pathlark: Your changes have been reset.\n");
+    EXPECT_NE(Pathlark({"menu"}).out.find("Modify path settings...\t\thidden"), std::string::npos);
+    const RunResult hidden = Pathlark({"settings"});
+    EXPECT_EQ(hidden.status, 2);
+    EXPECT_NE(hidden.err.find("hidden"), std::string::npos) << hidden.err;
+}
+
+TEST_F(ConfigCommandsTest, BadArgumentsAndADamagedStoreFailWithNothingSaved) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"paths", "elsewhere"},
+          std::vector<std::string>{"paths", "custom", "add"},
+          std::vector<std::string>{"paths", "custom", "restore"},
+          std::vector<std::string>{"paths", "library", "up", "a", "b"},
+          std::vector<std::string>{"settings", "--autoload", "maybe"},
+          std::vector<std::string>{"settings", "--hotkey", "Nonsense"},
+          std::vector<std::string>{"settings", "--colour", "red"}}) {
+        const RunResult run = Pathlark(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[1];
+        EXPECT_FALSE(fs::exists(FStore)) << arguments[1];
+    }
+    std::ofstream(FStore, std::ios::binary)
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n"
+           "\"C:\\\\Src\"=\"1\"\n";
+    const std::string before = Store();
+    const RunResult damaged = Pathlark({"paths"});
+    EXPECT_EQ(damaged.status, 2);
+    EXPECT_NE(damaged.err.find("C:\\Src"), std::string::npos) << damaged.err;
+    EXPECT_EQ(Store(), before);
+}
+
+} // namespace

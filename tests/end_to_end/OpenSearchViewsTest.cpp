@@ -1,0 +1,175 @@
+// What `pathlark open` shows of the add-in's search as it runs: --explain
+// (the folders in search order and the names tried there), --all (every file
+// the search finds) and the status line on a terminal.
+
+#include "tests/end_to_end/ProgramRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using endtoend::ReadFile;
+using endtoend::RunResult;
+namespace fs = std::filesystem;
+
+class OpenSearchViewsTest : public endtoend::TemporaryFolderTest {
+protected:
+    OpenSearchViewsTest()
+        : TemporaryFolderTest("pathlark-views"), FStore(FFolder / "registry.reg") {}
+
+    // The library path `lib` (searched as it stands), then the custom folder
+    // `src` (searched with everything below it).
+    void SetUp() override {
+        File("lib/Greeter.pas");
+        File("src/a/b/greeter.inc");
+        File("src/c/Other.txt");
+        std::ofstream(FStore, std::ios::binary)
+            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
+            << "\"Search Path\"=\"" << Escaped(Windows(FFolder / "lib")) << "\"\n\n"
+            << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
+            << "\"Extensions\"=\".PAS;.INC\"\n\n"
+            << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n"
+            << "\"" << Escaped(Windows(FFolder / "src")) << "\"=dword:00000001\n";
+    }
+
+    RunResult Pathlark(std::vector<std::string> arguments,
+                       const std::function<void()>& prepare = nullptr) {
+        arguments.insert(arguments.begin(), {"--registry", FStore.string()});
+        return RunProgram(std::move(arguments), prepare);
+    }
+    void File(const std::string& relative) const {
+        fs::create_directories((FFolder / relative).parent_path());
+        std::ofstream(FFolder / relative) << "unit X;\n";
+    }
+    static std::string Windows(const fs::path& path) {
+        std::string text = "Z:" + path.string();
+        for (char& c : text) {
+            c = c == '/' ? '\\' : c;
+        }
+        return text;
+    }
+    static std::string Escaped(const std::string& text) {
+        std::string escaped;
+        for (char c : text) {
+            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        }
+        return escaped;
+    }
+    std::string Native(const std::string& relative) const { return (FFolder / relative).string(); }
+
+    fs::path FStore;
+};
+
+TEST_F(OpenSearchViewsTest, ExplainShowsEachFolderInSearchOrderWithTheNamesTriedThere) {
+    // Found only below the custom folder: the library folder is tried as it
+    // stands, then the walk lists each folder before trying the names there.
+    // Folders of the walk come in the host's listing order (src/c may come
+    // before src/a or not at all).
+    std::rename(Native("lib/Greeter.pas").c_str(), Native("lib/Other.pas").c_str());
+    const RunResult first = Pathlark({"open", "--explain", "Greeter"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, Native("src/a/b/greeter.inc") + "\n");
+    const std::string names = "\tGreeter Greeter.PAS Greeter.INC\n";
+    const std::vector<std::string> lines = {
+        "folder\t" + Native("lib") + "/" + names,
+        "recurse\t" + Native("src") + "/" + names,
+        "recurse\t" + Native("src/a") + "/" + names,
+        "recurse\t" + Native("src/a/b") + "/" + names,
+        "found\t" + Native("src/a/b/greeter.inc") + "\n",
+    };
+    for (const std::string& line : lines) {
+        EXPECT_NE(first.err.find(line), std::string::npos) << line << "in\n" << first.err;
+    }
+    EXPECT_LT(first.err.find(lines[0]), first.err.find(lines[1]));
+    EXPECT_LT(first.err.find(lines[1]), first.err.find(lines[2]));
+    EXPECT_LT(first.err.find(lines[2]), first.err.find(lines[3]));
+    EXPECT_EQ(first.err.substr(first.err.size() - lines[4].size()), lines[4]);
+
+    // The next time the cached folder is tried first, and answers.
+    const RunResult again = Pathlark({"open", "--explain", "Greeter"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err,
+              "cached\t" + Native("src/a/b") + "/\tGreeter Greeter.PAS Greeter.INC\n" + lines[4]);
+
+    const RunResult missing = Pathlark({"open", "--explain", "Missing.pas"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("folder\t" + Native("lib") + "/\tMissing.pas\n"), std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.err.find("not found\npathlark: \"Missing.pas\" not found\n"),
+              std::string::npos)
+        << missing.err;
+}
+
+TEST_F(OpenSearchViewsTest, AllPrintsEveryMatchInSearchOrderAndLeavesTheStoreAsItWas) {
+    File("src/c/GREETER.pas");
+    // The library folder first, then the walk; a name the history holds
+    // comes first from its cached folder, and each file once.
+    const RunResult cached = Pathlark({"open", "Greeter"});
+    ASSERT_EQ(cached.status, 0) << cached.err;
+    const std::string store = ReadFile(FStore);
+
+    const RunResult all = Pathlark({"open", "--all", "Greeter"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err, "");
+    const std::string lib = Native("lib/Greeter.pas") + "\n";
+    ASSERT_EQ(all.out.substr(0, lib.size()), lib) << all.out;
+    EXPECT_NE(all.out.find(Native("src/a/b/greeter.inc") + "\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find(Native("src/c/GREETER.pas") + "\n"), std::string::npos) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 3);
+    EXPECT_EQ(ReadFile(FStore), store);
+
+    const RunResult none = Pathlark({"open", "--all", "Missing"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "pathlark: \"Missing\" not found\n");
+    EXPECT_EQ(ReadFile(FStore), store);
+}
+
+TEST_F(OpenSearchViewsTest, OnATerminalAStatusLineShowsTheSearchAndIsErasedAtItsEnd) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string side = ptsname(terminal);
+    const RunResult result = Pathlark({"open", "Missing"}, [&side] {
+        // Standard error on the terminal; no delay before the line appears.
+        const int descriptor = open(side.c_str(), O_RDWR);
+        dup2(descriptor, 2);
+        setenv("PATHLARK_STATUS_DELAY", "0", 1);
+    });
+    std::string shown;
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t got = read(terminal, buffer, sizeof buffer); got > 0;
+         got = read(terminal, buffer, sizeof buffer)) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(terminal);
+    EXPECT_EQ(result.status, 1);
+    const std::string erase = "\r\x1b[K";
+    // At least one drawing: the folder at hand and the count so far (the
+    // line is redrawn at most five times a second).
+    const std::string line = erase + "searching " + FFolder.string() + "/";
+    EXPECT_NE(shown.find(line), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" folder"), std::string::npos) << shown;
+    // Erased before the command's own message; the terminal turns "\n" into
+    // "\r\n".
+    const std::string end = erase + "pathlark: \"Missing\" not found\r\n";
+    ASSERT_GE(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
+
+    // Standard error not a terminal: nothing of it.
+    const RunResult plain =
+        Pathlark({"open", "Missing"}, [] { setenv("PATHLARK_STATUS_DELAY", "0", 1); });
+    EXPECT_EQ(plain.err, "pathlark: \"Missing\" not found\n");
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+# The README's Vim snippet, run in a headless Vim: with a line inserted and
+# not saved, the name at the cursor is read from the buffer, the file found
+# is opened and the changed buffer keeps its changes; a name not found
+# leaves the buffer current and shows pathlark's message.
+source "$(dirname "${BASH_SOURCE[0]}")/ShellTesting.sh"
+
+command -v vim >/dev/null || skip "vim not found"
+make_editor_project
+readme_block vim >"$work/snippet.vim"
+[[ -s "$work/snippet.vim" ]] || { echo "FAILED: no vim block in the README" >&2; exit 1; }
+
+cat >"$work/drive.vim" <<'VIM'
+" Line 2 becomes "uses Unsaved;" in the buffer only; the file keeps Saved.
+call append(1, ['uses Unsaved;'])
+call cursor(2, 8)
+call PathlarkOpen()
+let s:result = [expand('%:p'), getbufvar(bufnr('App.dpr'), '&modified')]
+" Back in App.dpr, a word that names no file.
+buffer App.dpr
+call cursor(1, 3)
+call PathlarkOpen()
+call add(s:result, expand('%:t'))
+call add(s:result, get(split(execute('messages'), "\n"), -1, ''))
+call writefile(s:result, 'result')
+qa!
+VIM
+cd "$work/project" || exit 1
+vim -N -u NONE -i NONE -n -Es -S "$work/snippet.vim" -S "$work/drive.vim" App.dpr </dev/null >/dev/null 2>&1
+mapfile -t result <"$work/project/result" 2>/dev/null
+expect_eq "the unsaved line's name opened" "$work/project/lib/Unsaved.pas" "${result[0]-}"
+expect_eq "the changed buffer kept its changes" "1" "${result[1]-}"
+expect_eq "not found: the buffer stays" "App.dpr" "${result[2]-}"
+expect_eq "not found: pathlark's message shown" 'pathlark: "program" not found' "${result[3]-}"
+expect_true "the snippet opened nothing else" test "$(cat "$work/project/App.dpr")" = "$(printf 'program App;\nuses Saved;')"
+finish
