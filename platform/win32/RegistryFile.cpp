@@ -458,7 +458,10 @@ const char* const TemporaryMark = ".tmp-";
 
 // The temporary files of a store: "." + its name + ".tmp-" + six characters.
 String TemporaryPrefix(const String& path) {
-    return "." + FileNameOf(path) + TemporaryMark;
+    String prefix = ".";
+    prefix += FileNameOf(path);
+    prefix += TemporaryMark;
+    return prefix;
 }
 
 void WriteFileAtomically(const String& path, const String& text) {
