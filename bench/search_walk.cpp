@@ -10,8 +10,9 @@
 //   and does nothing else.
 //
 // It also times one message step of the search (processing pending messages
-// with an empty queue, the dialog up and a user watching its windows) and
-// counts what that step allocates.
+// with an empty queue, the dialog up in its searching look with the
+// animation playing, a user watching its windows) and counts what that step
+// allocates.
 //
 //     cmake --preset release && cmake --build --preset release --target search_walk
 //     build/release/bin/search_walk                 # a generated tree
@@ -193,30 +194,55 @@ String FindCommand(const fs::path& root, const TStrings& extensions) {
     return command + " >/dev/null 2>&1";
 }
 
+// The user as the command plays it: watches the windows, finds the dialog
+// by its caption and its controls by their class and caption, and acts
+// once the dialog is idle.
+struct DialogLook {
+    HWND ok = nullptr;
+    bool idle = false;
+};
+
+DialogLook LookAtTheDialog() {
+    DialogLook look;
+    look.ok = win32::FindWindowMatching(win32::WindowQuery::ControlCaptioned("Open File", "Ok"));
+    win32::WindowQuery fieldQuery = win32::WindowQuery::Class("TComboBox");
+    fieldQuery.topLevelCaption = "Open File";
+    HWND field = win32::FindWindowMatching(fieldQuery);
+    HWND focus = GetFocus();
+    look.idle = look.ok != nullptr && IsWindowEnabled(look.ok) && field != nullptr &&
+                focus != nullptr && (focus == field || IsChild(field, focus));
+    return look;
+}
+
 // The dialog as the hot-key action shows it; the user presses Escape once it
 // is idle after its start (the search found nothing). Answers whether the
 // search found nothing, as it should.
 bool SearchThroughTheDialog() {
     auto form = std::make_unique<TOpenForm>(Application);
     form->FSearchName = SearchName;
-    TOpenForm* dialog = form.get();
     win32::ScriptedUser user;
-    user.WaitUntil(
-            [dialog] { return dialog->ComboFile->Focused() && !dialog->FindAnimate->Open(); },
-            "the dialog idle after its start")
-        .Press(VK_ESCAPE);
+    bool pressed = false;
+    user.WatchWindows([&pressed](win32::ScriptedUser& self) {
+        if (pressed || !LookAtTheDialog().idle) {
+            return false;
+        }
+        pressed = true;
+        self.Press(VK_ESCAPE);
+        return true;
+    });
     return form->ShowModal() == mrCancel;
 }
 
 // One message step of the search as it runs inside the dialog: pending
-// messages processed with an empty queue, while a user watches the windows.
+// messages processed with an empty queue, while the user watches the
+// windows as above.
 void MeasureMessageStep() {
     auto form = std::make_unique<TOpenForm>(Application);
     TOpenForm* dialog = form.get();
     win32::ScriptedUser user;
-    // A user who looks at the dialog's windows, as the command's does.
-    user.WatchWindows([dialog](win32::ScriptedUser&) {
-        return dialog->btOK->Enabled() && dialog->ComboFile->Text() == "never typed";
+    user.WatchWindows([](win32::ScriptedUser&) {
+        LookAtTheDialog();
+        return false;
     });
     const int steps = 1'000'000;
     double nanoseconds = 0;
@@ -224,6 +250,9 @@ void MeasureMessageStep() {
     user.WaitUntil([dialog] { return dialog->ComboFile->Focused(); }, "the dialog started")
         .Do(
             [&] {
+                // As during a search: the searching look, the animation playing.
+                dialog->FindAnimate->SetOpen(true);
+                dialog->FindAnimate->SetActive(true);
                 Application->ProcessMessages();
                 const long long before = allocations.load();
                 const auto start = Clock::now();
@@ -233,6 +262,8 @@ void MeasureMessageStep() {
                 nanoseconds =
                     std::chrono::duration<double, std::nano>(Clock::now() - start).count();
                 allocated = allocations.load() - before;
+                dialog->FindAnimate->SetActive(false);
+                dialog->FindAnimate->SetOpen(false);
                 PostMessage(dialog->Handle(), WM_CLOSE, 0, 0);
             },
             "time the message steps");

@@ -86,6 +86,7 @@ public:
     }
 
     bool Shown() const { return FShown; }
+    bool Done() const { return FDone; }
     const ConfigForm* Context() const { return FContext.get(); }
 
 private:
@@ -148,6 +149,82 @@ void ConfigForm::ClickItem(TCheckListBox* list, Integer index, bool checkBox) {
             win32::PostClick(ScreenPoint(list, Point(x, row.Top + row.Height() / 2)));
         },
         "click item " + std::to_string(index) + " of " + list->Name());
+}
+
+namespace {
+
+POINT ItemTextPoint(TCheckListBox* list, Integer index) {
+    const TRect row = list->ItemRect(index);
+    return ScreenPoint(list,
+                       Point(row.Left + list->GetCheckWidth() + 8, row.Top + row.Height() / 2));
+}
+
+// A point of the list's client area below its last item, scrolling the list
+// until there is one.
+POINT BelowLastItem(TCheckListBox* list) {
+    ScrollIntoView(list, std::max<Integer>(list->Count() - 1, 0));
+    while (list->ItemRect(list->Count()).Top >= list->ClientHeight() &&
+           list->TopIndex() + 1 < list->Count()) {
+        SendMessage(list->Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(list->TopIndex() + 1), 0);
+    }
+    const TRect below = list->ItemRect(list->Count());
+    return ScreenPoint(
+        list, Point(list->GetCheckWidth() + 8, std::min(below.Top + 2, list->ClientHeight() - 1)));
+}
+
+} // namespace
+
+void ConfigForm::DragItem(TCheckListBox* list, Integer index, Integer onto) {
+    const Integer rows = std::max(list->VisibleRows(), 1);
+    // Where the list stands once the dragged item is in view.
+    Integer top = list->TopIndex();
+    if (index < top || index >= top + rows) {
+        top = index;
+    }
+    FUser.Do(
+        [list, index] {
+            ScrollIntoView(list, index);
+            win32::PostMouseDown(win32::MouseButton::Left, ItemTextPoint(list, index));
+        },
+        "press on item " + std::to_string(index) + " of " + list->Name());
+    Integer scrolls = 0;
+    bool down = true;
+    if (onto >= top + rows) {
+        scrolls = onto - (top + rows) + 1;
+    } else if (onto >= 0 && onto < top) {
+        scrolls = top - onto;
+        down = false;
+    }
+    for (Integer step = 0; step < scrolls; ++step) {
+        FUser.Do(
+            [list, down, step] {
+                const Integer y = down ? list->Height() + 4 : -4;
+                win32::PostMouseMove(ScreenPoint(list, Point(40 + step % 2, y)));
+            },
+            String("move beyond the list's ") + (down ? "bottom" : "top"));
+    }
+    auto target = [list, onto] {
+        return onto >= 0 ? ItemTextPoint(list, onto)
+                         : ScreenPoint(list, Point(40, list->Height() + 4));
+    };
+    FUser.Do([target] { win32::PostMouseMove(target()); }, "move onto the target");
+    FUser.Do([target] { win32::PostMouseUp(win32::MouseButton::Left, target()); },
+             "release the mouse");
+}
+
+void ConfigForm::DropOnList(TCheckListBox* list, Integer onto, const std::vector<String>& names) {
+    FUser.Do(
+        [list, onto, names] {
+            POINT point{0, 0};
+            if (onto >= 0) {
+                ScrollIntoView(list, onto);
+                point = ItemTextPoint(list, onto);
+            } else {
+                point = BelowLastItem(list);
+            }
+            win32::PostFileDrop(point, names);
+        },
+        "drop files from the shell on " + list->Name());
 }
 
 void ConfigForm::ClickTab(const String& pageControl, const String& page) {
@@ -228,6 +305,9 @@ ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& st
     }
     if (worker.Context() && worker.Context()->Failed()) {
         throw Exception(worker.Context()->Failure());
+    }
+    if (!worker.Done()) {
+        throw Exception("the configuration form closed before everything asked was done");
     }
     return outcome;
 }

@@ -45,6 +45,14 @@ public:
     // Brings the item into view (the scroll bar) and clicks its text or its
     // check box.
     void ClickItem(TCheckListBox* list, Integer index, bool checkBox);
+    // Drags the item and releases it on the item `onto`, or below the last
+    // item when `onto` is -1. The list is scrolled to the item first; an
+    // item out of view is reached by moving the mouse beyond the list's edge,
+    // which scrolls it by one line per move.
+    void DragItem(TCheckListBox* list, Integer index, Integer onto);
+    // Drops the names from the shell onto the item `onto`, or below the last
+    // item when `onto` is -1.
+    void DropOnList(TCheckListBox* list, Integer onto, const std::vector<String>& names);
     // Clicks the tab of the page of that name in the page control.
     void ClickTab(const String& pageControl, const String& page);
     // Clicks the edit field, selects its whole text and types over it.

@@ -401,6 +401,15 @@ const CommandRegistration openCommand(Command{
         "given, then with each extension of \"Extensions\". After a change of the paths, "
         "'pathlark history --remove NAME' forgets the folder kept; --explain shows where it "
         "looked.\n\n"
+        "--explain writes one line per folder, as it is searched: a mark (cached: the folder "
+        "kept for the name, tried first; recurse: a folder the walk listed to go below it; "
+        "folder: a folder tried as it stands), the folder and the names tried there, separated "
+        "by tabs; then 'found' and the file, or 'not found'. With --explain or --all, a search "
+        "that ran when the dialog opened is not run again.\n\n"
+        "While a search runs and standard error is a terminal, a status line there shows the "
+        "folder being searched and the number of folders so far, and is erased at the end. It "
+        "appears once the search has run for PATHLARK_STATUS_DELAY milliseconds (default "
+        "300), never with --explain.\n\n"
         "Exit status: 0 found, 1 not found or no name at the position, 2 bad arguments or an "
         "error the add-in reported.",
     .Operands = {Completion::HistoryNames, {}},

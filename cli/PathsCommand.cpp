@@ -9,9 +9,12 @@
 #include "cli/ConfigFormUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/win32/ScriptedUser.h"
+#include "platform/win32/Windows.h"
 
 #include <cctype>
 #include <filesystem>
@@ -33,8 +36,12 @@ struct PathsPlan {
     bool ListOnly = true;
     std::vector<const ListNames*> Shown; // the lists printed
     const ListNames* Target = nullptr;
-    String Action; // add, remove, up, down, check, uncheck, packages, restore
+    // add, remove, up, down, check, uncheck, packages, restore, drag, drop,
+    // browse-add, add-tree
+    String Action;
     std::vector<String> Arguments;
+    String Onto;        // drag: the entry released on; drop: the entry dropped on
+    bool Below = false; // drag --below, drop without --onto
 };
 
 PathsPlan ParsePaths(const std::vector<String>& arguments) {
@@ -74,8 +81,39 @@ PathsPlan ParsePaths(const std::vector<String>& arguments) {
         if (count != 0) {
             throw UsageError("paths library " + action + ": takes no arguments");
         }
+    } else if (action == "drag") {
+        if (count != 2) {
+            throw UsageError("paths " + which + " drag: needs ENTRY and ONTO (or --below)");
+        }
+        if (plan.Arguments[1] == "--below") {
+            plan.Below = true;
+        } else {
+            plan.Onto = plan.Arguments[1];
+        }
+        plan.Arguments.resize(1);
+    } else if (action == "drop") {
+        if (count >= 1 && plan.Arguments[0] == "--onto") {
+            if (count < 2) {
+                throw UsageError("paths " + which + " drop: --onto needs an ENTRY");
+            }
+            plan.Onto = plan.Arguments[1];
+            plan.Arguments.erase(plan.Arguments.begin(), plan.Arguments.begin() + 2);
+        } else {
+            plan.Below = true;
+        }
+        if (plan.Arguments.empty()) {
+            throw UsageError("paths " + which + " drop: needs at least one PATH");
+        }
+    } else if (action == "browse-add" || action == "add-tree") {
+        if (count != 1) {
+            throw UsageError("paths " + which + " " + action + ": needs exactly one DIR");
+        }
     } else {
         throw UsageError("paths " + which + ": unknown action \"" + action + "\"");
+    }
+    if (!plan.Onto.empty() && plan.Onto.starts_with("--")) {
+        throw UsageError("paths " + which + " " + action + ": unknown option \"" + plan.Onto +
+                         "\"");
     }
     for (const String& argument : plan.Arguments) {
         if (argument.empty()) {
@@ -137,11 +175,107 @@ Integer EntryOrFail(ConfigForm& form, TCheckListBox* list, const ListNames& name
     return index;
 }
 
+// The browse window, once it is the window the user works in.
+HWND ActiveBrowser() {
+    HWND browser = win32::FindWindowMatching(win32::WindowQuery::TopLevel(win32::kBrowseCaption));
+    return browser && GetActiveWindow() == browser ? browser : nullptr;
+}
+
+// The texts the browser's tree shows from the desktop down to a folder.
+std::vector<String> TreeTextsOf(const String& folder) {
+    std::vector<String> texts{"Desktop", "My Computer"};
+    rtl::WindowsPath path;
+    if (!rtl::CurrentFileSystem().Resolve(folder, path)) {
+        return {};
+    }
+    texts.push_back(String("(") + path.drive + ":)");
+    texts.insert(texts.end(), path.names.begin(), path.names.end());
+    return texts;
+}
+
+bool SameTexts(const std::vector<String>& a, const std::vector<String>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!SameText(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Types DIR, opens the browser, makes sure it shows DIR selected, presses
+// "Add" or "...recursing" (the confirmation is answered Yes) and then Cancel.
+ConfigStep BrowseStep(const ListNames& names, const String& argument, bool recursing) {
+    return [&names, argument, recursing](ConfigForm& form) {
+        const String folder = WithoutTrailingBackslash(WindowsFolder(form.session(), argument));
+        if (!DirectoryExists(folder)) {
+            form.Fail("paths " + String(names.Word) + ": \"" + argument + "\" is no folder");
+            return;
+        }
+        form.TypeInto(form.Control("DirEdit"), folder);
+        form.Click(form.Control("btBrowse"));
+        win32::ScriptedUser& user = form.User();
+        const win32::WindowQuery browser = win32::WindowQuery::TopLevel(win32::kBrowseCaption);
+        const char* button = recursing ? "...recursing" : "Add";
+        user.WhenShown(browser, [&form, &names, folder, argument, button](win32::ScriptedUser& u,
+                                                                          HWND window) {
+            const std::vector<String> shown =
+                win32::TreeSelectionTexts(GetDlgItem(window, IDC_BROWSE_TREE));
+            if (!SameTexts(shown, TreeTextsOf(folder))) {
+                form.Fail("paths " + String(names.Word) + ": the browser does not show \"" +
+                          argument + "\"");
+            } else {
+                u.Click(win32::WindowQuery::ControlCaptioned(win32::kBrowseCaption, button));
+            }
+            u.WaitUntil([] { return ActiveBrowser() != nullptr; }, "the browser is back");
+            u.Click(win32::WindowQuery::ControlCaptioned(win32::kBrowseCaption, "Cancel"));
+        });
+        user.WaitUntil(
+            [] {
+                return win32::FindWindowMatching(
+                           win32::WindowQuery::TopLevel(win32::kBrowseCaption)) == nullptr;
+            },
+            "the browser closed");
+    };
+}
+
 std::vector<ConfigStep> ChangeSteps(const PathsPlan& plan) {
     std::vector<ConfigStep> steps;
     const ListNames& names = *plan.Target;
     steps.push_back([&names](ConfigForm& form) { form.ClickTab("pcList", names.Page); });
     const String& action = plan.Action;
+    if (action == "drag") {
+        steps.push_back([&names, &plan](ConfigForm& form) {
+            TCheckListBox* list = form.List(names.List);
+            const Integer index = EntryOrFail(form, list, names, plan.Arguments[0]);
+            const Integer onto = plan.Below ? -1 : EntryOrFail(form, list, names, plan.Onto);
+            if (index >= 0 && (plan.Below || onto >= 0)) {
+                form.DragItem(list, index, onto);
+            }
+        });
+        return steps;
+    }
+    if (action == "drop") {
+        steps.push_back([&names, &plan](ConfigForm& form) {
+            TCheckListBox* list = form.List(names.List);
+            const Integer onto = plan.Below ? -1 : EntryOrFail(form, list, names, plan.Onto);
+            if (!plan.Below && onto < 0) {
+                return;
+            }
+            std::vector<String> dropped;
+            for (const String& path : plan.Arguments) {
+                dropped.push_back(WithoutTrailingBackslash(WindowsFolder(form.session(), path)));
+            }
+            form.DropOnList(list, onto, dropped);
+        });
+        return steps;
+    }
+    if (action == "browse-add" || action == "add-tree") {
+        steps.push_back(BrowseStep(names, plan.Arguments[0], action == "add-tree"));
+        return steps;
+    }
     for (const String& argument : plan.Arguments) {
         if (action == "add") {
             steps.push_back([argument](ConfigForm& form) {
@@ -217,11 +351,49 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 
 const CommandRegistration pathsCommand(Command{
     .Name = "paths",
-    .Synopsis = "[library|custom [ACTION ARGUMENTS]]",
-    .Summary = "list or edit the library path and the custom search path in the configuration form",
+    .Synopsis = "[library|custom]\n"
+                "library|custom add DIR...\n"
+                "library|custom remove ENTRY...\n"
+                "library|custom up|down ENTRY\n"
+                "library|custom check|uncheck ENTRY\n"
+                "library packages\n"
+                "library restore\n"
+                "library|custom drag ENTRY ONTO|--below\n"
+                "library|custom drop [--onto ENTRY] PATH...\n"
+                "library|custom browse-add|add-tree DIR",
+    .Summary = "list or edit the library path and the custom search path in the configuration "
+               "form",
     .CheckArguments = [](const std::vector<String>& arguments) { ParsePaths(arguments); },
     .Run = &RunPaths,
-    .ReadsOnly = &ReadsOnlyWithoutArguments,
+    .Details =
+        "Opens \"Modify path settings...\" from the Tools menu and works the form as a user: "
+        "add types DIR into the folder field and clicks \"+\"; remove, up and down select the "
+        "entry and click the delete, up or down button; check and uncheck click its check box "
+        "when its state differs; packages clicks the known-packages button; restore chooses "
+        "\"Restore library path\" and answers Yes twice. Then OK; listing ends with Cancel.\n\n"
+        "drag presses on ENTRY, moves the mouse and releases it on the entry ONTO (the entry "
+        "lands just before it), or below the last entry with --below (nothing moves). drop "
+        "drops the PATHs from the file manager onto the entry ENTRY, or below the last entry "
+        "without --onto: the folders not yet on the list stand there in the reverse of the "
+        "given order; files, missing and listed folders are skipped silently. browse-add and "
+        "add-tree type DIR into the folder field, click the browse button, find DIR selected in "
+        "the folder browser and press \"Add\" or \"...recursing\" (answering Yes), then its "
+        "Cancel, so the browser stays open until then; \"...recursing\" adds one recursing "
+        "entry on the custom page, and DIR with every folder below it on the library page.\n\n"
+        "Listing prints one entry a line, the library list first: library or custom, on or off "
+        "(the check box), the entry as the list holds it, and missing when the form draws it "
+        "in red, separated by tabs.\n\n"
+        "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
+        "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
+        "as it stands. An ENTRY is an entry's text (any case) or a host folder of that Windows "
+        "form.\n\n"
+        "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
+        "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
+        "DIR that is no folder, a damaged store, or the menu item missing or hidden, with "
+        "nothing saved.",
+    .Operands = {Completion::Folders, {}},
+    // Listing one list or both only reads.
+    .ReadsOnly = [](const std::vector<String>& arguments) { return arguments.size() <= 1; },
 });
 
 } // namespace

@@ -80,11 +80,29 @@ ConfigStep StepFor(const Change& change) {
     }
     if (change.Option == "--hotkey") {
         return [text = change.Value](ConfigForm& form) {
+            auto* field = dynamic_cast<THotKey*>(form.Component("HotKey"));
+            if (field == nullptr) {
+                form.Fail("the configuration form has no hot-key field");
+                return;
+            }
+            const TShortCut typed = TextToShortCut(text);
             Word key = 0;
             TShiftState shift;
-            ShortCutToKey(TextToShortCut(text), key, shift);
-            form.Click(form.Control("HotKey"));
+            ShortCutToKey(typed, key, shift);
+            form.Click(field);
             form.User().Press(key, GestureModifiers(shift));
+            // The field shows what it took; a key it does not take (one the
+            // dialog keeps for itself) leaves the field as it was.
+            const TShortCut expected =
+                vcl::ApplyHotKeyRules(typed, field->InvalidKeys(), field->Modifiers());
+            form.User().Do(
+                [&form, field, expected, text] {
+                    if (field->HotKey() != expected) {
+                        form.Fail("settings --hotkey: the hot-key field does not take \"" + text +
+                                  "\"");
+                    }
+                },
+                "look at the hot-key field");
         };
     }
     const char* box = change.Option == "--autoload" ? "chkAutoLoad"
@@ -135,6 +153,35 @@ const CommandRegistration settingsCommand(Command{
     .Summary = "show or change the configuration form's other settings",
     .CheckArguments = [](const std::vector<String>& arguments) { ParseSettings(arguments); },
     .Run = &RunSettings,
+    .Options =
+        {
+            {"--extensions", "TEXT", "type TEXT into the extensions field", {}},
+            {"--hotkey",
+             "KEYS",
+             "press KEYS (Ctrl+F5, Shift+F5, ...) in the hot-key field, which takes a key "
+             "without Ctrl or Alt as Shift+Ctrl with it",
+             {}},
+            {"--autoload",
+             "on|off",
+             "click \"AutoLoad\" when its state differs",
+             {Completion::Words, {"on", "off"}}},
+            {"--menu",
+             "on|off",
+             "click \"...via menu item\" when its state differs",
+             {Completion::Words, {"on", "off"}}},
+            {"--options",
+             "on|off",
+             "click \"...via \"Environment Options\"\" when its state differs",
+             {Completion::Words, {"on", "off"}}},
+        },
+    .Details = "Opens \"Modify path settings...\" from the Tools menu. Without options it prints "
+               "Extensions, HotKey, AutoLoad, ShowMenu and ShowDialog, each with a tab and its "
+               "value as the form shows it, and cancels; with options it acts in their order and "
+               "presses OK. The form keeps one of the two show-where boxes checked.\n\n"
+               "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
+               "\"pathlark: \"), OK still pressed; 2 bad arguments, keys the hot-key field does "
+               "not take, a damaged store, or the menu item missing or hidden, with nothing "
+               "saved.",
     .ReadsOnly = &ReadsOnlyWithoutArguments,
 });
 

@@ -141,6 +141,7 @@ object frmTestHookTemplate: TfrmTestHookTemplate
             3333377777733333333333333333333333333333333333333333333333333333
             3333333333333333333333333333333333333333333333333333}
           NumGlyphs = 2
+          OnClick = btBrowseClick
         end
         object Label3: TLabel
           Left = 7
@@ -387,6 +388,7 @@ object frmTestHookTemplate: TfrmTestHookTemplate
                 OnClickCheck = DelphiListClickCheck
                 OnDblClick = ListDblClick
                 OnDrawItem = ListDrawItem
+                OnKeyDown = ListKeyDown
               end
             end
           end
@@ -429,6 +431,7 @@ object frmTestHookTemplate: TfrmTestHookTemplate
                 TabOrder = 0
                 OnDblClick = ListDblClick
                 OnDrawItem = ListDrawItem
+                OnKeyDown = ListKeyDown
               end
             end
           end

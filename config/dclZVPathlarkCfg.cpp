@@ -180,36 +180,47 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     BindHandler("pmCopyItemClick", &TfrmTestHookTemplate::pmCopyItemClick);
     BindHandler("btPackagesClick", &TfrmTestHookTemplate::btPackagesClick);
     BindHandler("mnuRestoreDelphiPathClick", &TfrmTestHookTemplate::mnuRestoreDelphiPathClick);
+    BindHandler("ListKeyDown", &TfrmTestHookTemplate::ListKeyDown);
+    BindHandler("btBrowseClick", &TfrmTestHookTemplate::btBrowseClick);
 
-    // 1. The components; FormCreate runs inside (the old creation order).
+    // The components; FormCreate runs inside (the old creation order), so
+    // BasePath is read before the settings are loaded.
     LoadFromResource();
-    // 2.
     FEmbedded = Embedded;
-    // 3. The embedded steps, and the list hooks of the standalone form, are
-    // added with the Environment Options page and with drag and drop.
-    // 4., 5.
+    // The embedded form hooks its lists once its page is in the Environment
+    // Options dialog; the standalone form hooks them now.
+    if (!FEmbedded) {
+        InstallListHooks();
+    }
     FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
     FDragIndex = -1;
-    // 6.
     DirEdit->SetText(String());
-    // 7. Few graphics handles: the hidden pictures give up their image memory
-    // once the glyph has its copy.
+    // The folder field's text can be dragged onto either list.
+    DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
+                                  Integer x,
+                                  Integer y) { DirEditMouseDown(sender, button, shift, x, y); };
+    for (TCheckListBox* list : {DelphiList, CustomList}) {
+        list->OnDragOver = [this](TObject* sender, TObject* source, Integer x, Integer y,
+                                  TDragState state, bool& accept) {
+            ListDragOver(sender, source, x, y, state, accept);
+        };
+        list->OnDragDrop = [this](TObject* sender, TObject* source, Integer x, Integer y) {
+            ListDragDrop(sender, source, x, y);
+        };
+    }
+    // Few graphics handles: the hidden pictures give up their image memory
+    // once the glyph has its copy, and the other glyphs their device bitmaps.
     btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());
     bmpFullTrash->Picture()->Bitmap()->FreeImage();
     bmpEmptyTrash->Picture()->Bitmap()->FreeImage();
-    // 8.
     btBrowse->Glyph()->Dormant();
     btInsert->Glyph()->Dormant();
     btUp->Glyph()->Dormant();
     btDown->Glyph()->Dormant();
-    // 9.
     LoadData();
 }
 
-TfrmTestHookTemplate::~TfrmTestHookTemplate() {
-    // The components go while the form is whole: their events reach it.
-    DestroyComponents();
-}
+TfrmTestHookTemplate::~TfrmTestHookTemplate() = default;
 
 // ---------------------------------------------------------------------------
 // The form as a whole
@@ -544,10 +555,9 @@ String TfrmTestHookTemplate::GetDelphiPath() {
 }
 
 void TfrmTestHookTemplate::SaveData() {
-    // 1. The two lists.
+    // The two lists, then the flat values.
     SavePathList(CustomList, SubKeyCustomPaths);
     SavePathList(DelphiList, SubKeyDisabledPaths);
-    // 2. The flat values.
     {
         auto ini = std::make_unique<TRegIniFile>(BaseKey());
         ini->WriteString(SectionName, ValueExtensions, eExt->Text());
@@ -557,7 +567,7 @@ void TfrmTestHookTemplate::SaveData() {
         ini->WriteBool(SectionName, ValueShowMenu, chkInMenu->Checked());
         ini->WriteBool(SectionName, ValueShowDialog, chkInEnviron->Checked());
     }
-    // 3. What the experts took over at start-up takes effect now.
+    // What the experts took over at start-up takes effect now.
     if (IMenuItem != nullptr) {
         IMenuItem->SetShortCut(HotKey->HotKey());
     }
@@ -569,7 +579,7 @@ void TfrmTestHookTemplate::SaveData() {
     } else {
         DoUnhookDialog();
     }
-    // 4. Embedded, a changed library path goes to the IDE's own field, whose
+    // Embedded, a changed library path goes to the IDE's own field, whose
     // OK processing follows.
     if (FDelphiPathChanged && FEmbedded) {
         const String path = GetDelphiPath();

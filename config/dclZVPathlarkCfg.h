@@ -6,7 +6,9 @@
 // runs as a modal dialog of its own (standalone) or as a page of the IDE's
 // Environment Options dialog (embedded).
 
+#include "platform/dfs/BrowseDr.h"
 #include "platform/rtl/SysTypes.h"
+#include "platform/rx/RxHook.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
@@ -14,6 +16,9 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+
+#include <set>
+#include <vector>
 
 // The IDE's installation folder, for which "$(DELPHI)" stands; read from
 // "RootDir" each time the form is created, empty until then.
@@ -33,6 +38,40 @@ String PathKey(const String& Path);
 
 class TLoaderExpert;
 class TzvTestHookExpert;
+
+// The shell's folder browser with two buttons of its own, "Add" and
+// "...recursing", placed by the configuration form in the row of the
+// browser's buttons. The browse window is subclassed so that the commands of
+// those buttons reach them; every other message goes to the window's own
+// procedure.
+class TBrowseDirectoryDlgEx : public TBrowseDirectoryDlg {
+public:
+    explicit TBrowseDirectoryDlgEx(TComponent* AOwner);
+    ~TBrowseDirectoryDlgEx() override;
+
+    // Hands the message on by its number: WM_COMMAND to WMCommand, the rest
+    // to DefaultHandler.
+    virtual void WndProc(TMessage& Message);
+    void WMCommand(TMessage& Message);
+    void DefaultHandler(TMessage& Message);
+
+    TButton* FAddButton = nullptr;
+    TButton* FRecurseButton = nullptr;
+    HWND FOKButton = nullptr;
+    String FSelectedPath;
+
+protected:
+    void DoInitialized(HWND window) override;
+    void DoSelChanged(HWND window, LPITEMIDLIST item) override;
+
+private:
+    WNDPROC FOldWndProc = nullptr;
+    WNDPROC FWndProcStub = nullptr;
+    HWND FBrowseWnd = nullptr;
+};
+
+// The browser that btBrowseClick runs, null when none runs.
+extern TBrowseDirectoryDlgEx* BrowseDlg;
 
 class TfrmTestHookTemplate : public TForm {
 public:
@@ -111,6 +150,30 @@ public:
     void pmCopyItemClick(TObject* Sender);
     void btPackagesClick(TObject* Sender);
 
+    // Drag and drop, and the keys of the lists.
+    void InstallListHooks();
+    void ListDragDropHook(TObject* Sender, TMessage& Msg, bool& Handled);
+    void DragDropHook(TObject* Sender, TMessage& Msg, bool& Handled);
+    void MoveItemTo(TCheckListBox* List, Integer FromIndex, Integer ToIndex);
+    void ListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void ListDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                      bool& Accept);
+    void ListDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    // Offers the folder field's text for dragging onto a list.
+    void DirEditMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                          Integer Y);
+
+    TRxWindowHook* CustomListHook = nullptr;
+    TRxWindowHook* DelphiListHook = nullptr;
+    TRxWindowHook* DelphiPanelHook = nullptr;
+    TRxWindowHook* CustomPanelHook = nullptr;
+
+    // The folder browser.
+    void btBrowseClick(TObject* Sender);
+    void OnBrowseCreate(TObject* Sender);
+    void OnBrowseCustomButtonClick(TObject* Sender);
+    void RecursiveAddPath(const String& Path);
+
     // Loading, saving and restoring.
     void LoadDelphiPath();
     void LoadData();
@@ -123,6 +186,8 @@ public:
     // that only read it).
     bool DelphiPathChanged() const { return FDelphiPathChanged; }
     bool Embedded() const { return FEmbedded; }
+    // The entry where the current drag-list drag began, -1 when none (tests).
+    Integer DragIndex() const { return FDragIndex; }
 
 private:
     friend class TLoaderExpert;
@@ -133,6 +198,9 @@ private:
     // Fills the library list from a library path text and the disabled
     // entries of the settings.
     void LoadDelphiPathFrom(const String& LibraryPath);
+    // One folder of a recursive add and the folders below it; `walked` holds
+    // the identities of the folders entered so far.
+    void RecursiveAddFolder(const String& Folder, Integer Depth, std::set<String>& Walked);
 
     bool FEmbedded = false;
     TButton* FIdeOKButton = nullptr;

@@ -30,9 +30,7 @@ TAppBuilder::TAppBuilder(TComponent* AOwner) : TForm(AOwner) {
     SetMenu(FMainMenu);
 }
 
-TAppBuilder::~TAppBuilder() {
-    DestroyComponents();
-}
+TAppBuilder::~TAppBuilder() = default;
 
 void TAppBuilder::Notification(TComponent* component, TOperation operation) {
     TForm::Notification(component, operation);

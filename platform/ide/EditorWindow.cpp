@@ -18,7 +18,7 @@ EditorWindow::EditorWindow(const String& caption) : FForm(new TEditWindow) {
 }
 
 EditorWindow::~EditorWindow() {
-    delete FForm;
+    FForm->Free();
 }
 
 HWND EditorWindow::Handle() const {

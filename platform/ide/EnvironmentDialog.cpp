@@ -1,6 +1,5 @@
 #include "platform/ide/EnvironmentDialog.h"
 
-#include "platform/ide/Ide.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -47,7 +46,8 @@ TPasEnvironmentDialog::TPasEnvironmentDialog(TComponent* AOwner) : TForm(AOwner)
     Label17 = NewControl<TLabel>(LibraryPage, LibraryPage, "Label17", 8, 12, 68, 13);
     Label17->SetCaption("&Library path:");
     ecLibraryPath = NewControl<TEdit>(LibraryPage, LibraryPage, "ecLibraryPath", 96, 8, 272, 21);
-    ecLibraryPath->SetText(Ide::Current() ? Ide::Current()->LibraryPath() : ReadLibraryPath());
+    LibraryPathHolder* running = RunningLibraryPath();
+    ecLibraryPath->SetText(running ? running->LibraryPath() : ReadLibraryPath());
     bDirSearch = NewControl<TButton>(LibraryPage, LibraryPage, "bDirSearch", 372, 8, 21, 21);
     bDirSearch->SetCaption("...");
     Label17->SetFocusControl(ecLibraryPath);
@@ -64,14 +64,12 @@ TPasEnvironmentDialog::TPasEnvironmentDialog(TComponent* AOwner) : TForm(AOwner)
     PropertySheetControl1->SetActivePage(PreferencesPage);
 }
 
-TPasEnvironmentDialog::~TPasEnvironmentDialog() {
-    DestroyComponents();
-}
+TPasEnvironmentDialog::~TPasEnvironmentDialog() = default;
 
 void TPasEnvironmentDialog::OKButtonClick(TObject* /*Sender*/) {
     const String path = ecLibraryPath->Text();
-    if (Ide::Current()) {
-        Ide::Current()->SetLibraryPath(path);
+    if (LibraryPathHolder* running = RunningLibraryPath()) {
+        running->SetLibraryPath(path);
     }
     WriteLibraryPath(path);
 }

@@ -37,6 +37,7 @@ Ide::Ide(PathMapper toNative)
     FServices = new ToolServicesObject(*this);
     ToolServices = FServices;
     runningIde = this;
+    SetRunningLibraryPath(this);
     FRunning = true;
 }
 
@@ -77,13 +78,14 @@ void Ide::Shutdown() {
     if (Application->MainForm() == FMainForm) {
         Application->SetMainForm(nullptr);
     }
-    delete FMainForm;
+    FMainForm->Free();
     FMainForm = nullptr;
     FPackages->UnloadAll();
     ToolServices = nullptr;
     FServices->Release();
     FServices = nullptr;
     runningIde = nullptr;
+    SetRunningLibraryPath(nullptr);
 }
 
 TIMainMenuIntf* Ide::NewMainMenuInterface() {

@@ -12,6 +12,7 @@
 // fail) are recorded and passed to the error sink, by default standard error.
 
 #include "platform/ide/EditorManager.h"
+#include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
 #include "platform/ide/ToolServicesObject.h"
 #include "platform/rtl/SysTypes.h"
@@ -27,7 +28,7 @@ namespace ide {
 class TAppBuilder;
 class MenuInterfaces;
 
-class Ide final : public ServicesHost {
+class Ide final : public ServicesHost, public LibraryPathHolder {
 public:
     using ErrorSink = std::function<void(const String& message)>;
     using PathMapper = PackageManager::PathMapper;
@@ -66,8 +67,8 @@ public:
     // a value written into "Search Path" by someone else while the IDE runs
     // does not change it. The Environment Options dialog shows it and its OK
     // replaces it (and stores it).
-    const String& LibraryPath() const { return FLibraryPath; }
-    void SetLibraryPath(const String& path) { FLibraryPath = path; }
+    const String& LibraryPath() const override { return FLibraryPath; }
+    void SetLibraryPath(const String& path) override { FLibraryPath = path; }
     void SetProjectName(const String& projectName) { FProjectName = projectName; }
 
     // --- Errors ------------------------------------------------------------

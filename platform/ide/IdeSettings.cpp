@@ -84,6 +84,18 @@ String KnownPackagesPath() {
 
 } // namespace
 
+namespace {
+LibraryPathHolder* runningLibraryPath = nullptr;
+} // namespace
+
+LibraryPathHolder* RunningLibraryPath() {
+    return runningLibraryPath;
+}
+
+void SetRunningLibraryPath(LibraryPathHolder* holder) {
+    runningLibraryPath = holder;
+}
+
 String ReadLibraryPath() {
     return ReadText(HKEY_CURRENT_USER, BaseRegistryKey + "\\" + LibraryKey, SearchPathValue);
 }

@@ -21,6 +21,21 @@ inline const String RootDirValue = "RootDir";
 String ReadLibraryPath();
 void WriteLibraryPath(const String& path);
 
+// The library path the running IDE keeps in memory from its start (only its
+// Environment Options dialog changes it). The IDE registers itself here
+// while it runs.
+class LibraryPathHolder {
+public:
+    virtual const String& LibraryPath() const = 0;
+    virtual void SetLibraryPath(const String& path) = 0;
+
+protected:
+    ~LibraryPathHolder() = default;
+};
+// The running IDE's, or null.
+LibraryPathHolder* RunningLibraryPath();
+void SetRunningLibraryPath(LibraryPathHolder* holder);
+
 // The installation folder ("RootDir" below HKEY_LOCAL_MACHINE); empty when
 // it is missing.
 String ReadRootDir();

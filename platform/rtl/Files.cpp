@@ -24,7 +24,24 @@ struct FindState {
     WindowsPath folder;
     std::unique_ptr<OpenFolder> open;
     const FileSystem* fileSystem = nullptr; // the one that listed it
+
+    FindState() = default;
+    FindState(const FindState&) = delete;
+    FindState& operator=(const FindState&) = delete;
+    ~FindState();
 };
+
+// Folders that open listings hold open; past the bound a listing lets its
+// folder go, and its subfolders are found by their paths (a walk far deeper
+// than any real tree must not run out of file handles).
+std::size_t openFolders = 0;
+constexpr std::size_t MaxOpenFolders = 128;
+
+FindState::~FindState() {
+    if (open) {
+        --openFolders;
+    }
+}
 
 FileObserver::~FileObserver() = default;
 
@@ -270,8 +287,13 @@ Integer FindFirst(const String& path, Integer Attr, TSearchRec& F) {
         ForgetClosedListings();
         const rtl::ListDetail detail =
             (Attr & faReadOnly) != 0 ? rtl::ListDetail::Full : rtl::ListDetail::Kinds;
-        switch (fileSystem.ListFolder(folder, OpenParentOf(folder), detail, state->entries,
-                                      &state->open)) {
+        const rtl::ListResult listed =
+            fileSystem.ListFolder(folder, OpenParentOf(folder), detail, state->entries,
+                                  rtl::openFolders < rtl::MaxOpenFolders ? &state->open : nullptr);
+        if (state->open) {
+            ++rtl::openFolders;
+        }
+        switch (listed) {
         case rtl::ListResult::Listed:
             break;
         case rtl::ListResult::Unreadable:
@@ -358,3 +380,25 @@ Cardinal SetErrorMode(Cardinal mode) {
 Cardinal GetErrorMode() {
     return errorMode;
 }
+
+namespace rtl {
+
+namespace {
+CriticalErrorHandler criticalErrorHandler = nullptr;
+}
+
+CriticalErrorHandler SetCriticalErrorHandler(CriticalErrorHandler handler) {
+    CriticalErrorHandler previous = criticalErrorHandler;
+    criticalErrorHandler = handler;
+    return previous;
+}
+
+void ReportDriveNotReady(char drive) {
+    if ((errorMode & SEM_FAILCRITICALERRORS) != 0 || !criticalErrorHandler) {
+        return;
+    }
+    criticalErrorHandler(String("There is no disk in the drive. Please insert a disk into drive ") +
+                         drive + ":.");
+}
+
+} // namespace rtl

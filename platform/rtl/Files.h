@@ -70,7 +70,8 @@ String FileIdentity(const String& fileName);
 // that keeps them apart from the folder (the host's) need not ask for each
 // file. Folder, hidden and system bits are always exact.
 //
-// While an enumeration with wildcards is open, the folder stays open: a
+// While an enumeration with wildcards is open, the folder stays open (at
+// most 128 at a time; past that, folders are found by their paths): a
 // listing of one of its subfolders opens it relative to this one, and, as
 // long as it is the newest enumeration started, FileExists and FileIdentity
 // answer names directly in it (written with the same folder text) from what
@@ -92,3 +93,17 @@ inline constexpr Cardinal SEM_FAILCRITICALERRORS = 0x0001;
 inline constexpr Cardinal SEM_NOOPENFILEERRORBOX = 0x8000;
 Cardinal SetErrorMode(Cardinal mode);
 Cardinal GetErrorMode();
+
+namespace rtl {
+
+// A drive that is not ready (no disk in it) was touched. Unless the error
+// mode holds SEM_FAILCRITICALERRORS the system asks the user with a box of
+// its own, through the handler that the window manager installs; either
+// way the access then fails.
+void ReportDriveNotReady(char drive);
+// The system's box for critical errors (the message names the drive);
+// returns the handler installed before.
+using CriticalErrorHandler = void (*)(const String& message);
+CriticalErrorHandler SetCriticalErrorHandler(CriticalErrorHandler handler);
+
+} // namespace rtl

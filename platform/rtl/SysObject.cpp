@@ -1,12 +1,23 @@
 #include "platform/rtl/SysObject.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
-#include <strings.h>
 #include <typeinfo>
 
 TObject::~TObject() = default;
+
+void TObject::operator delete(TObject* object, std::destroying_delete_t) {
+    object->BeforeDestruction();
+    // The allocation began at the most derived object.
+    void* allocation = dynamic_cast<void*>(object);
+    object->~TObject();
+    ::operator delete(allocation);
+}
+
+void TObject::BeforeDestruction() {}
 
 String TObject::ClassName() const {
     const char* mangled = typeid(*this).name();
@@ -19,5 +30,5 @@ String TObject::ClassName() const {
 }
 
 bool TObject::ClassNameIs(const String& name) const {
-    return strcasecmp(ClassName().c_str(), name.c_str()) == 0;
+    return SameText(ClassName(), name);
 }

@@ -248,6 +248,10 @@ bool SameText(const String& left, const String& right) {
     return left.size() == right.size() && CompareText(left, right) == 0;
 }
 
+bool StartsText(const String& prefix, const String& text) {
+    return prefix.size() <= text.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
 int CompareStr(const String& left, const String& right) {
     return CompareFolded(left, right, [](unsigned char c) { return c; });
 }

@@ -54,6 +54,8 @@ bool SameText(const String& left, const String& right);
 int CompareStr(const String& left, const String& right);
 int AnsiCompareText(const String& left, const String& right);
 bool AnsiSameText(const String& left, const String& right);
+// Whether text begins with prefix, a to z folded as CompareText does.
+bool StartsText(const String& prefix, const String& text);
 
 // Remove blanks and control characters (everything up to ' ') at the ends.
 String Trim(const String& text);

@@ -38,6 +38,16 @@ void ButtonGlyph::Draw(TCanvas* canvas, Integer x, Integer y, TButtonState state
     canvas->Draw(x - image * ImageWidth(), y, FGlyph.get());
 }
 
+void GlyphButtonProperties::SetGlyph(const TBitmap* value) {
+    FButtonGlyph.SetGlyph(value);
+    GlyphChanged();
+}
+
+void GlyphButtonProperties::SetNumGlyphs(TNumGlyphs value) {
+    FButtonGlyph.SetNumGlyphs(value);
+    GlyphChanged();
+}
+
 } // namespace vcl
 
 // ---------------------------------------------------------------------------
@@ -50,16 +60,6 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 TSpeedButton::~TSpeedButton() = default;
-
-void TSpeedButton::SetGlyph(const TBitmap* value) {
-    FGlyph.SetGlyph(value);
-    Invalidate();
-}
-
-void TSpeedButton::SetNumGlyphs(TNumGlyphs value) {
-    FGlyph.SetNumGlyphs(value);
-    Invalidate();
-}
 
 void TSpeedButton::SetFlat(bool value) {
     FFlat = value;
@@ -133,11 +133,11 @@ void TSpeedButton::Paint() {
         canvas->Brush()->SetColor(state == bsUp ? clBtnShadow : clBtnText);
         canvas->FrameRect(client);
     }
-    const Integer imageWidth = FGlyph.ImageWidth();
+    const Integer imageWidth = GlyphImages().ImageWidth();
     const Integer offset = state == bsDown || state == bsExclusive ? 1 : 0;
     const Integer x = (client.Width() - imageWidth) / 2 + offset;
-    const Integer y = (client.Height() - FGlyph.Glyph()->Height()) / 2 + offset;
-    FGlyph.Draw(canvas, x, y, state);
+    const Integer y = (client.Height() - Glyph()->Height()) / 2 + offset;
+    GlyphImages().Draw(canvas, x, y, state);
     if (!Caption().empty()) {
         canvas->Brush()->SetStyle(bsClear);
         const String shown = vcl::StripAccelerator(Caption());
@@ -153,11 +153,6 @@ void TSpeedButton::Paint() {
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
 
 TBitBtn::~TBitBtn() = default;
-
-void TBitBtn::SetGlyph(const TBitmap* value) {
-    FGlyph.SetGlyph(value);
-    Invalidate();
-}
 
 void TBitBtn::SetKind(TBitBtnKind value) {
     FKind = value;

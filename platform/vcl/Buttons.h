@@ -34,17 +34,43 @@ private:
     TNumGlyphs FNumGlyphs = 1;
 };
 
+// What the speed button and the bitmap button share: the glyph with its
+// number of images, and where it stands beside the caption. A new glyph or
+// number of images repaints the button.
+class GlyphButtonProperties {
+public:
+    TBitmap* Glyph() const { return FButtonGlyph.Glyph(); }
+    void SetGlyph(const TBitmap* value);
+    TNumGlyphs NumGlyphs() const { return FButtonGlyph.NumGlyphs(); }
+    void SetNumGlyphs(TNumGlyphs value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout value) { FLayout = value; }
+    Integer Margin() const { return FMargin; }
+    void SetMargin(Integer value) { FMargin = value; }
+    Integer Spacing() const { return FSpacing; }
+    void SetSpacing(Integer value) { FSpacing = value; }
+
+protected:
+    GlyphButtonProperties() = default;
+    ~GlyphButtonProperties() = default;
+    const ButtonGlyph& GlyphImages() const { return FButtonGlyph; }
+    // The button repaints (its Invalidate).
+    virtual void GlyphChanged() = 0;
+
+private:
+    ButtonGlyph FButtonGlyph;
+    TButtonLayout FLayout = blGlyphLeft;
+    Integer FMargin = -1;
+    Integer FSpacing = 4;
+};
+
 } // namespace vcl
 
-class TSpeedButton : public TGraphicControl {
+class TSpeedButton : public TGraphicControl, public vcl::GlyphButtonProperties {
 public:
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
 
-    TBitmap* Glyph() const { return FGlyph.Glyph(); }
-    void SetGlyph(const TBitmap* value);
-    TNumGlyphs NumGlyphs() const { return FGlyph.NumGlyphs(); }
-    void SetNumGlyphs(TNumGlyphs value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool value);
     // Buttons of one GroupIndex (not 0) stay down in turn.
@@ -54,12 +80,6 @@ public:
     void SetDown(bool value);
     bool AllowAllUp() const { return FAllowAllUp; }
     void SetAllowAllUp(bool value) { FAllowAllUp = value; }
-    TButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TButtonLayout value) { FLayout = value; }
-    Integer Margin() const { return FMargin; }
-    void SetMargin(Integer value) { FMargin = value; }
-    Integer Spacing() const { return FSpacing; }
-    void SetSpacing(Integer value) { FSpacing = value; }
     // The state the button is drawn in.
     TButtonState State() const;
 
@@ -69,17 +89,14 @@ public:
 protected:
     void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
     void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+    void GlyphChanged() override { Invalidate(); }
 
 private:
-    vcl::ButtonGlyph FGlyph;
     bool FFlat = false;
     Integer FGroupIndex = 0;
     bool FDown = false;
     bool FAllowAllUp = false;
     bool FPressed = false;
-    TButtonLayout FLayout = blGlyphLeft;
-    Integer FMargin = -1;
-    Integer FSpacing = 4;
 };
 
 enum TBitBtnKind {
@@ -96,32 +113,21 @@ enum TBitBtnKind {
     bkAll
 };
 
-class TBitBtn : public TButton {
+class TBitBtn : public TButton, public vcl::GlyphButtonProperties {
 public:
     explicit TBitBtn(TComponent* AOwner);
     ~TBitBtn() override;
 
-    TBitmap* Glyph() const { return FGlyph.Glyph(); }
-    void SetGlyph(const TBitmap* value);
-    TNumGlyphs NumGlyphs() const { return FGlyph.NumGlyphs(); }
-    void SetNumGlyphs(TNumGlyphs value) { FGlyph.SetNumGlyphs(value); }
     // A standard kind sets the caption, the modal result and Default or
     // Cancel as the system's buttons of that kind have them.
     TBitBtnKind Kind() const { return FKind; }
     void SetKind(TBitBtnKind value);
-    TButtonLayout Layout() const { return FLayout; }
-    void SetLayout(TButtonLayout value) { FLayout = value; }
-    Integer Margin() const { return FMargin; }
-    void SetMargin(Integer value) { FMargin = value; }
-    Integer Spacing() const { return FSpacing; }
-    void SetSpacing(Integer value) { FSpacing = value; }
 
     void Click() override;
 
+protected:
+    void GlyphChanged() override { Invalidate(); }
+
 private:
-    vcl::ButtonGlyph FGlyph;
     TBitBtnKind FKind = bkCustom;
-    TButtonLayout FLayout = blGlyphLeft;
-    Integer FMargin = -1;
-    Integer FSpacing = 4;
 };

@@ -1,8 +1,9 @@
 #include "platform/vcl/Component.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 EComponentError::~EComponentError() = default;
 
@@ -49,6 +50,12 @@ TComponent::~TComponent() {
     }
 }
 
+void TComponent::BeforeDestruction() {
+    Destroying();
+    DestroyComponents();
+    TPersistent::BeforeDestruction();
+}
+
 void TComponent::Destroying() {
     if (FComponentState.Contains(csDestroying)) {
         return;
@@ -91,7 +98,7 @@ TComponent* TComponent::FindComponent(const String& name) const {
         return nullptr;
     }
     for (TComponent* component : FComponents) {
-        if (strcasecmp(component->FName.c_str(), name.c_str()) == 0) {
+        if (SameText(component->FName, name)) {
             return component;
         }
     }

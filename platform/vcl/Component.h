@@ -68,8 +68,8 @@ public:
     // (a control takes it as its parent, a menu item joins that menu).
     virtual void SetParentComponent(TComponent* value);
 
-    // Frees every owned component now, the newest first. Destructors of derived
-    // classes call it so that owned components go while the owner is whole.
+    // Frees every owned component now, the newest first. The teardown does it
+    // so that owned components go while their owner is whole.
     void DestroyComponents();
 
     // Receives opInsert/opRemove for owned components and opRemove for
@@ -78,6 +78,8 @@ public:
     virtual void Notification(TComponent* component, TOperation operation);
 
 protected:
+    // Marks the component as going away and frees the components it owns.
+    void BeforeDestruction() override;
     // Runs once all properties were read from a form resource.
     virtual void Loaded();
     // Marks the component as going away (csDestroying), recursively.

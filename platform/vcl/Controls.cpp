@@ -1,6 +1,6 @@
 #include "platform/vcl/Controls.h"
 
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -19,6 +19,7 @@ std::unordered_map<HWND, TWinControl*>& WindowControls() {
     return map;
 }
 TWinControl* creatingControl = nullptr;
+TControlApplication* controlApplication = nullptr;
 
 // Class names must outlive their registration.
 std::set<String>& RegisteredClassNames() {
@@ -27,6 +28,14 @@ std::set<String>& RegisteredClassNames() {
 }
 
 } // namespace
+
+TControlApplication* ControlApplication() {
+    return controlApplication;
+}
+
+void SetControlApplication(TControlApplication* application) {
+    controlApplication = application;
+}
 
 // The procedure of every control window: hands the message to its object.
 LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -121,6 +130,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    vcl::ControlGoing(this);
     if (FParent) {
         FParent->RemoveControl(this);
     }
@@ -221,10 +231,16 @@ bool TControl::Showing() const {
     if (!FVisible) {
         return false;
     }
-    if (dynamic_cast<const TCustomForm*>(this)) {
+    if (ParentFormControl() == this) {
         return true;
     }
     return FParent ? FParent->Showing() : false;
+}
+
+TWinControl* TControl::ParentFormControl() const {
+    // An embedded form's controls may live in another form: the nearest form
+    // up the parents counts.
+    return FParent ? FParent->ParentFormControl() : nullptr;
 }
 
 String TControl::Text() const {
@@ -456,8 +472,14 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         }
         FMousePressed = FControlStyle.Contains(csClickEvents);
         MouseDown(mbLeft, shift, x, y);
+        if (FDragMode == dmAutomatic && Message.Msg == WM_LBUTTONDOWN) {
+            BeginDrag(false);
+        }
         break;
     case WM_LBUTTONUP: {
+        if (Dragging()) {
+            EndDrag(false);
+        }
         const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
         FMousePressed = false;
         MouseUp(mbLeft, shift, x, y);
@@ -488,8 +510,8 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         MouseUp(mbMiddle, shift, x, y);
         break;
     case WM_MOUSEMOVE:
-        if (Application) {
-            Application->HintMouseMessage(this, Point(x, y));
+        if (vcl::TControlApplication* application = vcl::ControlApplication()) {
+            application->HintMouseMessage(this, Point(x, y));
         }
         MouseMove(shift, x, y);
         break;
@@ -543,6 +565,13 @@ void TWinControlAccess::Bind(TWinControl* control, HWND window) {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
     RegisterBuiltInHandlers();
+}
+
+void TWinControl::BeforeDestruction() {
+    if (FHandle) {
+        DestroyHandle();
+    }
+    TControl::BeforeDestruction();
 }
 
 TWinControl::~TWinControl() {
@@ -624,7 +653,7 @@ void TWinControl::RemoveControl(TControl* control) {
     if (found == FControls.end()) {
         return;
     }
-    if (auto* form = GetParentForm(this)) {
+    if (TWinControl* form = ParentFormControl()) {
         form->ControlRemoved(control);
     }
     if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
@@ -819,7 +848,7 @@ void TWinControl::DestroyHandle() {
 void TWinControl::RecreateWnd() {
     if (FHandle) {
         DestroyHandle();
-        if (!Parent() || Parent()->HandleAllocated() || dynamic_cast<TCustomForm*>(this)) {
+        if (!Parent() || Parent()->HandleAllocated() || ParentFormControl() == this) {
             CreateHandle();
         }
     }
@@ -908,7 +937,7 @@ bool TWinControl::CanFocus() const {
         if (!control->Visible() || !control->Enabled()) {
             return false;
         }
-        if (dynamic_cast<const TCustomForm*>(control)) {
+        if (control->ParentFormControl() == control) {
             return true;
         }
         control = control->Parent();
@@ -917,7 +946,7 @@ bool TWinControl::CanFocus() const {
 }
 
 void TWinControl::SetFocus() {
-    if (TCustomForm* form = GetParentForm(this)) {
+    if (TWinControl* form = ParentFormControl()) {
         form->FocusControl(this);
     } else if (FHandle) {
         ::SetFocus(FHandle);
@@ -1172,8 +1201,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyDown(Word& key, TShiftState shift) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyDown(key, shift)) {
+    TWinControl* form = ParentFormControl();
+    if (form && form != this && form->PreviewsKeys() && form->DoKeyDown(key, shift)) {
         return true;
     }
     if (OnKeyDown) {
@@ -1183,8 +1212,8 @@ bool TWinControl::DoKeyDown(Word& key, TShiftState shift) {
 }
 
 bool TWinControl::DoKeyPress(char& key) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyPress(key)) {
+    TWinControl* form = ParentFormControl();
+    if (form && form != this && form->PreviewsKeys() && form->DoKeyPress(key)) {
         return true;
     }
     if (OnKeyPress) {
@@ -1194,8 +1223,8 @@ bool TWinControl::DoKeyPress(char& key) {
 }
 
 bool TWinControl::DoKeyUp(Word& key, TShiftState shift) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyUp(key, shift)) {
+    TWinControl* form = ParentFormControl();
+    if (form && form != this && form->PreviewsKeys() && form->DoKeyUp(key, shift)) {
         return true;
     }
     if (OnKeyUp) {
@@ -1210,12 +1239,25 @@ bool TWinControl::IsMenuKey(Word key, TShiftState shift) {
             return true;
         }
     }
-    TCustomForm* form = GetParentForm(this);
+    TWinControl* form = ParentFormControl();
     if (form && form->IsShortCut(key, shift)) {
         return true;
     }
-    return Application && Application->IsShortCut(key, shift, form);
+    vcl::TControlApplication* application = vcl::ControlApplication();
+    return application && application->IsShortCut(key, shift, form);
 }
+
+bool TWinControl::IsShortCut(Word, TShiftState) {
+    return false;
+}
+
+void TWinControl::FocusControl(TWinControl* control) {
+    ::SetFocus(control->Handle());
+}
+
+void TWinControl::SetFocusedControl(TWinControl*) {}
+
+void TWinControl::ControlRemoved(TControl*) {}
 
 void TWinControl::RegisterBuiltInHandlers() {
     // The context menu, asked for by the keyboard (the point -1, -1: the
@@ -1265,7 +1307,7 @@ void TWinControl::RegisterBuiltInHandlers() {
         }
         if (mask != 0 && Perform(CM_WANTSPECIALKEY, key, 0) == 0 &&
             (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
-            if (TCustomForm* form = GetParentForm(this);
+            if (TWinControl* form = ParentFormControl();
                 form && form->Perform(CM_DIALOGKEY, key, ShiftStateToLParam(shift)) != 0) {
                 return;
             }
@@ -1278,7 +1320,7 @@ void TWinControl::RegisterBuiltInHandlers() {
     SetMessageHandler(CN_SYSCHAR, [this](TMessage& m) {
         // Alt+letter: the accelerators of labels and buttons.
         m.Result = 0;
-        if (TCustomForm* form = GetParentForm(this)) {
+        if (TWinControl* form = ParentFormControl()) {
             m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, ShiftStateToLParam({ssAlt}));
         }
     });
@@ -1287,7 +1329,7 @@ void TWinControl::RegisterBuiltInHandlers() {
         // accelerators (a label's letter focuses its control).
         m.Result = 0;
         if ((Perform(WM_GETDLGCODE, 0, 0) & vcl::DLGC_WANTCHARS) == 0) {
-            if (TCustomForm* form = GetParentForm(this)) {
+            if (TWinControl* form = ParentFormControl()) {
                 m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, 0);
             }
         }
@@ -1323,13 +1365,16 @@ void TWinControl::RegisterBuiltInHandlers() {
         m.WParam = static_cast<unsigned char>(key);
         DefaultHandler(m);
     });
+    // The form tells its controls when the focus enters and leaves them.
+    SetMessageHandler(CM_ENTER, [this](TMessage&) { DoEnter(); });
+    SetMessageHandler(CM_EXIT, [this](TMessage&) { DoExit(); });
     auto broadcast = [this](TMessage& m) { Broadcast(m); };
     SetMessageHandler(CM_DIALOGKEY, broadcast);
     SetMessageHandler(CM_DIALOGCHAR, broadcast);
     SetMessageHandler(CM_FOCUSCHANGED, broadcast);
     SetMessageHandler(WM_SETFOCUS, [this](TMessage& m) {
         DefaultHandler(m);
-        if (TCustomForm* form = GetParentForm(this); form && form != this) {
+        if (TWinControl* form = ParentFormControl(); form && form != this) {
             form->SetFocusedControl(this);
         }
     });
@@ -1390,7 +1435,8 @@ LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     } catch (const win32::EInputExhausted&) {
         throw;
     } catch (const Exception& error) {
-        if (!Application || !Application->HandleException(this, error)) {
+        vcl::TControlApplication* application = vcl::ControlApplication();
+        if (!application || !application->HandleException(this, error)) {
             throw;
         }
     }
@@ -1421,16 +1467,3 @@ TGraphicControl::TGraphicControl(TComponent* AOwner)
 TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::Paint() {}
-
-TCustomForm* GetParentForm(const TControl* control) {
-    const TControl* current = control;
-    while (current) {
-        if (auto* form = dynamic_cast<const TCustomForm*>(current)) {
-            // An embedded form's controls may live in another form: the
-            // nearest form up the parents counts.
-            return const_cast<TCustomForm*>(form);
-        }
-        current = current->Parent();
-    }
-    return nullptr;
-}

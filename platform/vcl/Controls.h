@@ -28,6 +28,7 @@
 
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ShiftState.h"
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
@@ -35,9 +36,9 @@
 #include <unordered_map>
 #include <vector>
 
+class TControl;
 class TWinControl;
 class TPopupMenu;
-class TCustomForm;
 
 // A window message as the class library passes it around.
 struct TMessage {
@@ -111,10 +112,16 @@ inline constexpr TModalResult mrAll = 8;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSetOf<TShiftStateItem>;
-
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Dragging between controls: a drag in dmAutomatic mode starts when the left
+// button goes down on the control.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Cursor values a drag shows: over a control that accepts, and elsewhere.
+inline constexpr Integer crDrag = -12;
+inline constexpr Integer crNoDrop = -13;
 
 enum TControlStyleItem {
     csAcceptsControls,
@@ -137,6 +144,10 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
 using TMessageHandler = std::function<void(TMessage& Message)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 using TWindowProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 namespace vcl {
@@ -152,6 +163,27 @@ inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 // no shift key down and while the button can take the focus. Answers whether
 // it clicked; the message's Result is then 1.
 bool ClickOnDialogKey(TWinControl& button, TMessage& message, bool isDefault, bool isCancel);
+} // namespace vcl
+
+namespace vcl {
+// What controls ask of the application object (TApplication, Forms.h), which
+// registers itself here while it exists.
+class TControlApplication {
+public:
+    // The mouse moved over a control: the hint follows it.
+    virtual void HintMouseMessage(TControl* control, TPoint point) = 0;
+    // Offers a key to the forms' main menus, except to `alreadyAsked`.
+    virtual bool IsShortCut(Word key, TShiftState shift, TWinControl* alreadyAsked) = 0;
+    // An exception a window procedure did not handle: answers whether it was
+    // handled; otherwise it goes on.
+    virtual bool HandleException(TObject* sender, const Exception& error) = 0;
+
+protected:
+    ~TControlApplication() = default;
+};
+// The registered application object, or nullptr.
+TControlApplication* ControlApplication();
+void SetControlApplication(TControlApplication* application);
 } // namespace vcl
 
 // Shift state from the MK_* flags of a mouse message's WParam.
@@ -212,6 +244,12 @@ public:
     // Visible itself and every parent up to a form or a parentless control.
     bool Showing() const;
 
+    // The form the control lives on as a windowed control: the nearest one
+    // up the parents, the control itself included, that is a form (a form
+    // answers itself); nullptr when there is none. GetParentForm (Forms.h)
+    // answers it as a form.
+    virtual TWinControl* ParentFormControl() const;
+
     // Caption and Text are one value (the window text once there is a window).
     virtual String Text() const;
     virtual void SetText(const String& value);
@@ -242,6 +280,27 @@ public:
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+
+    // Dragging this control onto others (see vcl/DragDrop.h). BeginDrag
+    // starts at once when immediate, otherwise once the mouse has moved
+    // `threshold` pixels (5 when negative) with the button down.
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
+    void BeginDrag(bool immediate, Integer threshold = -1);
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    // A drag over this control: Accept starts false; with OnDragOver set it
+    // starts true and the handler decides. X and Y are client coordinates.
+    virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+    // The drag of this control ended: on Target (null when cancelled or
+    // dropped where nothing accepted).
+    virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TNotifyEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
 
     // Runs OnClick (classes add their own behaviour, a button its modal result).
     virtual void Click();
@@ -290,7 +349,6 @@ protected:
 
 private:
     friend class TWinControl;
-    friend class TCustomForm;
     void HandleMouseMessage(TMessage& Message);
     void ParentFontChanged();
     void ParentColorChanged();
@@ -313,6 +371,7 @@ private:
     bool FParentColor = false;
     TPopupMenu* FPopupMenu = nullptr;
     TControlStyle FControlStyle;
+    TDragMode FDragMode = dmManual;
     bool FMousePressed = false;
     bool FChangingFont = false;
     std::unordered_map<UINT, TMessageHandler> FMessageHandlers;
@@ -412,6 +471,9 @@ public:
     TNotifyEvent OnExit;
 
 protected:
+    // The window goes first, while the control is whole: its messages reach
+    // every override.
+    void BeforeDestruction() override;
     virtual void CreateParams(TCreateParams& params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
@@ -432,13 +494,26 @@ protected:
     // Menu shortcuts of the pop-up menus up the parents, the parent form and
     // the application.
     bool IsMenuKey(Word key, TShiftState shift);
+
+    // What the form a control lives on does for it; TCustomForm overrides
+    // these, and they are called only on the control that
+    // ParentFormControl answers.
+    // Whether the form sees its controls' keys before they do.
+    virtual bool PreviewsKeys() const { return false; }
+    // Offers a key to the form's own menu.
+    virtual bool IsShortCut(Word key, TShiftState shift);
+    // Gives the focus to one of the form's controls.
+    virtual void FocusControl(TWinControl* control);
+    // One of the form's controls got the focus.
+    virtual void SetFocusedControl(TWinControl* control);
+    // A control left the form.
+    virtual void ControlRemoved(TControl* control);
     // Lays out the aligned children within rect.
     virtual void AlignControls(TControl* control, TRect& rect);
     void Loaded() override;
 
 private:
     friend class TControl;
-    friend class TCustomForm;
     friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterBuiltInHandlers();
@@ -486,10 +561,6 @@ private:
     friend class TWinControl;
     std::unique_ptr<TCanvas> FCanvas;
 };
-
-// The form a control lives on (the nearest TCustomForm up the parents), or
-// nullptr.
-TCustomForm* GetParentForm(const TControl* control);
 
 // Finds the control whose window is `window` or the nearest parent window
 // bound to a control.

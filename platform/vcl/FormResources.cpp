@@ -1,5 +1,7 @@
 #include "platform/vcl/FormResources.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <cctype>
 #include <unordered_map>
 
@@ -51,10 +53,10 @@ const ::String& TPropertyValue::AsString() const {
 
 bool TPropertyValue::AsBoolean() const {
     if (Kind == Identifier) {
-        if (strcasecmp(Text.c_str(), "True") == 0) {
+        if (SameText(Text, "True")) {
             return true;
         }
-        if (strcasecmp(Text.c_str(), "False") == 0) {
+        if (SameText(Text, "False")) {
             return false;
         }
     }
@@ -86,7 +88,7 @@ int TPropertyValue::AsEnum(std::initializer_list<const char*> names) const {
     const ::String& ident = AsIdent();
     int index = 0;
     for (const char* name : names) {
-        if (strcasecmp(name, ident.c_str()) == 0) {
+        if (SameText(name, ident)) {
             return index;
         }
         ++index;
@@ -240,7 +242,7 @@ public:
         return Next().Text;
     }
     bool PeekKeyword(const char* word) {
-        return Peek().Kind == Identifier && strcasecmp(Peek().Text.c_str(), word) == 0;
+        return Peek().Kind == Identifier && SameText(Peek().Text, word);
     }
     // Binary data between braces: the hex digits up to '}'.
     ::String ReadBinary() {
@@ -492,7 +494,7 @@ void TFormReader::AddFixup(std::function<void()> action) {
 }
 
 TComponent* TFormReader::FindComponent(const ::String& name) const {
-    if (strcasecmp(name.c_str(), FRoot->Name().c_str()) == 0) {
+    if (SameText(name, FRoot->Name())) {
         return FRoot;
     }
     if (TComponent* component = FRoot->FindComponent(name)) {

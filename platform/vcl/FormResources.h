@@ -35,13 +35,13 @@
 // is an EReadError that names it.
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Component.h"
 
 #include <any>
 #include <functional>
 #include <map>
 #include <memory>
-#include <strings.h>
 #include <vector>
 
 PATHLARK_EXCEPTION_CLASS(EReadError, EStreamError)
@@ -57,9 +57,7 @@ const String* FindFormResource(const String& className);
 namespace vcl {
 
 struct TCaseless {
-    bool operator()(const String& a, const String& b) const {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
-    }
+    bool operator()(const String& a, const String& b) const { return CompareText(a, b) < 0; }
 };
 
 // A property value as read from the resource.

@@ -1,5 +1,7 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/DragDrop.h"
+
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -23,10 +25,9 @@ TCustomForm::TCustomForm(TComponent* AOwner)
 }
 
 TCustomForm::~TCustomForm() {
-    // The window goes while the form is still a form: its messages reach
-    // this class's handlers.
-    DestroyHandle();
-    DestroyComponents();
+    // A form that was not deleted (one on the stack) has its window and
+    // components still: they go here, as far as this class goes.
+    TWinControl::BeforeDestruction();
     if (Screen) {
         Screen->RemoveForm(this);
     }
@@ -73,11 +74,11 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
     FFocusedControl = control;
     FActiveControl = control;
     if (previous) {
-        previous->DoExit();
+        previous->Perform(CM_EXIT, 0, 0);
     }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
     if (control) {
-        control->DoEnter();
+        control->Perform(CM_ENTER, 0, 0);
     }
 }
 
@@ -109,6 +110,14 @@ void TCustomForm::SetMenu(TMainMenu* value) {
 
 bool TCustomForm::IsShortCut(Word key, TShiftState shift) {
     return FMenu && FMenu->IsShortCut(key, shift);
+}
+
+TWinControl* TCustomForm::ParentFormControl() const {
+    return const_cast<TCustomForm*>(this);
+}
+
+TCustomForm* GetParentForm(const TControl* control) {
+    return control ? dynamic_cast<TCustomForm*>(control->ParentFormControl()) : nullptr;
 }
 
 TCanvas* TCustomForm::Canvas() {
@@ -271,11 +280,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-    if (HandleAllocated()) {
-        PostMessage(Handle(), CM_RELEASE, 0, 0);
-    } else {
-        delete this;
-    }
+    // Always later, from the message loop: the form may be inside one of its
+    // own handlers or its own modal loop now.
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
 }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
@@ -393,7 +400,7 @@ void TCustomForm::RegisterFormHandlers() {
         }
         CallInherited(previousDialogKey, m);
     });
-    SetMessageHandler(CM_RELEASE, [this](TMessage&) { delete this; });
+    SetMessageHandler(CM_RELEASE, [this](TMessage&) { Free(); });
 }
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
@@ -410,9 +417,15 @@ LRESULT ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
-TApplication::TApplication() : TComponent(nullptr), FIcon(std::make_unique<TIcon>()) {}
+TApplication::TApplication() : TComponent(nullptr), FIcon(std::make_unique<TIcon>()) {
+    vcl::SetControlApplication(this);
+}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    if (vcl::ControlApplication() == this) {
+        vcl::SetControlApplication(nullptr);
+    }
+}
 
 HWND TApplication::Handle() {
     if (!FHandle || !IsWindow(FHandle)) {
@@ -448,6 +461,9 @@ bool TApplication::ProcessMessage() {
         return true;
     }
     bool handled = false;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && vcl::DragKeyMessage(msg)) {
+        return true;
+    }
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
         // Shortcuts and dialog keys are looked at before the key is
         // dispatched (CN_KEYDOWN and its kind).
@@ -490,7 +506,7 @@ void TApplication::Terminate() {
     FTerminated = true;
 }
 
-bool TApplication::IsShortCut(Word key, TShiftState shift, TCustomForm* alreadyAsked) {
+bool TApplication::IsShortCut(Word key, TShiftState shift, TWinControl* alreadyAsked) {
     TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
     if (active && active != alreadyAsked && active->IsShortCut(key, shift)) {
         return true;

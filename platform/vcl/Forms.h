@@ -77,16 +77,18 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     // Gives the focus to control (now when the form is active).
-    void FocusControl(TWinControl* control);
+    void FocusControl(TWinControl* control) override;
     // Called when a control of this form got the focus.
-    void SetFocusedControl(TWinControl* control);
+    void SetFocusedControl(TWinControl* control) override;
     // A control of this form left it: it can no longer be the active one.
-    void ControlRemoved(TControl* control);
+    void ControlRemoved(TControl* control) override;
+    // A form is the form of its controls.
+    TWinControl* ParentFormControl() const override;
 
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* value);
     // Offers a key to the form's main menu: runs the matching item.
-    bool IsShortCut(Word key, TShiftState shift);
+    bool IsShortCut(Word key, TShiftState shift) override;
 
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult value) { FModalResult = value; }
@@ -142,6 +144,7 @@ protected:
 
     void CreateParams(TCreateParams& params) override;
     void Loaded() override;
+    bool PreviewsKeys() const override { return FKeyPreview; }
     virtual void DoCreate();
     virtual void DoShow();
     virtual void DoHide();
@@ -169,6 +172,10 @@ private:
     vcl::TFormBindings FBindings;
 };
 
+// The form a control lives on (the nearest form up the parents, the control
+// itself included), or nullptr.
+TCustomForm* GetParentForm(const TControl* control);
+
 class TForm : public TCustomForm {
 public:
     explicit TForm(TComponent* AOwner);
@@ -184,7 +191,7 @@ void ResetApplication();
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 using THintEvent = std::function<void(TObject* Sender)>;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public vcl::TControlApplication {
 public:
     TApplication();
     ~TApplication() override;
@@ -223,11 +230,11 @@ public:
 
     // Offers a key to the main menus: the active form's (unless it is
     // `alreadyAsked`), then the main form's.
-    bool IsShortCut(Word key, TShiftState shift, TCustomForm* alreadyAsked = nullptr);
+    bool IsShortCut(Word key, TShiftState shift, TWinControl* alreadyAsked = nullptr) override;
 
     // An exception that a window procedure did not handle: OnException gets
     // it when assigned (answers true); otherwise the caller lets it go on.
-    bool HandleException(TObject* sender, const Exception& error);
+    bool HandleException(TObject* sender, const Exception& error) override;
     TExceptionEvent OnException;
 
     // Hints: the control under the mouse with ShowHint on and a hint text
@@ -236,7 +243,7 @@ public:
     void SetShowHint(bool value);
     const String& Hint() const { return FHint; }
     TControl* HintControl() const { return FHintControl; }
-    void HintMouseMessage(TControl* control, TPoint point);
+    void HintMouseMessage(TControl* control, TPoint point) override;
     void CancelHint();
     THintEvent OnHint;
 

@@ -1,9 +1,10 @@
 #include "platform/vcl/Graphics.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <strings.h>
 #include <utility>
 
 TColor ColorToRGB(TColor color) {
@@ -64,7 +65,7 @@ bool IdentToColor(const String& ident, TColor& color) {
         {"clInfoBk", clInfoBk},
     };
     for (const auto& [name, value] : names) {
-        if (strcasecmp(name, ident.c_str()) == 0) {
+        if (SameText(name, ident)) {
             color = value;
             return true;
         }
@@ -160,9 +161,8 @@ Integer TFont::CharWidth() const {
 }
 
 bool TFont::operator==(const TFont& other) const {
-    return strcasecmp(FName.c_str(), other.FName.c_str()) == 0 && FHeight == other.FHeight &&
-           FStyle == other.FStyle && FColor == other.FColor && FCharset == other.FCharset &&
-           FPitch == other.FPitch;
+    return SameText(FName, other.FName) && FHeight == other.FHeight && FStyle == other.FStyle &&
+           FColor == other.FColor && FCharset == other.FCharset && FPitch == other.FPitch;
 }
 
 void TBrush::Assign(const TPersistent* source) {

@@ -8,8 +8,10 @@
 // when the item is hidden, but not when it is disabled.
 
 #include "platform/vcl/Component.h"
-#include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ShiftState.h"
 
+#include <memory>
 #include <vector>
 
 PATHLARK_EXCEPTION_CLASS(EMenuError, Exception)

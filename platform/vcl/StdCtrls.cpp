@@ -18,18 +18,6 @@ char UpperChar(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-bool BeginsWithCaseBlind(const String& text, const String& prefix) {
-    if (prefix.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (UpperChar(text[i]) != UpperChar(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Copies text into a WM_GETTEXT-style buffer; answers the characters copied.
 LRESULT CopyToBuffer(const String& text, WPARAM size, LPARAM buffer) {
     if (size == 0 || buffer == 0) {
@@ -164,7 +152,7 @@ Integer FindItemBeginningWith(const TStrings& items, Integer start, const String
     }
     for (Integer step = 1; step <= count; ++step) {
         const Integer index = (start + step) % count;
-        if (BeginsWithCaseBlind(items.Strings(index), prefix)) {
+        if (StartsText(prefix, items.Strings(index))) {
             return index;
         }
     }
@@ -380,18 +368,61 @@ void TLabel::Paint() {
 }
 
 // ---------------------------------------------------------------------------
-// TButton
+// TButtonControl
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
-    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
-    SetBounds(0, 0, 75, 25);
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetTabStop(true);
     SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
         if (HIWORD(m.WParam) == BN_CLICKED) {
-            Click();
+            ButtonClicked();
         }
         m.Result = 0;
     });
+}
+
+TButtonControl::~TButtonControl() = default;
+
+void TButtonControl::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style |= WS_TABSTOP;
+}
+
+LRESULT TButtonControl::DialogCode() const {
+    return DLGC_BUTTON;
+}
+
+void TButtonControl::NotifyClicked() {
+    if (HandleAllocated()) {
+        vcl::NotifyParent(Handle(), BN_CLICKED);
+    } else {
+        ButtonClicked();
+    }
+}
+
+void TButtonControl::DefaultHandler(TMessage& Message) {
+    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
+        return;
+    }
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DialogCode();
+        return;
+    case BM_CLICK:
+        NotifyClicked();
+        Message.Result = 0;
+        return;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
+    SetBounds(0, 0, 75, 25);
     SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
         if (!vcl::ClickOnDialogKey(*this, m, FActive, FCancel)) {
             m.Result = 0;
@@ -436,35 +467,8 @@ void TButton::Click() {
     TWinControl::Click();
 }
 
-void TButton::CreateParams(TCreateParams& params) {
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
-}
-
-void TButton::NotifyClicked() {
-    if (HandleAllocated()) {
-        vcl::NotifyParent(Handle(), BN_CLICKED);
-    } else {
-        Click();
-    }
-}
-
-void TButton::DefaultHandler(TMessage& Message) {
-    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
-        return;
-    }
-    switch (Message.Msg) {
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-        return;
-    case BM_CLICK:
-        NotifyClicked();
-        Message.Result = 0;
-        return;
-    default:
-        break;
-    }
-    TWinControl::DefaultHandler(Message);
+LRESULT TButton::DialogCode() const {
+    return DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
 
 // ---------------------------------------------------------------------------
@@ -872,16 +876,9 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // TCheckBox
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
-    SetTabStop(true);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == BN_CLICKED) {
-            Toggle();
-        }
-        m.Result = 0;
-    });
     SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
         m.Result = 0;
         if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
@@ -922,27 +919,8 @@ void TCheckBox::Toggle() {
     }
 }
 
-void TCheckBox::CreateParams(TCreateParams& params) {
-    TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP;
-}
-
-void TCheckBox::NotifyClicked() {
-    if (HandleAllocated()) {
-        vcl::NotifyParent(Handle(), BN_CLICKED);
-    } else {
-        Toggle();
-    }
-}
-
 void TCheckBox::DefaultHandler(TMessage& Message) {
-    if (FPress.Handle(*this, Message, [this] { NotifyClicked(); })) {
-        return;
-    }
     switch (Message.Msg) {
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_BUTTON;
-        return;
     case BM_GETCHECK:
         Message.Result = static_cast<LRESULT>(FState);
         return;
@@ -952,12 +930,8 @@ void TCheckBox::DefaultHandler(TMessage& Message) {
         Invalidate();
         Message.Result = 0;
         return;
-    case BM_CLICK:
-        NotifyClicked();
-        Message.Result = 0;
-        return;
     default:
         break;
     }
-    TWinControl::DefaultHandler(Message);
+    TButtonControl::DefaultHandler(Message);
 }

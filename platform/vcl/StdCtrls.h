@@ -127,12 +127,40 @@ private:
     bool FTransparent = false;
 };
 
+// What push buttons and check boxes share: a tab stop; the press by the
+// mouse or the space bar; a click (that press, BM_CLICK) makes the window
+// notify its parent with BN_CLICKED, and the reflected notification runs
+// ButtonClicked.
+class TButtonControl : public TWinControl {
+public:
+    ~TButtonControl() override;
+
+    // Whether the mouse or the space bar holds it down.
+    bool Pressed() const { return FPress.Pressed(); }
+
+protected:
+    explicit TButtonControl(TComponent* AOwner);
+    void CreateParams(TCreateParams& params) override;
+    void DefaultHandler(TMessage& Message) override;
+    // What a click does once the parent was notified (a push button clicks,
+    // a check box toggles).
+    virtual void ButtonClicked() = 0;
+    // The answer to WM_GETDLGCODE.
+    virtual LRESULT DialogCode() const;
+    // Notifies the parent window (BN_CLICKED), as the system's buttons do;
+    // without a window, runs ButtonClicked at once.
+    void NotifyClicked();
+
+private:
+    vcl::ButtonPress FPress;
+};
+
 // A push button. A click (mouse release over the button, space while it has
 // the focus, Enter while it is the active default button, Escape for the
 // cancel button, its accelerator) makes the window notify its parent with
 // BN_CLICKED; the reflected notification runs Click: the parent form's modal
 // result becomes the button's, then OnClick runs.
-class TButton : public TWinControl {
+class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* AOwner);
     ~TButton() override;
@@ -146,22 +174,17 @@ public:
     // Whether Enter presses this button now: it has the focus, or it is the
     // default button and no other button has the focus.
     bool Active() const { return FActive; }
-    // Whether the mouse or the space bar holds it down.
-    bool Pressed() const { return FPress.Pressed(); }
 
     void Click() override;
 
 protected:
-    void CreateParams(TCreateParams& params) override;
-    void DefaultHandler(TMessage& Message) override;
-    // Notifies the parent window (BN_CLICKED), as the system's button does.
-    void NotifyClicked();
+    void ButtonClicked() override { Click(); }
+    LRESULT DialogCode() const override;
 
 private:
     bool FDefault = false;
     bool FCancel = false;
     bool FActive = false;
-    vcl::ButtonPress FPress;
     TModalResult FModalResult = 0;
 };
 
@@ -249,7 +272,7 @@ private:
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // A check box. Changing its state, by the user or by code, runs OnClick.
-class TCheckBox : public TWinControl {
+class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* AOwner);
     ~TCheckBox() override;
@@ -267,14 +290,11 @@ public:
     void Toggle();
 
 protected:
-    void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void ButtonClicked() override { Toggle(); }
 
 private:
-    void NotifyClicked();
-
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
     TAlignment FAlignment = taRightJustify;
-    vcl::ButtonPress FPress;
 };

@@ -1,5 +1,6 @@
 #include "platform/win32/Atoms.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/WindowManagerInternals.h"
 
 #include <map>
@@ -29,7 +30,7 @@ ATOM AddAtom(const char* name) {
         return 0;
     }
     auto& table = Atoms();
-    const String key = win32::internal::UpperCase(name);
+    const String key = UpperCase(name);
     auto found = table.byName.find(key);
     if (found != table.byName.end()) {
         ++table.atoms[found->second].references;
@@ -53,7 +54,7 @@ ATOM FindAtom(const char* name) {
         return 0;
     }
     auto& table = Atoms();
-    auto found = table.byName.find(win32::internal::UpperCase(name));
+    auto found = table.byName.find(UpperCase(name));
     return found == table.byName.end() ? 0 : found->second;
 }
 
@@ -64,7 +65,7 @@ ATOM DeleteAtom(ATOM atom) {
         return atom;
     }
     if (--found->second.references <= 0) {
-        table.byName.erase(win32::internal::UpperCase(found->second.name));
+        table.byName.erase(UpperCase(found->second.name));
         table.atoms.erase(found);
     }
     return 0;

@@ -69,6 +69,47 @@ void EndDrag(HWND list, UINT notification) {
     Notify(list, notification);
 }
 
+bool IsDragging(HWND list) {
+    auto found = DragLists().find(list);
+    return found != DragLists().end() && found->second.dragging;
+}
+
+// The drag runs a loop of its own until the release: the mouse messages go
+// to the list as usual, the keyboard is the drag's (Escape cancels it, no
+// other key reaches a window meanwhile).
+void RunDragLoop(HWND list) {
+    try {
+        while (IsDragging(list)) {
+            MSG message;
+            if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+                win32::WaitForInput(list);
+                continue;
+            }
+            if (message.message == WM_QUIT) {
+                EndDrag(list, DL_CANCELDRAG);
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+                if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+                    EndDrag(list, DL_CANCELDRAG);
+                }
+                continue;
+            }
+            DispatchMessage(&message);
+        }
+    } catch (...) {
+        auto found = DragLists().find(list);
+        if (found != DragLists().end()) {
+            found->second.dragging = false;
+        }
+        if (GetCapture() == list) {
+            ReleaseCapture();
+        }
+        throw;
+    }
+}
+
 LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     auto found = DragLists().find(list);
     if (found == DragLists().end()) {
@@ -81,7 +122,9 @@ LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             auto again = DragLists().find(list);
             if (again != DragLists().end()) {
                 again->second.dragging = true;
+                SetFocus(list); // as the press would have done
                 SetCapture(list);
+                RunDragLoop(list);
             }
             return 0;
         }
@@ -101,12 +144,6 @@ LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
     case WM_CAPTURECHANGED:
         if (found->second.dragging) {
-            EndDrag(list, DL_CANCELDRAG);
-            return 0;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (found->second.dragging && wParam == VK_ESCAPE) {
             EndDrag(list, DL_CANCELDRAG);
             return 0;
         }

@@ -4,12 +4,15 @@
 // DRAGLISTMSGSTRING, whose lParam points to a DRAGLISTINFO.
 //
 // A left press on the list sends DL_BEGINDRAG; when the parent answers
-// nonzero the press is taken by the drag (the list does not see it) and the
-// list captures the mouse. Each move sends DL_DRAGGING, whose answer picks
-// the cursor (DL_STOPCURSOR the system's "no" cursor, DL_MOVECURSOR and
+// nonzero the press is taken by the drag (the list does not see it), the
+// list gets the focus as a press gives it, and captures the mouse. Each move sends DL_DRAGGING,
+// whose answer picks the cursor (DL_STOPCURSOR the system's "no" cursor, DL_MOVECURSOR and
 // DL_COPYCURSOR the drag list's own, DL_CURSORSET leaves it to the parent);
 // the release sends DL_DROPPED; Escape, a right press or a lost capture send
-// DL_CANCELDRAG. When the drag ends the arrow cursor comes back.
+// DL_CANCELDRAG. When the drag ends the arrow cursor comes back. From the
+// press to the release the drag list runs a message loop of its own, which
+// keeps the keyboard from every window: Escape is the drag's wherever the
+// focus is.
 // The list box answers the list-box messages of ControlMessages.h
 // (LB_ITEMFROMPOINT and LB_GETTOPINDEX / LB_SETTOPINDEX for scrolling).
 

@@ -471,8 +471,9 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
         if (fstatat(dirfd(listing), name, &info, 0) != 0) {
             continue; // dangling link, or gone since
         }
-        const String stored = name;
-        entries.push_back(rtl::FileEntry{stored, AttributesOf(stored, info),
+        String stored = name;
+        const Integer attributes = AttributesOf(stored, info);
+        entries.push_back(rtl::FileEntry{std::move(stored), attributes,
                                          S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
     if (opened) {

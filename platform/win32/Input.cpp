@@ -334,6 +334,16 @@ bool Utf8Decode(const String& text, std::vector<char32_t>& codePoints) {
     return true;
 }
 
+void PostAltCodeStroke(unsigned char code) {
+    PostKeyDown(VK_MENU);
+    for (const char digit : "0" + std::to_string(code)) {
+        const auto key = static_cast<WORD>(VK_NUMPAD0 + (digit - '0'));
+        PostKeyDown(key);
+        PostKeyUp(key);
+    }
+    PostKeyUp(VK_MENU);
+}
+
 void PostMouseMove(POINT screenPoint) {
     PostMouse(WM_MOUSEMOVE, screenPoint, false);
 }

@@ -150,6 +150,9 @@ String Utf8Encode(char32_t codePoint);
 // Splits UTF-8 text into its code points; false (and nothing in `codePoints`
 // past the fault) when the text is not well-formed UTF-8.
 bool Utf8Decode(const String& text, std::vector<char32_t>& codePoints);
+// Types a character by its code in the ANSI code page: Alt held, 0 and the
+// code's digits on the numeric keypad, Alt released.
+void PostAltCodeStroke(unsigned char code);
 void PostMouseMove(POINT screenPoint);
 void PostMouseDown(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostMouseUp(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);

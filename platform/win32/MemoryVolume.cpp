@@ -1,5 +1,9 @@
 #include "platform/win32/MemoryVolume.h"
 
+#include "platform/rtl/Files.h"
+
+#include <cctype>
+
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
@@ -151,7 +155,24 @@ void MemoryVolume::SetUnreadable(const String& folder, bool unreadable) {
     Require(folder, resolved).unreadable = unreadable;
 }
 
+void MemoryVolume::SetDriveReady(char letter, bool ready) {
+    AddDrive(letter);
+    FNotReady[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = !ready;
+}
+
+bool MemoryVolume::NotReady(const rtl::WindowsPath& path, bool listing) {
+    auto found = FNotReady.find(path.drive);
+    if (found == FNotReady.end() || !found->second || (!listing && path.IsRoot())) {
+        return false;
+    }
+    rtl::ReportDriveNotReady(path.drive);
+    return true;
+}
+
 bool MemoryVolume::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) {
+    if (NotReady(path, false)) {
+        return false;
+    }
     const Node* node = Find(path);
     if (!node) {
         return false;
@@ -164,6 +185,9 @@ rtl::ListResult MemoryVolume::List(const rtl::WindowsPath& folder,
                                    std::vector<rtl::FileEntry>& entries) {
     ++FListingCount;
     entries.clear();
+    if (NotReady(folder, true)) {
+        return rtl::ListResult::Unreadable;
+    }
     const Node* node = Find(folder);
     if (!node) {
         return rtl::ListResult::NotFound;

@@ -29,6 +29,9 @@ public:
     void SetListingOrder(const String& folder, const std::vector<String>& names);
     // A folder that cannot be listed (names below it still resolve).
     void SetUnreadable(const String& folder, bool unreadable);
+    // A drive without a disk: its root is there, but every name below it and
+    // every listing of it fail, each time reporting the critical error.
+    void SetDriveReady(char letter, bool ready);
     // How many folder listings were asked for.
     int ListingCount() const { return FListingCount; }
 
@@ -47,7 +50,10 @@ private:
     Node& Require(const String& path, rtl::WindowsPath& resolved);
     Node& MakeFolders(const rtl::WindowsPath& path);
 
+    bool NotReady(const rtl::WindowsPath& path, bool listing);
+
     std::map<char, std::unique_ptr<Node>> FDrives;
+    std::map<char, bool> FNotReady;
     int FListingCount = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/win32/Messages.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/System.h"
@@ -232,9 +233,44 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+namespace {
+
+// The code typed on the numeric keypad while Alt is held; -1 when none.
+int& AltCode() {
+    static int code = -1;
+    return code;
+}
+
+} // namespace
+
 BOOL TranslateMessage(const MSG* message) {
-    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) {
+    if (!message) {
         return FALSE;
+    }
+    // Alt held and a code typed on the numeric keypad: releasing Alt types
+    // the character of that code in the ANSI code page.
+    const bool altDown = GetKeyState(VK_MENU) < 0;
+    if (message->message == WM_SYSKEYDOWN && altDown && message->wParam >= VK_NUMPAD0 &&
+        message->wParam <= VK_NUMPAD0 + 9) {
+        const int digit = static_cast<int>(message->wParam - VK_NUMPAD0);
+        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
+        return TRUE;
+    }
+    if ((message->message == WM_KEYUP || message->message == WM_SYSKEYUP) &&
+        message->wParam == VK_MENU && AltCode() >= 0) {
+        MSG typed = *message;
+        typed.message = WM_CHAR;
+        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
+        typed.lParam = 1;
+        AltCode() = -1;
+        Enqueue(typed, std::nullopt, true);
+        return TRUE;
+    }
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
+        return FALSE;
+    }
+    if (message->wParam != VK_MENU) {
+        AltCode() = -1;
     }
     if (message->wParam == VK_PACKET) {
         const String bytes = win32::Utf8Encode(win32::PacketCharacter(message->lParam));
@@ -263,7 +299,11 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 LRESULT DispatchMessage(const MSG* message) {
-    win32::internal::NoteWindowChange();
+    // A timer's tick is the application's own periodic work: what it changes
+    // of the windows counts by itself. Any other message may stand for input.
+    if (message && message->message != WM_TIMER) {
+        win32::internal::NoteWindowChange();
+    }
     if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(
             nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
@@ -289,7 +329,7 @@ UINT RegisterWindowMessage(const char* name) {
         return 0;
     }
     auto& state = Queue();
-    const String key = win32::internal::UpperCase(name);
+    const String key = UpperCase(name);
     auto found = state.registered.find(key);
     if (found != state.registered.end()) {
         return found->second;

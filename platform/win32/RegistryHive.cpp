@@ -1,5 +1,6 @@
 #include "platform/win32/RegistryHive.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/RegistryRoots.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@ namespace win32 {
 
 namespace {
 
-char FoldCase(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::shared_ptr<RegistryHive>& CurrentHiveSlot() {
     static std::shared_ptr<RegistryHive> hive = std::make_shared<RegistryHive>();
     return hive;
@@ -21,17 +18,11 @@ std::shared_ptr<RegistryHive>& CurrentHiveSlot() {
 } // namespace
 
 bool SameRegistryName(const String& left, const String& right) {
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(),
-                      [](char a, char b) { return FoldCase(a) == FoldCase(b); });
+    return SameText(left, right);
 }
 
 String FoldedRegistryName(const String& name) {
-    String folded = name;
-    for (char& c : folded) {
-        c = FoldCase(c);
-    }
-    return folded;
+    return UpperCase(name);
 }
 
 bool HoldsLineBreak(const String& name) {

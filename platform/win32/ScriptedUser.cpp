@@ -1,5 +1,6 @@
 #include "platform/win32/ScriptedUser.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Shell.h"
@@ -130,8 +131,7 @@ bool WindowQuery::Matches(HWND window) const {
     if (!caption.empty() && TextOf(window) != caption) {
         return false;
     }
-    if (!className.empty() &&
-        internal::UpperCase(ClassOf(window)) != internal::UpperCase(className)) {
+    if (!className.empty() && !SameText(ClassOf(window), className)) {
         return false;
     }
     if (controlId != 0 && GetDlgCtrlID(window) != controlId) {
@@ -207,28 +207,52 @@ ScriptedUser& ScriptedUser::Add(Gesture gesture) {
 }
 
 ScriptedUser& ScriptedUser::Type(const String& text) {
-    std::vector<char32_t> characters;
-    if (!Utf8Decode(text, characters)) {
-        throw Exception("The scripted user cannot type \"" + text + "\": it is not UTF-8 text");
+    // Each well-formed UTF-8 sequence is one character; a byte outside any
+    // is a character of the ANSI code page, typed by its code.
+    struct Character {
+        char32_t codePoint;
+        bool ansiByte;
+    };
+    std::vector<Character> characters;
+    for (std::size_t index = 0; index < text.size();) {
+        std::vector<char32_t> decoded;
+        std::size_t length = 1;
+        while (length <= 4 && index + length <= text.size() &&
+               !Utf8Decode(text.substr(index, length), decoded)) {
+            decoded.clear();
+            ++length;
+        }
+        if (decoded.size() == 1) {
+            characters.push_back({decoded.front(), false});
+            index += length;
+        } else {
+            characters.push_back({static_cast<unsigned char>(text[index]), true});
+            ++index;
+        }
     }
     // Checked whole first, so that a text that cannot be typed types nothing.
-    for (char32_t character : characters) {
-        if (character < 0x20 || character == 0x7F) {
+    for (const Character& character : characters) {
+        if (character.codePoint < 0x20 || character.codePoint == 0x7F) {
             throw Exception("The scripted user types no control character (" +
-                            std::to_string(static_cast<unsigned>(character)) +
+                            std::to_string(static_cast<unsigned>(character.codePoint)) +
                             "); it presses that key instead");
         }
     }
-    for (char32_t character : characters) {
+    for (const Character& character : characters) {
+        const char32_t codePoint = character.codePoint;
         WORD key = 0;
         bool shift = false;
-        const String shown = Utf8Encode(character);
-        if (character < 0x80 && KeyForCharacter(static_cast<char>(character), key, shift)) {
-            Add(Gesture{"type '" + shown + "'", KeysHaveATarget,
+        if (character.ansiByte) {
+            const auto code = static_cast<unsigned char>(codePoint);
+            Add(Gesture{"type character " + std::to_string(code) + " with Alt and its code",
+                        KeysHaveATarget, [code] { PostAltCodeStroke(code); }});
+        } else if (codePoint < 0x80 && KeyForCharacter(static_cast<char>(codePoint), key, shift)) {
+            Add(Gesture{"type '" + Utf8Encode(codePoint) + "'", KeysHaveATarget,
                         [key, shift] { PostKeyStroke(key, shift ? ShiftModifier : NoModifiers); }});
         } else {
-            Add(Gesture{"type '" + shown + "'", KeysHaveATarget,
-                        [character] { PostCharacterPacket(character); }});
+            // No key of the layout types it: the code point in a VK_PACKET.
+            Add(Gesture{"type '" + Utf8Encode(codePoint) + "'", KeysHaveATarget,
+                        [codePoint] { PostCharacterPacket(codePoint); }});
         }
     }
     return *this;

@@ -74,7 +74,8 @@ public:
 
     // Gestures, appended to the list (or, inside a reaction, played next).
     // One key stroke per character of the UTF-8 text: a key of the layout,
-    // or a VK_PACKET for any other character. Control characters are keys
+    // or a VK_PACKET for any other character; a byte outside any UTF-8
+    // sequence goes in with Alt and its code. Control characters are keys
     // (Press), never typed: Exception, and nothing is typed.
     ScriptedUser& Type(const String& text);
     ScriptedUser& Press(WORD virtualKey, unsigned modifiers = NoModifiers);

@@ -1,5 +1,6 @@
 #include "platform/win32/WindowManager.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Input.h"
@@ -165,16 +166,6 @@ void DestroyAllWindows() {
             table.windows.erase(first);
         }
     }
-}
-
-String UpperCase(const String& text) {
-    String result = text;
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
 }
 
 int CopyToBuffer(const String& text, char* buffer, int maxCount) {

@@ -281,8 +281,8 @@ std::size_t ObjectWindowProcsInUse();
 void ResetWindowManager();
 
 // A number that grows with every change to the windows: creation and
-// destruction, every message sent or dispatched, styles, z-order, activation,
-// focus and capture. Equal numbers mean nothing a user could see has changed,
+// destruction, every message sent, every message dispatched but a timer's
+// tick, styles, z-order, activation, focus and capture. Equal numbers mean nothing a user could see has changed,
 // so an input source may answer from what it saw last time.
 std::uint64_t WindowChangeCount();
 

@@ -108,7 +108,6 @@ void RemoveAllDrops();
 void ResetCursor();
 void RemoveAllInsertMarks();
 
-String UpperCase(const String& text);
 // Copies text into a caller's buffer of maxCount characters, truncated and
 // terminated; answers the number copied.
 int CopyToBuffer(const String& text, char* buffer, int maxCount);

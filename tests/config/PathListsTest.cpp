@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/System.h"
 
 namespace config_test {
 namespace {
@@ -357,6 +358,40 @@ TEST_F(PathListsTest, KnownPackagesAddTheirFoldersOnceAndSilently) {
         (std::vector<ListEntry>{{"C:\\Src", true}, {"$(DELPHI)\\Bin", true}, {"C:\\Pkg", true}}));
     EXPECT_TRUE(form->DelphiPathChanged());
     EXPECT_EQ(form->GetDelphiPath(), "C:\\Src;$(DELPHI)\\Bin;C:\\Pkg");
+}
+
+} // namespace
+} // namespace config_test
+
+namespace config_test {
+namespace {
+
+TEST(PathFormsTest, TheThreeFormsOfAFolder) {
+    BasePath = "C:\\Delphi4";
+    const struct {
+        String path;
+        String expanded;
+        String collapsed;
+        String key;
+    } cases[] = {
+        {"$(DELPHI)\\Lib", "C:\\Delphi4\\Lib", "$(DELPHI)\\Lib", "$(DELPHI)\\LIB\\"},
+        {"$(delphi)\\Lib;$(DELPHI)", "C:\\Delphi4\\Lib;$(DELPHI)", "$(delphi)\\Lib;$(DELPHI)",
+         "$(DELPHI)\\LIB;$(DELPHI)\\"},
+        {"c:\\delphi4\\lib\\", "c:\\delphi4\\lib\\", "$(DELPHI)\\lib\\", "C:\\DELPHI4\\LIB\\"},
+        {"C:\\Delphi4Tools", "C:\\Delphi4Tools", "$(DELPHI)Tools", "C:\\DELPHI4TOOLS\\"},
+        {"D:\\Other\\\xE4", "D:\\Other\\\xE4", "D:\\Other\\\xE4", "D:\\OTHER\\\xE4\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        win32::ClearDebugOutput();
+        EXPECT_EQ(ExpandPath(c.path), c.expanded);
+        EXPECT_EQ(win32::DebugOutput(), (std::vector<String>{"$(DELPHI)", c.path}));
+        EXPECT_EQ(CollapsePath(c.path), c.collapsed);
+        EXPECT_EQ(PathKey(c.path), c.key);
+    }
+    BasePath.clear();
+    EXPECT_EQ(CollapsePath("C:\\Delphi4\\Lib"), "C:\\Delphi4\\Lib") << "no installation folder";
+    EXPECT_EQ(ExpandPath("$(DELPHI)\\Lib"), "\\Lib");
 }
 
 } // namespace

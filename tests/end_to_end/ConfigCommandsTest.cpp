@@ -71,11 +71,12 @@ TEST_F(ConfigCommandsTest, AFreshStoreListsNoEntriesAndTheDefaultSettings) {
 
 TEST_F(ConfigCommandsTest, TheCustomListIsEditedThroughTheForm) {
     const std::string a = Windows(Folder("src/a"));
-    const std::string b = Windows(Folder("src/b"));
+    const std::string b = Windows(Folder("src/b \xC3\xA4"));
     const std::string missing = Windows(FFolder / "src/missing");
 
-    const RunResult add = Pathlark(
-        {"paths", "custom", "add", "src/a", (FFolder / "src/b/").string(), "src/missing", "src/a"});
+    const RunResult add =
+        Pathlark({"paths", "custom", "add", "src/a", (FFolder / "src/b \xC3\xA4/").string(),
+                  "src/missing", "src/a"});
     EXPECT_EQ(add.status, 1);
     EXPECT_EQ(add.err, "pathlark: The folder \"" + missing + Refusal + "pathlark: The folder \"" +
                            a + Refusal);
@@ -135,6 +136,13 @@ TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
                                           "ShowDialog\ton\n");
     EXPECT_NE(Pathlark({"menu"}).out.find("Hidden Pathlark...\tShift+Ctrl+F5\t"),
               std::string::npos);
+
+    // A key the field does not take (the dialog keeps Tab for itself).
+    const std::string saved = Store();
+    const RunResult tab = Pathlark({"settings", "--hotkey", "Tab", "--autoload", "on"});
+    EXPECT_EQ(tab.status, 2);
+    EXPECT_NE(tab.err.find("\"Tab\""), std::string::npos) << tab.err;
+    EXPECT_EQ(Store(), saved);
 
     const RunResult both = Pathlark({"settings", "--menu", "off", "--options", "off"});
     EXPECT_EQ(both.status, 1);

@@ -44,6 +44,8 @@ TEST_F(GesturesDuringSearchTest, APickOrACloseEndsTheSearchAndTheDialogEndsAsThe
              user.Click(WindowQuery::ControlCaptioned("Open File", "..."));
          },
          mrOk, "C:\\Other\\Picked.txt"},
+        {"Alt+F4", [](ScriptedUser& user, TOpenForm*) { user.Press(VK_F4, win32::AltModifier); },
+         mrCancel, ""},
         {"close the window",
          [](ScriptedUser& user, TOpenForm* form) {
              user.Do([form] { PostMessage(form->Handle(), WM_CLOSE, 0, 0); },

@@ -58,6 +58,14 @@ private:
     rtl::FileSystem& FInner;
 };
 
+String Repeated(const String& part, int times) {
+    String text;
+    for (int i = 0; i < times; ++i) {
+        text.append(part);
+    }
+    return text;
+}
+
 class HostTreeTest : public SearchFixture {
 protected:
     HostTreeTest() : hostInstalled(host) {}
@@ -135,19 +143,18 @@ TEST_F(HostTreeTest, LinksBackToAnAncestorAreNotFollowedAndEachFolderIsListedOnc
 TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeToItsBottom) {
     // L0 to L40, each with two links, p and q, to the next: 2^40 paths lead
     // to L40, and each folder is entered once.
+    const auto level = [](int i) { return String("L").append(std::to_string(i)); };
     for (int i = 0; i <= 40; ++i) {
-        tree.Folder("L" + std::to_string(i));
+        tree.Folder(level(i));
     }
     for (int i = 0; i < 40; ++i) {
-        tree.Link("L" + std::to_string(i) + "/p", "L" + std::to_string(i + 1));
-        tree.Link("L" + std::to_string(i) + "/q", "L" + std::to_string(i + 1));
+        tree.Link(level(i).append("/p"), level(i + 1));
+        tree.Link(level(i).append("/q"), level(i + 1));
     }
     tree.File("L40/Last.pas");
     // 300 levels, deeper than a walk should need a bound for.
-    String deep = "deep";
-    for (int level = 0; level < 300; ++level) {
-        deep += "/d";
-    }
+    const String levels = Repeated("/d", 300);
+    const String deep = "deep" + levels;
     tree.File(deep + "/Bottom.pas");
     SetLibraryPath("T:\\none");
     SetCustomPaths({{"T:\\L0", true}, {"T:\\deep", true}});
@@ -165,11 +172,7 @@ TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeToItsBottom) {
     EXPECT_TRUE(last.fileName.ends_with("\\Last.pas")) << last.fileName;
     EXPECT_EQ(last.fileName.size(), String("T:\\L0").size() + 40 * 2 + String("\\Last.pas").size());
 
-    String bottom = "T:\\deep";
-    for (int level = 0; level < 300; ++level) {
-        bottom += "\\d";
-    }
-    EXPECT_EQ(RunDialog("Bottom").fileName, bottom + "\\Bottom.pas");
+    EXPECT_EQ(RunDialog("Bottom").fileName, "T:\\deep" + Repeated("\\d", 300) + "\\Bottom.pas");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "VclTestSupport.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace vcltest;
@@ -165,4 +166,91 @@ TEST_F(Dialog, TabMovesTheFocusInTabOrder) {
         .Press(VK_ESCAPE);
     form->ShowModal();
     EXPECT_EQ(focusedAfterTab, ok);
+}
+
+namespace {
+
+// Hears when the component it watches goes.
+class TWatcher : public TComponent {
+public:
+    TWatcher() : TComponent(nullptr) {}
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove) {
+            gone.push_back(component);
+        }
+    }
+    std::vector<TComponent*> gone;
+};
+
+} // namespace
+
+TEST_F(Dialog, AFormFreedOnCloseFromItsOwnModalLoopGoesOnlyWhenTheLoopIsDone) {
+    TWatcher watcher;
+    form->FreeNotification(&watcher);
+    form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+    win32::ScriptedUser user;
+    user.Press(VK_ESCAPE);
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_TRUE(watcher.gone.empty());
+    Application->ProcessMessages();
+    EXPECT_EQ(watcher.gone, std::vector<TComponent*>{form});
+    form = nullptr;
+}
+
+TEST_F(Dialog, ReleaseOfAFormWithoutAWindowWaitsForTheMessageLoop) {
+    auto* windowless = new TForm(Application);
+    TWatcher watcher;
+    windowless->FreeNotification(&watcher);
+    windowless->Release();
+    EXPECT_TRUE(watcher.gone.empty());
+    EXPECT_EQ(windowless->ModalResult(), mrNone);
+    Application->ProcessMessages();
+    EXPECT_EQ(watcher.gone, std::vector<TComponent*>{windowless});
+}
+
+TEST_F(VclTest, TeardownRunsWhileTheFormIsWholeHoweverItIsFreed) {
+    // A form subclass that hears of its own components going and of its
+    // window's destruction through its own overrides.
+    struct TLoggingForm : TForm {
+        explicit TLoggingForm(TComponent* owner, std::vector<String>& log)
+            : TForm(owner), FLog(log) {
+            SetMessageHandler(WM_DESTROY, [this](TMessage& m) {
+                FLog.push_back("window of " + ClassName());
+                DefaultHandler(m);
+            });
+        }
+        void Notification(TComponent* component, TOperation operation) override {
+            TForm::Notification(component, operation);
+            if (operation == opRemove && component->Name() == "Edit") {
+                FLog.push_back("edit left " + ClassName());
+            }
+        }
+        std::vector<String>& FLog;
+    };
+    struct Case {
+        const char* way;
+        std::function<void(TComponent* owner, TLoggingForm* form)> free;
+    };
+    const Case cases[] = {
+        {"Free", [](TComponent*, TLoggingForm* form) { form->Free(); }},
+        {"delete", [](TComponent*, TLoggingForm* form) { delete form; }},
+        {"unique_ptr", [](TComponent*, TLoggingForm* form) { std::unique_ptr<TForm> held(form); }},
+        {"its owner", [](TComponent* owner, TLoggingForm*) { owner->Free(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::vector<String> log;
+        auto* owner = new TComponent(nullptr);
+        auto* form = new TLoggingForm(owner, log);
+        auto* edit = new TTestEdit(form);
+        edit->SetName("Edit");
+        edit->SetParent(form);
+        form->Handle();
+        c.free(owner, form);
+        EXPECT_EQ(log, (std::vector<String>{"window of TLoggingForm", "edit left TLoggingForm"}));
+        if (String(c.way) != "its owner") {
+            owner->Free();
+        }
+    }
 }

@@ -214,13 +214,14 @@ TEST_F(StdCtrls, AButtonClickedByTheUserClosesTheModalFormWithItsModalResult) {
     form->SetActiveControl(edit);
     {
         win32::ScriptedUser user;
-        user.Type("ab").Click(win32::WindowQuery::ControlCaptioned("Question", "OK"));
+        // No key types the last one: it goes in with Alt and its code.
+        user.Type("ab\xE4").Click(win32::WindowQuery::ControlCaptioned("Question", "OK"));
         EXPECT_EQ(form->ShowModal(), mrOk);
         EXPECT_TRUE(user.Finished());
     }
     // The modal result is set before OnClick runs, so a handler can change it.
     EXPECT_EQ(log, std::vector<String>{"ok, result 1"});
-    EXPECT_EQ(edit->Text(), "ab");
+    EXPECT_EQ(edit->Text(), "ab\xE4");
     {
         win32::ScriptedUser user;
         user.Press(VK_ESCAPE);

@@ -72,23 +72,25 @@ TEST_F(DragLists, DragReportsBeginMovesAndDropToTheParent) {
 }
 
 TEST_F(DragLists, EscapeCancelsAndLeavingTheListScrollsIt) {
-    SetFocus(list);
-    // Input is targeted when it happens: each event after the previous one was handled.
-    auto pump = &Pump;
-    win32::PostMouseDown(win32::MouseButton::Left, Entry(2));
-    pump();
-    win32::PostMouseMove(POINT{50, 150}); // below the list
-    pump();
-    win32::PostKeyStroke(VK_ESCAPE);
-    pump();
-    win32::PostMouseUp(win32::MouseButton::Left, Entry(2));
-    pump();
+    // The focus is elsewhere: Escape belongs to the drag all the same.
+    HWND other = Make("Other", WS_CHILD | WS_VISIBLE, panel, 6, 0, RECT{220, 0, 290, 20});
+    SetFocus(other);
+    win32::ScriptedUser user;
+    user.Do([this] { win32::PostMouseDown(win32::MouseButton::Left, Entry(2)); }, "press");
+    user.MoveMouse(POINT{50, 150}); // below the list
+    user.Press(VK_ESCAPE);
+    user.Do([this] { win32::PostMouseUp(win32::MouseButton::Left, Entry(2)); }, "release");
+    while (!user.Finished()) {
+        Pump();
+    }
+    Pump();
     const std::vector<std::pair<UINT, int>> expected{
         {DL_BEGINDRAG, 2}, {DL_DRAGGING, -1}, {DL_CANCELDRAG, -1}};
     EXPECT_EQ(notices, expected);
     EXPECT_EQ(top, 1);
     EXPECT_EQ(win32::DragInsertMark(panel), -1);
     EXPECT_EQ(MessagesOf(list, WM_LBUTTONUP).size(), 1u); // after the drag, the list's own
+    EXPECT_TRUE(MessagesOf(other, WM_KEYDOWN).empty());
     DestroyWindow(list);
     EXPECT_FALSE(win32::IsDragList(list));
 }
@@ -107,22 +109,29 @@ TEST_F(DragLists, TheParentsAnswerPicksTheCursorAndTheArrowStandsLeftOfTheEntry)
         {POINT{50, 130}, "stop", -1, RECT{0, 0, 0, 0}}, // below the list
         {Entry(0), "move", 1, RECT{3, -4, 11, 5}},      // the list scrolled by one
     };
-    win32::PostMouseDown(win32::MouseButton::Left, Entry(1));
-    Pump();
+    win32::ScriptedUser user;
+    user.Do([this] { win32::PostMouseDown(win32::MouseButton::Left, Entry(1)); }, "press");
     for (const Step& step : steps) {
-        win32::PostMouseMove(step.to);
-        Pump();
-        EXPECT_EQ(win32::CursorName(GetCursor()), step.cursor);
-        EXPECT_EQ(win32::DragInsertMark(panel), step.mark);
-        const RECT arrow = win32::DragInsertArrow(panel);
-        EXPECT_EQ(arrow.left, step.arrow.left);
-        EXPECT_EQ(arrow.top, step.arrow.top);
-        EXPECT_EQ(arrow.right, step.arrow.right);
-        EXPECT_EQ(arrow.bottom, step.arrow.bottom);
+        user.MoveMouse(step.to);
+        user.Do(
+            [this, &step] {
+                EXPECT_EQ(win32::CursorName(GetCursor()), step.cursor);
+                EXPECT_EQ(win32::DragInsertMark(panel), step.mark);
+                const RECT arrow = win32::DragInsertArrow(panel);
+                EXPECT_EQ(arrow.left, step.arrow.left);
+                EXPECT_EQ(arrow.top, step.arrow.top);
+                EXPECT_EQ(arrow.right, step.arrow.right);
+                EXPECT_EQ(arrow.bottom, step.arrow.bottom);
+                EXPECT_TRUE(win32::NeedsPaint(panel));
+            },
+            "look at the screen");
     }
-    EXPECT_TRUE(win32::NeedsPaint(panel));
-    win32::PostMouseUp(win32::MouseButton::Left, Entry(0));
+    user.Do([this] { win32::PostMouseUp(win32::MouseButton::Left, Entry(0)); }, "release");
+    while (!user.Finished()) {
+        Pump();
+    }
     Pump();
+    EXPECT_EQ(notices.back().first, DL_DROPPED);
     EXPECT_EQ(win32::CursorName(GetCursor()), "arrow");
 }
 

@@ -112,11 +112,12 @@ TEST_F(Input, AnyCharacterCanBeTypedAndNoTextPressesAKey) {
         return 0;
     };
     // Characters of the layout are keys, any other one comes as a packet
-    // whose UTF-8 bytes arrive one WM_CHAR each, in order.
+    // whose UTF-8 bytes arrive one WM_CHAR each, in order; a byte outside
+    // any UTF-8 sequence comes by its code, typed with Alt.
     for (const String text : {"caf\xC3\xA9.pas", "\xE6\x97\xA5\xE6\x9C\xAC",
                               "a\xF0\x9F\x98\x80"
                               "b",
-                              "~!{}"}) {
+                              "~!{}", "bad\xC3", "bad\xC0\xAF", "\xE4\xC3\xA9"}) {
         SCOPED_TRACE(text);
         typed.clear();
         win32::ScriptedUser user;
@@ -127,9 +128,8 @@ TEST_F(Input, AnyCharacterCanBeTypedAndNoTextPressesAKey) {
         }
         EXPECT_EQ(typed, text);
     }
-    // Control characters and broken UTF-8 are refused whole: nothing is typed.
-    for (const String text :
-         {"zz\t\t ", "new\nline", "esc\x1b", "del\x7f", "bad\xC3", "bad\xC0\xAF"}) {
+    // Control characters are refused whole: nothing is typed.
+    for (const String text : {"zz\t\t ", "new\nline", "esc\x1b", "del\x7f", "\xC3\xA9\n"}) {
         SCOPED_TRACE(text);
         keys.clear();
         win32::ScriptedUser user;

@@ -1,0 +1,301 @@
+// The configuration form's folder browser: the shell's browser opened at the
+// folder field's folder (or its nearest existing ancestor), with "Add" and
+// "...recursing" that add the selected folder to the active list while the
+// browser stays open; its OK only copies the folder into the field.
+
+#include "config/dclZVPathlarkCfg.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StringTable.h"
+#include "platform/win32/System.h"
+#include "platform/win32/Windows.h"
+
+#include <memory>
+
+TBrowseDirectoryDlgEx* BrowseDlg = nullptr;
+
+namespace {
+
+// A recursive add goes no deeper below its folder than this: every level of
+// a path adds at least two characters, so no real tree within the system's
+// path limit (MAX_PATH) is deeper; a walk that gets there follows a loop.
+constexpr Integer MaxRecursionDepth = MAX_PATH / 2;
+
+// Suppresses the system's critical-error boxes for one operation.
+class TErrorModeGuard {
+public:
+    TErrorModeGuard() : FPrevious(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+    TErrorModeGuard(const TErrorModeGuard&) = delete;
+    TErrorModeGuard& operator=(const TErrorModeGuard&) = delete;
+    ~TErrorModeGuard() { SetErrorMode(FPrevious); }
+
+private:
+    Cardinal FPrevious;
+};
+
+class TFindGuard {
+public:
+    explicit TFindGuard(TSearchRec& search) : FSearch(search) {}
+    TFindGuard(const TFindGuard&) = delete;
+    TFindGuard& operator=(const TFindGuard&) = delete;
+    ~TFindGuard() { FindClose(FSearch); }
+
+private:
+    TSearchRec& FSearch;
+};
+
+// The text up to its last '\' or ':'; a final '\' goes unless it follows a
+// ':' or another '\' ('C:\Work\Missing' gives 'C:\Work', 'C:\Work' gives
+// 'C:\', 'C:\' itself, 'Work' the empty text).
+String ParentFolderText(const String& text) {
+    const auto separator = text.find_last_of("\\:");
+    if (separator == String::npos) {
+        return String();
+    }
+    String parent = text.substr(0, separator + 1);
+    if (parent.back() == '\\') {
+        const bool keep = parent.size() >= 2 &&
+                          (parent[parent.size() - 2] == ':' || parent[parent.size() - 2] == '\\');
+        if (!keep) {
+            parent.pop_back();
+        }
+    }
+    return parent;
+}
+
+bool CommonControlsAtLeast(DWORD major, DWORD minor) {
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof info;
+    if (CommonControlsDllGetVersion(&info) != S_OK) {
+        return false;
+    }
+    return info.dwMajorVersion > major ||
+           (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TBrowseDirectoryDlgEx
+
+TBrowseDirectoryDlgEx::TBrowseDirectoryDlgEx(TComponent* AOwner) : TBrowseDirectoryDlg(AOwner) {
+    FWndProcStub = MakeObjectWindowProc([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+        TMessage record{message, wParam, lParam, 0};
+        WndProc(record);
+        return record.Result;
+    });
+}
+
+TBrowseDirectoryDlgEx::~TBrowseDirectoryDlgEx() {
+    if (FOldWndProc) {
+        if (IsWindow(FBrowseWnd) &&
+            reinterpret_cast<WNDPROC>(GetWindowLongPtr(FBrowseWnd, GWL_WNDPROC)) == FWndProcStub) {
+            SetWindowLongPtr(FBrowseWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FOldWndProc));
+        }
+        FOldWndProc = nullptr;
+    }
+    FreeObjectWindowProc(FWndProcStub);
+    FWndProcStub = nullptr;
+}
+
+void TBrowseDirectoryDlgEx::DoInitialized(HWND window) {
+    FBrowseWnd = window;
+    FOldWndProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FWndProcStub)));
+    FOKButton = GetDlgItem(window, IDOK);
+    TBrowseDirectoryDlg::DoInitialized(window);
+}
+
+void TBrowseDirectoryDlgEx::DoSelChanged(HWND window, LPITEMIDLIST item) {
+    const bool okEnabled = IsWindowEnabled(FOKButton) != FALSE;
+    if (FAddButton) {
+        FAddButton->SetEnabled(okEnabled);
+    }
+    if (FRecurseButton) {
+        FRecurseButton->SetEnabled(okEnabled);
+    }
+    char path[MAX_PATH] = {};
+    SHGetPathFromIDList(item, path);
+    FSelectedPath = path;
+    TBrowseDirectoryDlg::DoSelChanged(window, item);
+}
+
+void TBrowseDirectoryDlgEx::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_COMMAND) {
+        WMCommand(Message);
+    } else {
+        DefaultHandler(Message);
+    }
+}
+
+void TBrowseDirectoryDlgEx::WMCommand(TMessage& Message) {
+    auto sender = reinterpret_cast<HWND>(Message.LParam);
+    for (TButton* button : {FAddButton, FRecurseButton}) {
+        if (button && button->HandleAllocated() && sender == button->Handle()) {
+            Message.Result = button->Perform(CN_COMMAND, Message.WParam, Message.LParam);
+            return;
+        }
+    }
+    DefaultHandler(Message);
+}
+
+void TBrowseDirectoryDlgEx::DefaultHandler(TMessage& Message) {
+    if (FBrowseWnd && FOldWndProc) {
+        Message.Result =
+            CallWindowProc(FOldWndProc, FBrowseWnd, Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The form's side
+
+void TfrmTestHookTemplate::btBrowseClick(TObject*) {
+    // 1. Modal to the window that shows the configuration page.
+    TComponent* owner = FEmbedded && Owner() ? Owner() : this;
+    BrowseDlg = new TBrowseDirectoryDlgEx(owner);
+    struct TRelease {
+        ~TRelease() {
+            delete BrowseDlg;
+            BrowseDlg = nullptr;
+        }
+    } release;
+    // 2. - 4.
+    BrowseDlg->SetTitle(LoadStr(65525) + pcList->ActivePage()->Caption());
+    BrowseDlg->SetRoot(idDesktopExpanded);
+    BrowseDlg->SetEnableOKButton(false);
+    // 5.
+    const bool ntFamily = (GetVersion() & 0x80000000u) == 0;
+    if (ntFamily) {
+        BrowseDlg->SetOptions(TBrowseFlags{bfDirectoriesOnly});
+        BrowseDlg->SetShowSelectionInStatus(false);
+    } else if (CommonControlsAtLeast(4, 72)) {
+        BrowseDlg->SetOptions(TBrowseFlags{bfDirectoriesOnly, bfEditBox});
+        BrowseDlg->SetShowSelectionInStatus(true);
+    } else {
+        BrowseDlg->SetOptions(TBrowseFlags{bfDirectoriesOnly});
+        BrowseDlg->SetShowSelectionInStatus(false);
+    }
+    // 6. The typed folder or its nearest existing ancestor.
+    String text = DirEdit->Text();
+    if (!text.empty() && text.back() == '\\') {
+        text.pop_back();
+    }
+    {
+        const TErrorModeGuard quiet;
+        while (!text.empty()) {
+            if (DirectoryExists(ExpandPath(text))) {
+                break;
+            }
+            const String parent = ParentFolderText(text);
+            if (parent == text) {
+                break;
+            }
+            text = parent;
+        }
+    }
+    // 7. - 8.
+    BrowseDlg->SetSelection(ExpandPath(text));
+    BrowseDlg->OnCreate = [this](TObject* sender) { OnBrowseCreate(sender); };
+    // 9.
+    if (BrowseDlg->Execute()) {
+        DirEdit->SetText(BrowseDlg->Selection());
+    }
+    // 10. The release frees the browser and its buttons.
+}
+
+void TfrmTestHookTemplate::OnBrowseCreate(TObject* Sender) {
+    auto* browser = dynamic_cast<TBrowseDirectoryDlgEx*>(Sender);
+    if (!browser || !browser->DlgWnd()) {
+        return;
+    }
+    HWND window = browser->DlgWnd();
+    // 1. The tree's left edge.
+    HWND tree = FindWindowEx(window, nullptr, "SysTreeview32", nullptr);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(tree, &placement);
+    const Integer x = placement.rcNormalPosition.left;
+    // 2. The row of the browser's own buttons.
+    HWND first = FindWindowEx(window, nullptr, "Button", nullptr);
+    RECT bounds{0, 0, 0, 0};
+    GetWindowRect(first, &bounds);
+    POINT corners[2] = {{bounds.left, bounds.top}, {bounds.right, bounds.bottom}};
+    MapWindowPoints(nullptr, window, corners, 2);
+    const Integer y = corners[0].y;
+    const Integer height = corners[1].y - corners[0].y;
+    // 3. - 4.
+    const bool okEnabled = IsWindowEnabled(browser->FOKButton) != FALSE;
+    struct TPlace {
+        TButton* TBrowseDirectoryDlgEx::*field;
+        Integer left, width;
+        const char* caption;
+        const char* name;
+    };
+    const TPlace places[] = {
+        {&TBrowseDirectoryDlgEx::FAddButton, x, 50, "Add", "single"},
+        {&TBrowseDirectoryDlgEx::FRecurseButton, x + 55, 75, "...recursing", "recurse"},
+    };
+    for (const TPlace& place : places) {
+        auto* button = new TButton(browser);
+        button->FreeNotification(this);
+        button->SetParentWindow(window);
+        browser->*place.field = button;
+        button->Hide();
+        button->Show();
+        button->SetEnabled(okEnabled);
+        button->SetBounds(place.left, y, place.width, height);
+        button->SetCaption(place.caption);
+        button->SetName(place.name);
+        button->OnClick = [this](TObject* sender) { OnBrowseCustomButtonClick(sender); };
+    }
+}
+
+void TfrmTestHookTemplate::OnBrowseCustomButtonClick(TObject* Sender) {
+    if (!BrowseDlg) {
+        return;
+    }
+    const String path = BrowseDlg->FSelectedPath;
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (button && button->Name() == "single") {
+        GeneralAddPath(path, false);
+    } else if (MessageDlg(Format(LoadStr(65524), path), mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
+                          0) == mrYes) {
+        RecursiveAddPath(path);
+    }
+}
+
+void TfrmTestHookTemplate::RecursiveAddPath(const String& Path) {
+    const TErrorModeGuard quiet;
+    std::set<String> walked;
+    RecursiveAddFolder(Path, 0, walked);
+}
+
+void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, Integer Depth,
+                                              std::set<String>& Walked) {
+    if (DirectoryExists(Folder)) {
+        // A folder reached again through a link is not entered twice.
+        const String identity = FileIdentity(Folder);
+        if (!identity.empty() && !Walked.insert(identity).second) {
+            return;
+        }
+        GeneralAddPath(Folder, true);
+        if (pcList->ActivePage() == CustomSheet) {
+            return; // the one recursive entry covers every folder below
+        }
+    }
+    if (Depth >= MaxRecursionDepth) {
+        return;
+    }
+    TSearchRec search;
+    if (FindFirst(Folder + "\\*.*", faDirectory, search) != 0) {
+        return;
+    }
+    const TFindGuard close(search);
+    do {
+        if (search.Name != "." && search.Name != "..") {
+            RecursiveAddFolder(Format("%s\\%s", Folder, search.Name), Depth + 1, Walked);
+        }
+    } while (FindNext(search) == 0);
+}
