@@ -217,7 +217,18 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     btInsert->Glyph()->Dormant();
     btUp->Glyph()->Dormant();
     btDown->Glyph()->Dormant();
-    LoadData();
+    try {
+        LoadData();
+    } catch (...) {
+        // Only the base classes are torn down after a failed construction:
+        // the list hooks, which call this form, go before their windows do.
+        for (TRxWindowHook** hook :
+             {&CustomListHook, &DelphiListHook, &DelphiPanelHook, &CustomPanelHook}) {
+            delete *hook;
+            *hook = nullptr;
+        }
+        throw;
+    }
 }
 
 TfrmTestHookTemplate::~TfrmTestHookTemplate() = default;
