@@ -1,5 +1,6 @@
 #include "cli/ConfigFormUser.h"
 
+#include "cli/Options.h"
 #include "cli/Session.h"
 #include "platform/ide/AppBuilder.h"
 #include "platform/ide/MenuInterfaces.h"
@@ -21,6 +22,8 @@ namespace {
 const String FormCaption = "Customize path settings";
 const String MenuItemName = "Pathes_DCL_ZV_Pathlark";
 const String MenuItemCaption = "Modify path settings...";
+const String DialogCaption = "Environment Options";
+const String PageCaption = "Pathlark 4.1";
 
 POINT ScreenPoint(TControl* control, TPoint point) {
     const TPoint screen = control->ClientToScreen(point);
@@ -99,7 +102,205 @@ private:
     bool FDone = false;
 };
 
+// Plays the steps on the configuration page of the Environment Options
+// dialog whenever the dialog is idle: first the page's tab, then the steps,
+// then the dialog's OK or Cancel.
+class DialogWorker {
+public:
+    DialogWorker(Session& session, const std::vector<ConfigStep>& steps, bool pressOk)
+        : FSession(session), FSteps(steps), FPressOk(pressOk) {}
+
+    bool React(win32::ScriptedUser& user) {
+        if (FDone) {
+            return false;
+        }
+        HWND window = win32::FindWindowMatching(win32::WindowQuery::TopLevel(DialogCaption));
+        if (window == nullptr || GetActiveWindow() != window) {
+            return false;
+        }
+        auto* dialog = dynamic_cast<TCustomForm*>(TWinControl::FindControl(window));
+        if (dialog == nullptr) {
+            return false;
+        }
+        FShown = true;
+        if (!FContext) {
+            TCustomForm* form = PageForm(*dialog);
+            auto* page =
+                form ? dynamic_cast<TTabSheet*>(form->FindComponent("tsPathlark2")) : nullptr;
+            if (page == nullptr || page->PageControl() == nullptr) {
+                FDone = true;
+                ClickButton(user, *dialog, "CancelButton");
+                return true;
+            }
+            FContext = std::make_unique<ConfigForm>(FSession, *form, user);
+            TPageControl* pages = page->PageControl();
+            user.Do(
+                [pages, page] {
+                    const TRect tab = pages->TabRect(page->PageIndex());
+                    win32::PostClick(ScreenPoint(
+                        pages, Point(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2)));
+                },
+                "click the tab " + PageCaption);
+            return true;
+        }
+        if (!FContext->Failed() && FNextStep < FSteps.size()) {
+            FSteps[FNextStep++](*FContext);
+            return true;
+        }
+        FDone = true;
+        const bool ok = FPressOk && !FContext->Failed();
+        ClickButton(user, *dialog, ok ? "OKButton" : "CancelButton");
+        return true;
+    }
+
+    bool Shown() const { return FShown; }
+    bool Done() const { return FDone; }
+    bool PageFound() const { return FContext != nullptr; }
+    const ConfigForm* Context() const { return FContext.get(); }
+
+private:
+    // The configuration form the dialog owns: its page is in the dialog.
+    static TCustomForm* PageForm(TCustomForm& dialog) {
+        for (int index = 0; index < dialog.ComponentCount(); ++index) {
+            TComponent* component = dialog.Components(index);
+            if (component->ClassNameIs("TfrmTestHookTemplate")) {
+                return dynamic_cast<TCustomForm*>(component);
+            }
+        }
+        return nullptr;
+    }
+    static void ClickButton(win32::ScriptedUser& user, TCustomForm& dialog, const String& name) {
+        auto* button = dynamic_cast<TControl*>(dialog.FindComponent(name));
+        if (button == nullptr) {
+            throw Exception("the Environment Options dialog has no \"" + name + "\"");
+        }
+        user.Do([button] { win32::PostClick(Centre(button)); }, "click " + name);
+    }
+
+    Session& FSession;
+    const std::vector<ConfigStep>& FSteps;
+    bool FPressOk;
+    std::unique_ptr<ConfigForm> FContext;
+    std::size_t FNextStep = 0;
+    bool FShown = false;
+    bool FDone = false;
+};
+
+// The reactions every way needs: message boxes answered with their default
+// button, the errors among them collected.
+void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
+    user.WhenShown(win32::WindowQuery::TopLevel("Error"),
+                   [&outcome](win32::ScriptedUser& u, HWND box) {
+                       outcome.Messages.push_back(MessageText(box));
+                       u.Press(VK_RETURN);
+                   });
+    user.WhenShown(win32::WindowQuery::TopLevel("Confirm"),
+                   [](win32::ScriptedUser& u, HWND) { u.Press(VK_RETURN); });
+}
+
+TMenuItem* ToolsItem(Session& session, const String& name) {
+    TMenuItem* tools = session.Ide().MainForm() ? session.Ide().MainForm()->ToolsMenu() : nullptr;
+    return tools ? ide::FindMenuItemByName(tools, name) : nullptr;
+}
+
+const String HiddenItem =
+    "the Tools menu item \"" + MenuItemCaption + "\" is hidden (the setting \"ShowMenu\" is off)";
+const String NoPage = "the Environment Options dialog has no page \"" + PageCaption +
+                      "\" (the setting \"ShowDialog\" is off)";
+
+ConfigOutcome WorkThroughMenu(Session& session, const std::vector<ConfigStep>& steps,
+                              bool pressOk) {
+    TMenuItem* item = ToolsItem(session, MenuItemName);
+    if (item == nullptr) {
+        throw Exception("the Tools menu has no item \"" + MenuItemCaption + "\"");
+    }
+    if (!item->Visible()) {
+        throw Exception(HiddenItem + "; --via options uses the page in Environment Options");
+    }
+    ConfigOutcome outcome;
+    FormWorker worker(session, steps, pressOk);
+    win32::ScriptedUser user;
+    AnswerMessageBoxes(user, outcome);
+    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
+    // The IDE's menu dispatch runs the chosen item.
+    item->Click();
+    Application->ProcessMessages();
+    if (!worker.Shown()) {
+        throw Exception("\"" + MenuItemCaption + "\" showed no configuration form");
+    }
+    if (worker.Context() && worker.Context()->Failed()) {
+        throw Exception(worker.Context()->Failure());
+    }
+    if (!worker.Done()) {
+        throw Exception("the configuration form closed before everything asked was done");
+    }
+    return outcome;
+}
+
+// Answers false when the dialog came up without the page (it was cancelled).
+bool WorkThroughOptions(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
+                        ConfigOutcome& outcome) {
+    TMenuItem* item = ToolsItem(session, "ToolsOptionsItem");
+    if (item == nullptr) {
+        throw Exception("the Tools menu has no item \"&Environment Options...\"");
+    }
+    DialogWorker worker(session, steps, pressOk);
+    win32::ScriptedUser user;
+    AnswerMessageBoxes(user, outcome);
+    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
+    item->Click();
+    Application->ProcessMessages();
+    if (!worker.Shown()) {
+        throw Exception("\"&Environment Options...\" showed no dialog");
+    }
+    if (worker.Context() && worker.Context()->Failed()) {
+        throw Exception(worker.Context()->Failure());
+    }
+    if (!worker.Done()) {
+        throw Exception("the Environment Options dialog closed before everything asked was done");
+    }
+    return worker.PageFound();
+}
+
 } // namespace
+
+OptionHelp ViaOptionHelp() {
+    return {"--via",
+            "menu|options",
+            "reach the configuration form through the Tools menu item \"Modify path "
+            "settings...\" (menu) or as the page \"Pathlark 4.1\" of Tools, \"&Environment "
+            "Options...\" (options); without it the menu item when it is visible, else the page",
+            {Completion::Words, {"menu", "options"}}};
+}
+
+const char* const ViaDetails =
+    "Through the menu item the form is a dialog of its own: its OK saves, and a changed "
+    "library list is then handed to the IDE through its Environment Options dialog, opened "
+    "out of sight. Through the page, the Environment Options dialog's OK saves and gives the "
+    "IDE the new library path. Either way the IDE then holds the checked entries of the "
+    "library list in order, as 'pathlark library-path' prints them. When neither the menu "
+    "item nor the page is there, the command fails and says how to get one back.";
+
+ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
+    ConfigWay way = ConfigWay::Any;
+    std::vector<String> rest;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        if (auto value = TakeOptionValue(arguments, index, "--via")) {
+            if (*value == "menu") {
+                way = ConfigWay::Menu;
+            } else if (*value == "options") {
+                way = ConfigWay::Options;
+            } else {
+                throw UsageError(command + " --via: \"" + *value +
+                                 "\" is neither menu nor options");
+            }
+            continue;
+        }
+        rest.push_back(arguments[index]);
+    }
+    arguments = std::move(rest);
+    return way;
+}
 
 TComponent* ConfigForm::Component(const String& name) const {
     TComponent* component = FForm.FindComponent(name);
@@ -275,39 +476,31 @@ void ConfigForm::Fail(const String& message) {
     }
 }
 
-ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk) {
-    TMenuItem* tools = session.Ide().MainForm() ? session.Ide().MainForm()->ToolsMenu() : nullptr;
-    TMenuItem* item = tools ? ide::FindMenuItemByName(tools, MenuItemName) : nullptr;
-    if (item == nullptr) {
-        throw Exception("the Tools menu has no item \"" + MenuItemCaption + "\"");
+ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
+                             ConfigWay way) {
+    if (way == ConfigWay::Any) {
+        TMenuItem* item = ToolsItem(session, MenuItemName);
+        way = item != nullptr && item->Visible() ? ConfigWay::Menu : ConfigWay::Options;
+        if (way == ConfigWay::Options) {
+            ConfigOutcome outcome;
+            if (!WorkThroughOptions(session, steps, pressOk, outcome)) {
+                throw Exception(
+                    "the configuration form is neither on the Tools menu nor in "
+                    "Environment Options (the settings \"ShowMenu\" and "
+                    "\"ShowDialog\" are both off); to bring the menu item back, set "
+                    "\"ShowMenu\"=\"1\" below [HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\"
+                    "Pathlark Expert] in the settings store");
+            }
+            return outcome;
+        }
     }
-    if (!item->Visible()) {
-        throw Exception("the Tools menu item \"" + MenuItemCaption +
-                        "\" is hidden (the setting \"ShowMenu\" is off)");
+    if (way == ConfigWay::Menu) {
+        return WorkThroughMenu(session, steps, pressOk);
     }
-
     ConfigOutcome outcome;
-    FormWorker worker(session, steps, pressOk);
-    win32::ScriptedUser user;
-    user.WhenShown(win32::WindowQuery::TopLevel("Error"),
-                   [&outcome](win32::ScriptedUser& u, HWND box) {
-                       outcome.Messages.push_back(MessageText(box));
-                       u.Press(VK_RETURN);
-                   });
-    user.WhenShown(win32::WindowQuery::TopLevel("Confirm"),
-                   [](win32::ScriptedUser& u, HWND) { u.Press(VK_RETURN); });
-    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
-    // The IDE's menu dispatch runs the chosen item.
-    item->Click();
-    Application->ProcessMessages();
-    if (!worker.Shown()) {
-        throw Exception("\"" + MenuItemCaption + "\" showed no configuration form");
-    }
-    if (worker.Context() && worker.Context()->Failed()) {
-        throw Exception(worker.Context()->Failure());
-    }
-    if (!worker.Done()) {
-        throw Exception("the configuration form closed before everything asked was done");
+    if (!WorkThroughOptions(session, steps, pressOk, outcome)) {
+        throw Exception(NoPage + "; --via menu uses the Tools menu item \"" + MenuItemCaption +
+                        "\"");
     }
     return outcome;
 }

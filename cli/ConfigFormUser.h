@@ -1,10 +1,13 @@
 #pragma once
 // The user at the keyboard for the commands that go through the add-in's
 // configuration form: chooses "Modify path settings..." from the IDE's Tools
-// menu, works the form with clicks and keys once it is idle (no message box
+// menu, or Tools, "&Environment Options..." and there the page "Pathlark
+// 4.1"; works the form with clicks and keys once it is idle (no message box
 // or menu over it), answers every message box with its default button, and
-// finally presses OK, or Cancel where nothing was asked to change.
+// finally presses OK, or Cancel where nothing was asked to change (the
+// form's own buttons, or the Environment Options dialog's).
 
+#include "cli/Command.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 
@@ -83,10 +86,24 @@ struct ConfigOutcome {
     std::vector<String> Messages;
 };
 
-// Chooses the menu item, plays the steps in the form, then presses OK (or
-// Cancel). Raises Exception when the menu item is missing or hidden, when a
-// step failed, or when the form never came up.
-ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk);
+// Where the user reaches the form: the menu item, the page in Environment
+// Options, or (Any) the menu item when it is visible and else the page.
+enum class ConfigWay { Any, Menu, Options };
+
+// The help of --via, and the paragraph that tells the two ways apart.
+OptionHelp ViaOptionHelp();
+extern const char* const ViaDetails;
+
+// Takes "--via menu|options" (or "--via=...") out of a command's arguments,
+// wherever it stands; Any without it. Raises UsageError for another value.
+ConfigWay TakeVia(std::vector<String>& arguments, const String& command);
+
+// Reaches the form the chosen way, plays the steps in it, then presses OK
+// (or Cancel). Raises Exception when that way is closed (the menu item
+// missing or hidden, no page in Environment Options), when a step failed, or
+// when the form never came up.
+ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
+                             ConfigWay way = ConfigWay::Any);
 
 // Prints each line of each message with "pathlark: " in front to standard
 // error; answers the exit status: 0 with no messages, 1 otherwise.

@@ -1,18 +1,19 @@
-// `pathlark library-path`: the IDE's library path, one entry a line as
-// stored. `library-path DIR...` makes those folders (host paths, relative
-// ones taken from the current folder) the library path, in that order;
-// `library-path --clear` empties it. A folder may also be given in the
-// Windows form that `library-path` prints, so that its output can be given
-// back. A folder the path could not hold as it is (one holding ';', a host
-// name with '\', one that no drive reaches) is refused and nothing changes;
-// one that does not exist is kept with a warning, as the IDE keeps it. The
-// IDE keeps the path in its settings store, where the add-in's search reads
-// it.
+// `pathlark library-path`: the library path the IDE holds, one entry a line,
+// as it was taken over. `library-path DIR...` makes those folders (host
+// paths, relative ones taken from the current folder) the library path, in
+// that order; `library-path --clear` empties it. A folder may also be given
+// in the Windows form that `library-path` prints, so that its output can be
+// given back. A folder the path could not hold as it is (one holding ';', a
+// host name with '\', one that no drive reaches) is refused and nothing
+// changes; one that does not exist is kept with a warning, as the IDE keeps
+// it. The IDE applies the path and keeps it in its settings store, where the
+// add-in's search reads it.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/TextArguments.h"
+#include "platform/ide/Ide.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -65,9 +66,15 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
     return entry;
 }
 
+// As the IDE applies a library path: it holds the new one and stores it.
+void SetLibraryPath(Session& session, const String& path) {
+    session.Ide().SetLibraryPath(path);
+    ide::WriteLibraryPath(path);
+}
+
 int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     if (arguments.empty()) {
-        const String path = ide::ReadLibraryPath();
+        const String path = session.Ide().LibraryPath();
         String::size_type start = 0;
         while (!path.empty()) {
             const String::size_type end = path.find(';', start);
@@ -81,7 +88,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
     }
     String path;
     if (arguments.size() == 1 && arguments.front() == "--clear") {
-        ide::WriteLibraryPath(path);
+        SetLibraryPath(session, path);
         return ExitSuccess;
     }
     std::vector<String> missing;
@@ -95,7 +102,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         path += (path.empty() ? "" : ";") + entry;
     }
     // Every folder was taken before anything is written.
-    ide::WriteLibraryPath(path);
+    SetLibraryPath(session, path);
     for (const String& entry : missing) {
         std::cerr << "pathlark: warning: the folder \"" << entry
                   << "\" does not exist; it is kept in the library path\n";

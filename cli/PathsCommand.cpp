@@ -324,10 +324,12 @@ struct PrintedEntry {
     bool Missing = false;
 };
 
-int RunPaths(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+int RunPaths(Session& session, const std::vector<String>& commandArguments, std::ostream& out) {
+    std::vector<String> arguments = commandArguments;
+    const ConfigWay way = TakeVia(arguments, "paths");
     const PathsPlan plan = ParsePaths(arguments);
     if (!plan.ListOnly) {
-        return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true));
+        return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true, way));
     }
     std::vector<PrintedEntry> printed;
     std::vector<ConfigStep> steps;
@@ -341,7 +343,7 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
             }
         });
     }
-    const int status = ReportMessages(WorkConfigForm(session, steps, false));
+    const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const PrintedEntry& entry : printed) {
         out << entry.List << '\t' << (entry.Checked ? "on" : "off") << '\t' << entry.Text
             << (entry.Missing ? "\tmissing" : "") << '\n';
@@ -351,7 +353,7 @@ int RunPaths(Session& session, const std::vector<String>& arguments, std::ostrea
 
 const CommandRegistration pathsCommand(Command{
     .Name = "paths",
-    .Synopsis = "[library|custom]\n"
+    .Synopsis = "[library|custom] [--via menu|options]\n"
                 "library|custom add DIR...\n"
                 "library|custom remove ENTRY...\n"
                 "library|custom up|down ENTRY\n"
@@ -363,10 +365,16 @@ const CommandRegistration pathsCommand(Command{
                 "library|custom browse-add|add-tree DIR",
     .Summary = "list or edit the library path and the custom search path in the configuration "
                "form",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParsePaths(arguments); },
+    .CheckArguments =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "paths");
+            ParsePaths(arguments);
+        },
     .Run = &RunPaths,
+    .Options = {ViaOptionHelp()},
     .Details =
-        "Opens \"Modify path settings...\" from the Tools menu and works the form as a user: "
+        "Opens the configuration form (see --via) and works it as a user: "
         "add types DIR into the folder field and clicks \"+\"; remove, up and down select the "
         "entry and click the delete, up or down button; check and uncheck click its check box "
         "when its state differs; packages clicks the known-packages button; restore chooses "
@@ -379,7 +387,9 @@ const CommandRegistration pathsCommand(Command{
         "add-tree type DIR into the folder field, click the browse button, find DIR selected in "
         "the folder browser and press \"Add\" or \"...recursing\" (answering Yes), then its "
         "Cancel, so the browser stays open until then; \"...recursing\" adds one recursing "
-        "entry on the custom page, and DIR with every folder below it on the library page.\n\n"
+        "entry on the custom page, and DIR with every folder below it on the library page.\n\n" +
+        String(ViaDetails) +
+        "\n\n"
         "Listing prints one entry a line, the library list first: library or custom, on or off "
         "(the check box), the entry as the list holds it, and missing when the form draws it "
         "in red, separated by tabs.\n\n"
@@ -389,11 +399,16 @@ const CommandRegistration pathsCommand(Command{
         "form.\n\n"
         "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
-        "DIR that is no folder, a damaged store, or the menu item missing or hidden, with "
-        "nothing saved.",
+        "DIR that is no folder, a damaged store, or no way to the form (the menu item or the "
+        "page missing), with nothing saved.",
     .Operands = {Completion::Folders, {}},
     // Listing one list or both only reads.
-    .ReadsOnly = [](const std::vector<String>& arguments) { return arguments.size() <= 1; },
+    .ReadsOnly =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "paths");
+            return ParsePaths(arguments).ListOnly;
+        },
 });
 
 } // namespace

@@ -117,14 +117,16 @@ ConfigStep StepFor(const Change& change) {
     };
 }
 
-int RunSettings(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+int RunSettings(Session& session, const std::vector<String>& commandArguments, std::ostream& out) {
+    std::vector<String> arguments = commandArguments;
+    const ConfigWay way = TakeVia(arguments, "settings");
     const std::vector<Change> changes = ParseSettings(arguments);
     if (!changes.empty()) {
         std::vector<ConfigStep> steps;
         for (const Change& change : changes) {
             steps.push_back(StepFor(change));
         }
-        return ReportMessages(WorkConfigForm(session, steps, true));
+        return ReportMessages(WorkConfigForm(session, steps, true, way));
     }
     std::vector<std::pair<String, String>> shown;
     const std::vector<ConfigStep> steps{[&shown](ConfigForm& form) {
@@ -139,7 +141,7 @@ int RunSettings(Session& session, const std::vector<String>& arguments, std::ost
                  {"ShowMenu", box("chkInMenu")},
                  {"ShowDialog", box("chkInEnviron")}};
     }};
-    const int status = ReportMessages(WorkConfigForm(session, steps, false));
+    const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const auto& [name, value] : shown) {
         out << name << '\t' << value << '\n';
     }
@@ -149,9 +151,14 @@ int RunSettings(Session& session, const std::vector<String>& arguments, std::ost
 const CommandRegistration settingsCommand(Command{
     .Name = "settings",
     .Synopsis = "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] "
-                "[--options on|off]",
+                "[--options on|off] [--via menu|options]",
     .Summary = "show or change the configuration form's other settings",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParseSettings(arguments); },
+    .CheckArguments =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "settings");
+            ParseSettings(arguments);
+        },
     .Run = &RunSettings,
     .Options =
         {
@@ -173,16 +180,25 @@ const CommandRegistration settingsCommand(Command{
              "on|off",
              "click \"...via \"Environment Options\"\" when its state differs",
              {Completion::Words, {"on", "off"}}},
+            ViaOptionHelp(),
         },
-    .Details = "Opens \"Modify path settings...\" from the Tools menu. Without options it prints "
+    .Details = "Opens the configuration form (see --via). Without options it prints "
                "Extensions, HotKey, AutoLoad, ShowMenu and ShowDialog, each with a tab and its "
                "value as the form shows it, and cancels; with options it acts in their order and "
-               "presses OK. The form keeps one of the two show-where boxes checked.\n\n"
+               "presses OK. The form keeps one of the two show-where boxes checked.\n\n" +
+               String(ViaDetails) +
+               "\n\n"
                "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
                "\"pathlark: \"), OK still pressed; 2 bad arguments, keys the hot-key field does "
-               "not take, a damaged store, or the menu item missing or hidden, with nothing "
-               "saved.",
-    .ReadsOnly = &ReadsOnlyWithoutArguments,
+               "not take, a damaged store, or no way to the form (the menu item or the page "
+               "missing), with nothing saved.",
+    // Showing the settings only reads.
+    .ReadsOnly =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "settings");
+            return ParseSettings(arguments).empty();
+        },
 });
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "config/PathlarkSettings.h"
 #include "environment/DialogHooks.h"
+#include "environment/FindComponentDeep.h"
+#include "environment/HookExpert.h"
 #include "expert/dclZVPathlarkExpt.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Files.h"
@@ -187,51 +189,107 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     // BasePath is read before the settings are loaded.
     LoadFromResource();
     FEmbedded = Embedded;
-    // The embedded form hooks its lists once its page is in the Environment
-    // Options dialog; the standalone form hooks them now.
-    if (!FEmbedded) {
-        InstallListHooks();
-    }
-    FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
-    FDragIndex = -1;
-    DirEdit->SetText(String());
-    // The folder field's text can be dragged onto either list.
-    DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
-                                  Integer x,
-                                  Integer y) { DirEditMouseDown(sender, button, shift, x, y); };
-    for (TCheckListBox* list : {DelphiList, CustomList}) {
-        list->OnDragOver = [this](TObject* sender, TObject* source, Integer x, Integer y,
-                                  TDragState state, bool& accept) {
-            ListDragOver(sender, source, x, y, state, accept);
-        };
-        list->OnDragDrop = [this](TObject* sender, TObject* source, Integer x, Integer y) {
-            ListDragDrop(sender, source, x, y);
-        };
-    }
-    // Few graphics handles: the hidden pictures give up their image memory
-    // once the glyph has its copy, and the other glyphs their device bitmaps.
-    btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());
-    bmpFullTrash->Picture()->Bitmap()->FreeImage();
-    bmpEmptyTrash->Picture()->Bitmap()->FreeImage();
-    btBrowse->Glyph()->Dormant();
-    btInsert->Glyph()->Dormant();
-    btUp->Glyph()->Dormant();
-    btDown->Glyph()->Dormant();
+    bool tookOver = false;
     try {
+        // Embedded, the dialog's own controls are taken over, and the lists
+        // are hooked once the page is in the dialog (AddToDialog); the
+        // standalone form hooks them now.
+        if (FEmbedded) {
+            TakeOverDialog(AOwner);
+            tookOver = true;
+        } else {
+            InstallListHooks();
+        }
+        FDragListMsg = RegisterWindowMessage("commctrl_DragListMsg");
+        FDragIndex = -1;
+        DirEdit->SetText(String());
+        // The folder field's text can be dragged onto either list.
+        DirEdit->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift,
+                                      Integer x,
+                                      Integer y) { DirEditMouseDown(sender, button, shift, x, y); };
+        for (TCheckListBox* list : {DelphiList, CustomList}) {
+            list->OnDragOver = [this](TObject* sender, TObject* source, Integer x, Integer y,
+                                      TDragState state, bool& accept) {
+                ListDragOver(sender, source, x, y, state, accept);
+            };
+            list->OnDragDrop = [this](TObject* sender, TObject* source, Integer x, Integer y) {
+                ListDragDrop(sender, source, x, y);
+            };
+        }
+        // Few graphics handles: the hidden pictures give up their image memory
+        // once the glyph has its copy, and the other glyphs their device bitmaps.
+        btDelete->SetGlyph(bmpEmptyTrash->Picture()->Bitmap());
+        bmpFullTrash->Picture()->Bitmap()->FreeImage();
+        bmpEmptyTrash->Picture()->Bitmap()->FreeImage();
+        btBrowse->Glyph()->Dormant();
+        btInsert->Glyph()->Dormant();
+        btUp->Glyph()->Dormant();
+        btDown->Glyph()->Dormant();
         LoadData();
     } catch (...) {
-        // Only the base classes are torn down after a failed construction:
-        // the list hooks, which call this form, go before their windows do.
-        for (TRxWindowHook** hook :
-             {&CustomListHook, &DelphiListHook, &DelphiPanelHook, &CustomPanelHook}) {
-            delete *hook;
-            *hook = nullptr;
+        // A failed construction leaves nothing behind in the dialog; the
+        // components go while the form is whole.
+        if (FEmbedded) {
+            ReleaseDialog(tookOver);
         }
+        DestroyComponents();
         throw;
     }
 }
 
-TfrmTestHookTemplate::~TfrmTestHookTemplate() = default;
+TfrmTestHookTemplate::~TfrmTestHookTemplate() {
+    if (FEmbedded) {
+        ReleaseDialog(false);
+    }
+}
+
+void TfrmTestHookTemplate::TakeOverDialog(TComponent* Dialog) {
+    // While the atom exists, the dialog has its configuration page.
+    ConfigAtom = AddAtom(ConfigAtomName);
+    FIdeOKButton = Dialog ? dynamic_cast<TButton*>(Dialog->FindComponent("OKButton")) : nullptr;
+    Assert(FIdeOKButton != nullptr, "Could not find OK button!");
+    FLibraryPathControl = dynamic_cast<TControl*>(FindComponentDeep(Dialog, "ecLibraryPath"));
+    Assert(FLibraryPathControl != nullptr, LoadStr(65521));
+    // The library path is edited on the configuration page now.
+    const String hint = LoadStr(65522);
+    std::vector<TControl*> moved{FLibraryPathControl};
+    if (auto* label = dynamic_cast<TLabel*>(FindComponentDeep(Dialog, "Label17"))) {
+        moved.push_back(label);
+    }
+    if (auto* browse = dynamic_cast<TButton*>(FindComponentDeep(Dialog, "bDirSearch"))) {
+        moved.push_back(browse);
+    }
+    for (TControl* control : moved) {
+        control->SetEnabled(false);
+        control->SetHint(hint);
+        control->SetShowHint(true);
+    }
+    // The dialog's OK saves the add-in's settings first.
+    FOldOKClick = FIdeOKButton->OnClick;
+    FIdeOKButton->OnClick = [this](TObject* Sender) { InternalOnClick(Sender); };
+}
+
+void TfrmTestHookTemplate::ReleaseDialog(bool RestoreOKClick) {
+    if (ConfigAtom != 0) {
+        DeleteAtom(ConfigAtom);
+        ConfigAtom = 0;
+    }
+    // The button must not call a form that is gone.
+    if (RestoreOKClick && FIdeOKButton != nullptr) {
+        FIdeOKButton->OnClick = FOldOKClick;
+    }
+}
+
+void TfrmTestHookTemplate::InternalOnClick(TObject* Sender) {
+    // The add-in's settings first; a changed library path goes into the
+    // IDE's field.
+    SaveData();
+    // Then the IDE's own OK handling, which applies the dialog.
+    FIdeOKButton->OnClick = FOldOKClick;
+    if (FOldOKClick) {
+        FOldOKClick(Sender);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The form as a whole

@@ -150,6 +150,11 @@ public:
     void pmCopyItemClick(TObject* Sender);
     void btPackagesClick(TObject* Sender);
 
+    // Embedded: takes the place of the OnClick handler of the Environment
+    // Options dialog's OK button. Saves, gives the button its own handler
+    // back and runs it, which applies the dialog.
+    void InternalOnClick(TObject* Sender);
+
     // Drag and drop, and the keys of the lists.
     void InstallListHooks();
     void ListDragDropHook(TObject* Sender, TMessage& Msg, bool& Handled);
@@ -195,6 +200,11 @@ private:
 
     // The active list: the library list while its page is shown.
     TCheckListBox* ActiveList() const;
+    // Embedded: the steps that take the dialog's controls over.
+    void TakeOverDialog(TComponent* Dialog);
+    // Embedded: the atom goes; with RestoreOKClick (a construction that
+    // failed after the take-over) the OK button gets its handler back.
+    void ReleaseDialog(bool RestoreOKClick);
     // Fills the library list from a library path text and the disabled
     // entries of the settings.
     void LoadDelphiPathFrom(const String& LibraryPath);

@@ -1,7 +1,8 @@
 #pragma once
 // The CBT hook that watches the IDE's window activations for its
-// Environment Options dialog. Installed for the IDE's thread while the
-// configuration page is to show up in that dialog ("ShowDialog").
+// Environment Options dialog and embeds the configuration page into it.
+// Installed for the IDE's thread while the configuration page is to show up
+// in that dialog ("ShowDialog").
 
 #include "platform/win32/WindowTypes.h"
 
@@ -13,6 +14,7 @@ void DoHookDialog();
 // Removes the CBT hook when it is installed; DialogHookHandle is null after.
 void DoUnhookDialog();
 
-// The CBT hook procedure: passes every call on and lets every activation
-// proceed.
+// The CBT hook procedure: passes every call on; on the activation of an
+// Environment Options dialog, unless a hand-off is under way, has the hook
+// expert embed the configuration page. Lets every activation proceed.
 LRESULT DialogActivateHook(int Code, WPARAM wParam, LPARAM lParam);

@@ -1,13 +1,44 @@
 #include "environment/HookExpert.h"
 
-TzvTestHookExpert* HookExpert = nullptr;
+#include "config/PathlarkSettings.h"
+#include "config/dclZVPathlarkCfg.h"
+#include "environment/DialogHooks.h"
+#include "environment/HandOffHooks.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Registry.h"
+#include "platform/win32/Atoms.h"
 
-TzvTestHookExpert::TzvTestHookExpert() = default;
+#include <memory>
+
+TzvTestHookExpert* HookExpert = nullptr;
+bool DoSubClass = false;
+ATOM ConfigAtom = 0;
+bool HandOffFailed = false;
+
+TzvTestHookExpert::TzvTestHookExpert() {
+    if (ToolServices == nullptr) {
+        // No IDE: no settings to read and no dialog to hook.
+        return;
+    }
+    auto settings = std::make_unique<TRegIniFile>(ToolServices->GetBaseRegistryKey());
+    if (settings->ReadBool(SectionName, ValueShowMenu, DefaultShowMenu)) {
+        DoHookMenu();
+    }
+    if (settings->ReadBool(SectionName, ValueShowDialog, DefaultShowDialog)) {
+        DoHookDialog();
+    }
+}
 
 TzvTestHookExpert::~TzvTestHookExpert() {
-    if (HookExpert == this) {
-        HookExpert = nullptr;
+    // When both entry points ran, a later hook expert took this one's place:
+    // the hooks and HookExpert are that one's.
+    if (HookExpert != this) {
+        return;
     }
+    DoUnhookDialog();
+    DoUnhookMenu();
+    HookExpert = nullptr;
 }
 
 TzvTestHookExpert* TzvTestHookExpert::GetNewInstance() {
@@ -52,3 +83,49 @@ String TzvTestHookExpert::GetMenuText() {
 }
 
 void TzvTestHookExpert::Execute() {}
+
+void TzvTestHookExpert::AddToDialog() {
+    // A page is there already (a re-activation of the same dialog).
+    if (FindAtom(ConfigAtomName) != 0) {
+        return;
+    }
+    // The first Environment Options dialog among the forms.
+    TCustomForm* dialog = nullptr;
+    for (int index = 0; index < Screen->FormCount() && dialog == nullptr; ++index) {
+        if (Screen->Forms(index)->ClassNameIs("TPasEnvironmentDialog")) {
+            dialog = Screen->Forms(index);
+        }
+    }
+    if (dialog == nullptr) {
+        return;
+    }
+    // Without its page control the dialog has nowhere to put the page:
+    // it is left as the IDE made it, its own library path field usable.
+    auto* pages = dynamic_cast<TPageControl*>(dialog->FindComponent("PropertySheetControl1"));
+    if (pages == nullptr) {
+        return;
+    }
+    // The dialog owns the form and frees it, with the page, when it goes.
+    auto* form = new TfrmTestHookTemplate(dialog, true);
+    try {
+        // The page goes into the dialog, as its last page first.
+        form->tsPathlark2->SetParent(pages);
+        form->tsPathlark2->SetPageControl(pages);
+        // Then right after the IDE's library page.
+        if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->FLibraryPathControl->Owner())) {
+            form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
+        }
+        // Last: moving the page re-created the lists' windows, to which
+        // the shell drops and the drag lists belong.
+        form->InstallListHooks();
+    } catch (...) {
+        delete form;
+        throw;
+    }
+}
+
+void SetNewPath(const String& Path) {
+    if (HookExpert != nullptr) {
+        HookExpert->FNewPath = Path;
+    }
+}

@@ -2,6 +2,9 @@
 
 #include "config/PathlarkSettings.h"
 #include "config/dclZVPathlarkCfg.h"
+#include "environment/DialogHooks.h"
+#include "environment/HandOffHooks.h"
+#include "environment/HookExpert.h"
 #include "expert/InterfaceHolder.h"
 #include "expert/NameAtCursor.h"
 #include "platform/rtl/Files.h"
@@ -55,6 +58,22 @@ void InsertMenuItems(TShortCut hotKey) {
     // The holders release the Tools menu and then the main menu.
 }
 
+bool PathSettingsItemVisible() {
+    return IMenuItem_Menu != nullptr && (IMenuItem_Menu->GetFlags() & mfVisible) != 0;
+}
+
+// The IDE's Environment Options command, clicked as its menu would click
+// it; nothing when the main form or the item is not there.
+void ClickEnvironmentOptions() {
+    TComponent* appBuilder = Application->FindComponent("AppBuilder");
+    auto* item = appBuilder
+                     ? dynamic_cast<TMenuItem*>(appBuilder->FindComponent("ToolsOptionsItem"))
+                     : nullptr;
+    if (item != nullptr) {
+        item->Click();
+    }
+}
+
 void ReleaseItem(TIMenuItemIntf*& item) {
     if (item != nullptr && item->Release() == 0) {
         item = nullptr;
@@ -62,6 +81,34 @@ void ReleaseItem(TIMenuItemIntf*& item) {
 }
 
 } // namespace
+
+void HandOffLibraryPath(const String& Path) {
+    SetNewPath(Path);
+    if (PathSettingsItemVisible()) {
+        DoHookMenu();
+    }
+    HandOffFailed = false;
+    // DoSubClass is set exactly while the command runs, and the hook follows
+    // the item afterwards, whatever the command did.
+    auto afterCommand = [] {
+        DoSubClass = false;
+        if (!PathSettingsItemVisible()) {
+            DoUnhookMenu();
+        }
+    };
+    DoSubClass = true;
+    try {
+        ClickEnvironmentOptions();
+    } catch (...) {
+        afterCommand();
+        throw;
+    }
+    afterCommand();
+    if (HandOffFailed) {
+        HandOffFailed = false;
+        throw Exception(LoadStr(65521));
+    }
+}
 
 void ReportLoaderFailure() {
     const String message = ReleaseException();
@@ -189,7 +236,8 @@ void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
         }
     }
     // A changed library list is handed to the IDE through its Environment
-    // Options dialog; that hand-off comes with the dialog's embedding.
-    static_cast<void>(pathChanged);
-    static_cast<void>(path);
+    // Options dialog.
+    if (pathChanged) {
+        HandOffLibraryPath(path);
+    }
 }

@@ -39,6 +39,15 @@ public:
 extern TIMenuItemIntf* IMenuItem;
 extern TIMenuItemIntf* IMenuItem_Menu;
 
+// The second half of the path-settings action: hands a new library path to
+// the IDE by running its Environment Options command while the hook expert's
+// hooks keep that dialog out of sight, fill its library path and press its
+// OK. The call-window-procedure hook is installed for it when the
+// path-settings item is visible and removed afterwards when it is hidden.
+// Raises Exception with the add-in's "Library path could not be set." when
+// the dialog came up without the controls the hand-off needs.
+void HandOffLibraryPath(const String& Path);
+
 // Inside a handler: hands the message of the exception being handled to the
 // IDE, which reports it.
 void ReportLoaderFailure();

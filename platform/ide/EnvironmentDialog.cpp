@@ -41,6 +41,10 @@ TPasEnvironmentDialog::TPasEnvironmentDialog(TComponent* AOwner) : TForm(AOwner)
         NewControl<TPageControl>(this, this, "PropertySheetControl1", 8, 8, 412, 340);
     PreferencesPage = NewPage(this, PropertySheetControl1, "Preferences", "Preferences");
     LibraryPage = NewPage(this, PropertySheetControl1, "Library", "Library");
+    // The pages after the library page.
+    NewPage(this, PropertySheetControl1, "Editor", "Editor");
+    NewPage(this, PropertySheetControl1, "Display", "Display");
+    NewPage(this, PropertySheetControl1, "Palette", "Palette");
 
     // The library page owns its controls, as the IDE's pages do.
     Label17 = NewControl<TLabel>(LibraryPage, LibraryPage, "Label17", 8, 12, 68, 13);

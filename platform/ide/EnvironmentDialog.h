@@ -1,7 +1,7 @@
 #pragma once
-// The IDE's Environment Options dialog. Its library page shows the library
-// path in "ecLibraryPath"; "OKButton" applies that text as the new library
-// path and closes the dialog.
+// The IDE's Environment Options dialog. Its library page shows the IDE's
+// library path in "ecLibraryPath"; "OKButton" applies that text as the new
+// library path and closes the dialog; Cancel leaves the path as it was.
 
 #include "platform/vcl/Forms.h"
 
@@ -15,8 +15,7 @@ namespace ide {
 
 class TPasEnvironmentDialog : public TForm {
 public:
-    // The dialog with the IDE's library path (as the registry holds it when
-    // no IDE runs).
+    // The dialog showing the library path the running IDE holds.
     explicit TPasEnvironmentDialog(TComponent* AOwner);
     ~TPasEnvironmentDialog() override;
 

@@ -1,7 +1,10 @@
 #include "platform/ide/MenuInterfaces.h"
 
+#include "platform/ide/Ide.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win32/Input.h"
 
 #include <algorithm>
 #include <memory>
@@ -200,7 +203,21 @@ TIMenuItemIntf* MenuInterfaces::AdoptInsertedItem(TMenuItem* item, TIMenuClickEv
     auto* menuInterface = new MenuItemInterface(this, item, true);
     FInterfaces[item] = menuInterface;
     if (handler) {
-        item->OnClick = [menuInterface, handler](TObject*) { handler(menuInterface); };
+        // The IDE's menu dispatch: what the add-in's handler raises is
+        // reported by the IDE, which goes on.
+        item->OnClick = [menuInterface, handler](TObject*) {
+            try {
+                handler(menuInterface);
+            } catch (const EAbort&) {
+            } catch (const win32::EInputExhausted&) {
+                throw;
+            } catch (const Exception& error) {
+                if (Ide::Current() == nullptr) {
+                    throw;
+                }
+                Ide::Current()->ReportError(error.Message());
+            }
+        };
     }
     return menuInterface;
 }

@@ -102,12 +102,6 @@ TCheckListBox::TCheckListBox(TComponent* AOwner)
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == LBN_SELCHANGE) {
-            Click();
-        }
-        m.Result = 0;
-    });
 }
 
 TCheckListBox::~TCheckListBox() = default;
@@ -413,8 +407,31 @@ void TCheckListBox::Paint() {
     }
 }
 
+void TCheckListBox::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CN_COMMAND) {
+        TCustomControl::HandleMessage(Message);
+        return;
+    }
+    if (HIWORD(Message.WParam) == LBN_SELCHANGE) {
+        Click();
+    }
+    Message.Result = 0;
+}
+
 void TCheckListBox::DefaultHandler(TMessage& Message) {
-    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    if (KeyMessage(Message) || ItemsMessage(Message) || ViewMessage(Message)) {
+        return;
+    }
+    if (Message.Msg == WM_GETDLGCODE) {
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    }
+    TCustomControl::DefaultHandler(Message);
+}
+
+// The arrows, Home, End and the page keys move the selection; the space bar
+// toggles the selected item's check box.
+bool TCheckListBox::KeyMessage(TMessage& Message) {
     switch (Message.Msg) {
     case WM_KEYDOWN:
         switch (Message.WParam) {
@@ -437,70 +454,33 @@ void TCheckListBox::DefaultHandler(TMessage& Message) {
             SelectByKey(FItemIndex + std::max(VisibleRows() - 1, 1));
             break;
         default:
-            TCustomControl::DefaultHandler(Message);
-            return;
+            return false;
         }
         Message.Result = 0;
-        return;
+        return true;
     case WM_CHAR:
         if (Message.WParam == ' ') {
             ToggleClickCheck(FItemIndex);
         }
         Message.Result = 0;
-        return;
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The list box messages about the items: their number, texts and data.
+bool TCheckListBox::ItemsMessage(TMessage& Message) {
+    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    switch (Message.Msg) {
     case LB_GETCOUNT:
         Message.Result = Count();
-        return;
-    case LB_GETCURSEL:
-        Message.Result = FItemIndex;
-        return;
-    case LB_SETCURSEL:
-        SetItemIndex(index);
-        Message.Result = index >= 0 && index < Count() ? index : LB_ERR;
-        return;
-    case LB_GETTOPINDEX:
-        Message.Result = FTopIndex;
-        return;
-    case LB_SETTOPINDEX:
-        if (index < 0 || (index >= Count() && Count() > 0)) {
-            Message.Result = LB_ERR;
-            return;
-        }
-        SetTopIndex(index);
-        Message.Result = 0;
-        return;
-    case LB_GETITEMRECT:
-        if (index < 0 || index >= std::max(Count(), 1) || Message.LParam == 0) {
-            Message.Result = LB_ERR;
-            return;
-        } else {
-            const TRect row = ItemRect(index);
-            *reinterpret_cast<RECT*>(Message.LParam) =
-                RECT{row.Left, row.Top, row.Right, row.Bottom};
-            Message.Result = 1;
-        }
-        return;
-    case LB_ITEMFROMPOINT: {
-        const TPoint point = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
-        if (Count() == 0) {
-            Message.Result = MAKELPARAM(0, 1);
-            return;
-        }
-        const Integer row = point.Y < 0 ? -1 : point.Y / FItemHeight;
-        const Integer nearest = std::clamp(FTopIndex + row, 0, Count() - 1);
-        const bool outside = !ClientRect().Contains(point) || point.Y < 0 ||
-                             FTopIndex + row >= Count() || ItemRect(nearest).Top >= ClientHeight();
-        Message.Result = MAKELPARAM(nearest, outside ? 1 : 0);
-        return;
-    }
+        return true;
     case LB_GETTEXTLEN:
         Message.Result = index >= 0 && index < Count()
                              ? static_cast<LRESULT>(FItems->Strings(index).size())
                              : LB_ERR;
-        return;
+        return true;
     case LB_GETTEXT:
         if (index < 0 || index >= Count() || Message.LParam == 0) {
             Message.Result = LB_ERR;
@@ -509,12 +489,12 @@ void TCheckListBox::DefaultHandler(TMessage& Message) {
             std::memcpy(reinterpret_cast<char*>(Message.LParam), text.c_str(), text.size() + 1);
             Message.Result = static_cast<LRESULT>(text.size());
         }
-        return;
+        return true;
     case LB_GETITEMDATA:
         Message.Result = index >= 0 && index < Count()
                              ? reinterpret_cast<LRESULT>(FItems->Objects(index))
                              : LB_ERR;
-        return;
+        return true;
     case LB_SETITEMDATA:
         if (index < 0 || index >= Count()) {
             Message.Result = LB_ERR;
@@ -522,18 +502,18 @@ void TCheckListBox::DefaultHandler(TMessage& Message) {
             FItems->SetObjects(index, reinterpret_cast<TObject*>(Message.LParam));
             Message.Result = 0;
         }
-        return;
+        return true;
     case LB_ADDSTRING:
         Message.Result =
             FItems->Add(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
-        return;
+        return true;
     case LB_INSERTSTRING:
         if (index < 0 || index > Count()) {
             index = Count();
         }
         FItems->Insert(index, Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
         Message.Result = index;
-        return;
+        return true;
     case LB_DELETESTRING:
         if (index < 0 || index >= Count()) {
             Message.Result = LB_ERR;
@@ -541,27 +521,77 @@ void TCheckListBox::DefaultHandler(TMessage& Message) {
             FItems->Delete(index);
             Message.Result = Count();
         }
-        return;
+        return true;
     case LB_RESETCONTENT:
         FItems->Clear();
         Message.Result = 0;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The list box messages about the selection, the scrolling and the rows.
+bool TCheckListBox::ViewMessage(TMessage& Message) {
+    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    switch (Message.Msg) {
+    case LB_GETCURSEL:
+        Message.Result = FItemIndex;
+        return true;
+    case LB_SETCURSEL:
+        SetItemIndex(index);
+        Message.Result = index >= 0 && index < Count() ? index : LB_ERR;
+        return true;
+    case LB_GETTOPINDEX:
+        Message.Result = FTopIndex;
+        return true;
+    case LB_SETTOPINDEX:
+        if (index < 0 || (index >= Count() && Count() > 0)) {
+            Message.Result = LB_ERR;
+            return true;
+        }
+        SetTopIndex(index);
+        Message.Result = 0;
+        return true;
+    case LB_GETITEMRECT:
+        if (index < 0 || index >= std::max(Count(), 1) || Message.LParam == 0) {
+            Message.Result = LB_ERR;
+            return true;
+        } else {
+            const TRect row = ItemRect(index);
+            *reinterpret_cast<RECT*>(Message.LParam) =
+                RECT{row.Left, row.Top, row.Right, row.Bottom};
+            Message.Result = 1;
+        }
+        return true;
+    case LB_ITEMFROMPOINT: {
+        const TPoint point = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        if (Count() == 0) {
+            Message.Result = MAKELPARAM(0, 1);
+            return true;
+        }
+        const Integer row = point.Y < 0 ? -1 : point.Y / FItemHeight;
+        const Integer nearest = std::clamp(FTopIndex + row, 0, Count() - 1);
+        const bool outside = !ClientRect().Contains(point) || point.Y < 0 ||
+                             FTopIndex + row >= Count() || ItemRect(nearest).Top >= ClientHeight();
+        Message.Result = MAKELPARAM(nearest, outside ? 1 : 0);
+        return true;
+    }
     case LB_GETITEMHEIGHT:
         Message.Result = FItemHeight;
-        return;
+        return true;
     case LB_SETITEMHEIGHT:
         SetItemHeight(static_cast<Integer>(Message.LParam));
         Message.Result = 0;
-        return;
+        return true;
     case LB_GETHORIZONTALEXTENT:
         Message.Result = FHorizontalExtent;
-        return;
+        return true;
     case LB_SETHORIZONTALEXTENT:
         SetHorizontalExtent(index);
         Message.Result = 0;
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
-    TCustomControl::DefaultHandler(Message);
 }

@@ -83,6 +83,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void HandleMessage(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     void Paint() override;
     virtual void ClickCheck();
@@ -100,6 +101,11 @@ private:
     // The list box's own reaction to a press: focus and selection, with
     // LBN_SELCHANGE to the parent when the selection changed.
     void SelectFromMouse(Integer x, Integer y);
+    // The families of messages DefaultHandler handles; each answers whether
+    // it handled the message.
+    bool KeyMessage(TMessage& Message);
+    bool ItemsMessage(TMessage& Message);
+    bool ViewMessage(TMessage& Message);
     void SelectByKey(Integer index);
     void NotifyParent(WORD code);
     void MakeVisible(Integer index);

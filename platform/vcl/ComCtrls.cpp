@@ -101,18 +101,24 @@ TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlStyle(TControlStyle{csDoubleClicks, csOpaque});
     SetBounds(0, 0, 289, 193);
     SetTabStop(true);
-    SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
-        const TShiftState shift = LParamToShiftState(m.LParam);
-        HWND focus = GetFocus();
-        const bool focusInside =
-            HandleAllocated() && focus && (focus == Handle() || IsChild(Handle(), focus));
-        if (m.WParam == VK_TAB && shift.Contains(ssCtrl) && focusInside) {
-            SelectNextPage(!shift.Contains(ssShift));
-            m.Result = 1;
-            return;
-        }
-        Broadcast(m);
-    });
+}
+
+void TPageControl::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_DIALOGKEY) {
+        TWinControl::HandleMessage(Message);
+        return;
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages while the focus is inside.
+    const TShiftState shift = LParamToShiftState(Message.LParam);
+    HWND focus = GetFocus();
+    const bool focusInside =
+        HandleAllocated() && focus && (focus == Handle() || IsChild(Handle(), focus));
+    if (Message.WParam == VK_TAB && shift.Contains(ssCtrl) && focusInside) {
+        SelectNextPage(!shift.Contains(ssShift));
+        Message.Result = 1;
+        return;
+    }
+    Broadcast(Message);
 }
 
 TPageControl::~TPageControl() {

@@ -74,6 +74,7 @@ public:
 
 protected:
     void AlignControls(TControl* control, TRect& rect) override;
+    void HandleMessage(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     virtual void Change();
     virtual bool CanChange();

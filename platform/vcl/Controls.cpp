@@ -364,7 +364,10 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 
 void TControl::Click() {
     if (OnClick) {
-        OnClick(this);
+        // A handler may put another in its place while it runs: the call
+        // keeps the handler it started with.
+        const TNotifyEvent handler = OnClick;
+        handler(this);
     }
 }
 
@@ -455,7 +458,7 @@ void TControl::CallInherited(const TMessageHandler& previous, TMessage& Message)
     if (previous) {
         previous(Message);
     } else {
-        DefaultHandler(Message);
+        HandleMessage(Message);
     }
 }
 
@@ -538,6 +541,10 @@ void TControl::Dispatch(TMessage& Message) {
         handler(Message);
         return;
     }
+    HandleMessage(Message);
+}
+
+void TControl::HandleMessage(TMessage& Message) {
     DefaultHandler(Message);
 }
 
@@ -564,7 +571,6 @@ void TWinControlAccess::Bind(TWinControl* control, HWND window) {
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
-    RegisterBuiltInHandlers();
 }
 
 void TWinControl::BeforeDestruction() {
@@ -1259,167 +1265,229 @@ void TWinControl::SetFocusedControl(TWinControl*) {}
 
 void TWinControl::ControlRemoved(TControl*) {}
 
-void TWinControl::RegisterBuiltInHandlers() {
-    // The context menu, asked for by the keyboard (the point -1, -1: the
-    // menu shows at the control's top left) or by the system: the pop-up
-    // menu of this control or of the nearest parent that has one.
-    SetMessageHandler(WM_CONTEXTMENU, [this](TMessage& m) {
-        for (TControl* control = this; control; control = control->Parent()) {
-            TPopupMenu* menu = control->PopupMenu();
-            if (menu && menu->AutoPopup()) {
-                TPoint point = Point(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
-                if (point.X == -1 && point.Y == -1) {
-                    point = ClientToScreen(Point(0, 0));
-                }
-                menu->SetPopupComponent(this);
-                menu->Popup(point.X, point.Y);
-                m.Result = 1;
-                return;
-            }
-        }
-        m.Result = 0;
-    });
-    SetMessageHandler(CN_KEYDOWN, [this](TMessage& m) {
-        auto key = static_cast<Word>(m.WParam);
-        const TShiftState shift = KeyboardShiftState();
-        m.Result = 1;
-        if (IsMenuKey(key, shift)) {
-            return;
-        }
-        LRESULT mask = 0;
-        switch (key) {
-        case VK_TAB:
-            mask = vcl::DLGC_WANTTAB;
-            break;
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-            mask = vcl::DLGC_WANTARROWS;
-            break;
-        case VK_RETURN:
-        case VK_ESCAPE:
-        case VK_CANCEL:
-            mask = vcl::DLGC_WANTALLKEYS;
-            break;
-        default:
-            break;
-        }
-        if (mask != 0 && Perform(CM_WANTSPECIALKEY, key, 0) == 0 &&
-            (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
-            if (TWinControl* form = ParentFormControl();
-                form && form->Perform(CM_DIALOGKEY, key, ShiftStateToLParam(shift)) != 0) {
-                return;
-            }
-        }
-        m.Result = 0;
-    });
-    SetMessageHandler(CN_SYSKEYDOWN, [this](TMessage& m) {
-        m.Result = IsMenuKey(static_cast<Word>(m.WParam), KeyboardShiftState()) ? 1 : 0;
-    });
-    SetMessageHandler(CN_SYSCHAR, [this](TMessage& m) {
-        // Alt+letter: the accelerators of labels and buttons.
-        m.Result = 0;
-        if (TWinControl* form = ParentFormControl()) {
-            m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, ShiftStateToLParam({ssAlt}));
-        }
-    });
-    SetMessageHandler(CN_CHAR, [this](TMessage& m) {
-        // A control that takes no characters lets its form try the
-        // accelerators (a label's letter focuses its control).
-        m.Result = 0;
-        if ((Perform(WM_GETDLGCODE, 0, 0) & vcl::DLGC_WANTCHARS) == 0) {
-            if (TWinControl* form = ParentFormControl()) {
-                m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, 0);
-            }
-        }
-    });
-    auto keyMessage = [this](TMessage& m) {
-        auto key = static_cast<Word>(m.WParam);
-        if (DoKeyDown(key, KeyboardShiftState())) {
-            m.Result = 0;
-            return;
-        }
-        m.WParam = key;
-        DefaultHandler(m);
-    };
-    SetMessageHandler(WM_KEYDOWN, keyMessage);
-    SetMessageHandler(WM_SYSKEYDOWN, keyMessage);
-    auto keyUpMessage = [this](TMessage& m) {
-        auto key = static_cast<Word>(m.WParam);
-        if (DoKeyUp(key, KeyboardShiftState())) {
-            m.Result = 0;
-            return;
-        }
-        m.WParam = key;
-        DefaultHandler(m);
-    };
-    SetMessageHandler(WM_KEYUP, keyUpMessage);
-    SetMessageHandler(WM_SYSKEYUP, keyUpMessage);
-    SetMessageHandler(WM_CHAR, [this](TMessage& m) {
-        char key = static_cast<char>(m.WParam);
-        if (DoKeyPress(key)) {
-            m.Result = 0;
-            return;
-        }
-        m.WParam = static_cast<unsigned char>(key);
-        DefaultHandler(m);
-    });
+void TWinControl::HandleMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case CN_KEYDOWN:
+        CNKeyDown(Message);
+        return;
+    case CN_SYSKEYDOWN:
+        CNSysKeyDown(Message);
+        return;
+    case CN_SYSCHAR:
+        CNSysChar(Message);
+        return;
+    case CN_CHAR:
+        CNChar(Message);
+        return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        WMKeyDown(Message);
+        return;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        WMKeyUp(Message);
+        return;
+    case WM_CHAR:
+        WMChar(Message);
+        return;
+    case WM_CONTEXTMENU:
+        WMContextMenu(Message);
+        return;
     // The form tells its controls when the focus enters and leaves them.
-    SetMessageHandler(CM_ENTER, [this](TMessage&) { DoEnter(); });
-    SetMessageHandler(CM_EXIT, [this](TMessage&) { DoExit(); });
-    auto broadcast = [this](TMessage& m) { Broadcast(m); };
-    SetMessageHandler(CM_DIALOGKEY, broadcast);
-    SetMessageHandler(CM_DIALOGCHAR, broadcast);
-    SetMessageHandler(CM_FOCUSCHANGED, broadcast);
-    SetMessageHandler(WM_SETFOCUS, [this](TMessage& m) {
-        DefaultHandler(m);
-        if (TWinControl* form = ParentFormControl(); form && form != this) {
-            form->SetFocusedControl(this);
+    case CM_ENTER:
+        DoEnter();
+        return;
+    case CM_EXIT:
+        DoExit();
+        return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+    case CM_FOCUSCHANGED:
+        Broadcast(Message);
+        return;
+    case WM_SETFOCUS:
+        WMSetFocus(Message);
+        return;
+    case WM_WINDOWPOSCHANGED:
+        WMWindowPosChanged(Message);
+        return;
+    case WM_SETTEXT:
+        WMSetText(Message);
+        return;
+    case WM_COMMAND:
+        ReflectToChild(Message, CN_COMMAND);
+        return;
+    case WM_NOTIFY:
+        ReflectToChild(Message, CN_NOTIFY);
+        return;
+    case WM_DRAWITEM:
+        ReflectToChild(Message, CN_DRAWITEM);
+        return;
+    case WM_MEASUREITEM:
+        ReflectToChild(Message, CN_MEASUREITEM);
+        return;
+    case WM_NCDESTROY:
+        WMNCDestroy(Message);
+        return;
+    default:
+        TControl::HandleMessage(Message);
+    }
+}
+
+void TWinControl::CNKeyDown(TMessage& m) {
+    auto key = static_cast<Word>(m.WParam);
+    const TShiftState shift = KeyboardShiftState();
+    m.Result = 1;
+    if (IsMenuKey(key, shift)) {
+        return;
+    }
+    LRESULT mask = 0;
+    switch (key) {
+    case VK_TAB:
+        mask = vcl::DLGC_WANTTAB;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        mask = vcl::DLGC_WANTARROWS;
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+        mask = vcl::DLGC_WANTALLKEYS;
+        break;
+    default:
+        break;
+    }
+    if (mask != 0 && Perform(CM_WANTSPECIALKEY, key, 0) == 0 &&
+        (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
+        if (TWinControl* form = ParentFormControl();
+            form && form->Perform(CM_DIALOGKEY, key, ShiftStateToLParam(shift)) != 0) {
+            return;
         }
-    });
-    SetMessageHandler(WM_WINDOWPOSCHANGED, [this](TMessage& m) {
-        DefaultHandler(m);
-        if (FHandle) {
-            UpdateBoundsFromWindow();
+    }
+    m.Result = 0;
+}
+
+void TWinControl::CNSysKeyDown(TMessage& m) {
+    m.Result = IsMenuKey(static_cast<Word>(m.WParam), KeyboardShiftState()) ? 1 : 0;
+}
+
+void TWinControl::CNSysChar(TMessage& m) {
+    // Alt+letter: the accelerators of labels and buttons.
+    m.Result = 0;
+    if (TWinControl* form = ParentFormControl()) {
+        m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, ShiftStateToLParam({ssAlt}));
+    }
+}
+
+void TWinControl::CNChar(TMessage& m) {
+    // A control that takes no characters lets its form try the accelerators
+    // (a label's letter focuses its control).
+    m.Result = 0;
+    if ((Perform(WM_GETDLGCODE, 0, 0) & vcl::DLGC_WANTCHARS) == 0) {
+        if (TWinControl* form = ParentFormControl()) {
+            m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, 0);
         }
-    });
-    SetMessageHandler(WM_SETTEXT, [this](TMessage& m) {
-        DefaultHandler(m);
-        TextChanged();
-    });
-    auto reflect = [this](UINT reflected) {
-        return [this, reflected](TMessage& m) {
-            HWND child = nullptr;
-            if (m.Msg == WM_COMMAND) {
-                child = reinterpret_cast<HWND>(m.LParam);
-            } else if (m.Msg == WM_NOTIFY) {
-                // The first field of every notification record is the sender.
-                child = m.LParam ? *reinterpret_cast<HWND*>(m.LParam) : nullptr;
-            } else {
-                child = GetDlgItem(FHandle, static_cast<int>(m.WParam));
+    }
+}
+
+void TWinControl::WMKeyDown(TMessage& m) {
+    auto key = static_cast<Word>(m.WParam);
+    if (DoKeyDown(key, KeyboardShiftState())) {
+        m.Result = 0;
+        return;
+    }
+    m.WParam = key;
+    DefaultHandler(m);
+}
+
+void TWinControl::WMKeyUp(TMessage& m) {
+    auto key = static_cast<Word>(m.WParam);
+    if (DoKeyUp(key, KeyboardShiftState())) {
+        m.Result = 0;
+        return;
+    }
+    m.WParam = key;
+    DefaultHandler(m);
+}
+
+void TWinControl::WMChar(TMessage& m) {
+    char key = static_cast<char>(m.WParam);
+    if (DoKeyPress(key)) {
+        m.Result = 0;
+        return;
+    }
+    m.WParam = static_cast<unsigned char>(key);
+    DefaultHandler(m);
+}
+
+void TWinControl::WMContextMenu(TMessage& m) {
+    // Asked for by the keyboard (the point -1, -1: the menu shows at the
+    // control's top left) or by the system: the pop-up menu of this control
+    // or of the nearest parent that has one.
+    for (TControl* control = this; control; control = control->Parent()) {
+        TPopupMenu* menu = control->PopupMenu();
+        if (menu && menu->AutoPopup()) {
+            TPoint point = Point(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+            if (point.X == -1 && point.Y == -1) {
+                point = ClientToScreen(Point(0, 0));
             }
-            TWinControl* control = child ? FindControl(child) : nullptr;
-            if (control && control != this) {
-                m.Result = control->Perform(reflected, m.WParam, m.LParam);
-                return;
-            }
-            DefaultHandler(m);
-        };
-    };
-    SetMessageHandler(WM_COMMAND, reflect(CN_COMMAND));
-    SetMessageHandler(WM_NOTIFY, reflect(CN_NOTIFY));
-    SetMessageHandler(WM_DRAWITEM, reflect(CN_DRAWITEM));
-    SetMessageHandler(WM_MEASUREITEM, reflect(CN_MEASUREITEM));
-    SetMessageHandler(WM_NCDESTROY, [this](TMessage& m) {
-        HWND window = FHandle;
-        DefaultHandler(m);
-        if (window) {
-            ReadTextFromWindow();
-            vcl::WindowControls().erase(window);
-            FHandle = nullptr;
+            menu->SetPopupComponent(this);
+            menu->Popup(point.X, point.Y);
+            m.Result = 1;
+            return;
         }
-    });
+    }
+    m.Result = 0;
+}
+
+void TWinControl::WMSetFocus(TMessage& m) {
+    DefaultHandler(m);
+    if (TWinControl* form = ParentFormControl(); form && form != this) {
+        form->SetFocusedControl(this);
+    }
+}
+
+void TWinControl::WMWindowPosChanged(TMessage& m) {
+    DefaultHandler(m);
+    if (FHandle) {
+        UpdateBoundsFromWindow();
+    }
+}
+
+void TWinControl::WMSetText(TMessage& m) {
+    DefaultHandler(m);
+    TextChanged();
+}
+
+void TWinControl::ReflectToChild(TMessage& m, UINT reflected) {
+    HWND child = nullptr;
+    if (m.Msg == WM_COMMAND) {
+        child = reinterpret_cast<HWND>(m.LParam);
+    } else if (m.Msg == WM_NOTIFY) {
+        // The first field of every notification record is the sender.
+        child = m.LParam ? *reinterpret_cast<HWND*>(m.LParam) : nullptr;
+    } else {
+        child = GetDlgItem(FHandle, static_cast<int>(m.WParam));
+    }
+    TWinControl* control = child ? FindControl(child) : nullptr;
+    if (control && control != this) {
+        m.Result = control->Perform(reflected, m.WParam, m.LParam);
+        return;
+    }
+    DefaultHandler(m);
+}
+
+void TWinControl::WMNCDestroy(TMessage& m) {
+    HWND window = FHandle;
+    DefaultHandler(m);
+    if (window) {
+        ReadTextFromWindow();
+        vcl::WindowControls().erase(window);
+        FHandle = nullptr;
+    }
 }
 
 LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1446,16 +1514,20 @@ LRESULT TWinControl::MainWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 // ---------------------------------------------------------------------------
 
 TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
-    SetMessageHandler(WM_PAINT, [this](TMessage& m) {
-        FCanvas->SetFont(Font());
-        FCanvas->Brush()->SetColor(Color());
-        Paint();
-        DefaultHandler(m);
-    });
-}
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
 
 TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::HandleMessage(TMessage& Message) {
+    if (Message.Msg != WM_PAINT) {
+        TWinControl::HandleMessage(Message);
+        return;
+    }
+    FCanvas->SetFont(Font());
+    FCanvas->Brush()->SetColor(Color());
+    Paint();
+    DefaultHandler(Message);
+}
 
 void TCustomControl::Paint() {}
 

@@ -6,11 +6,14 @@
 // Messages. Each windowed control's window is registered under the control's
 // class name (ClassName(), "TButton") with a window procedure bound to the
 // object. Every message goes WndProc -> Dispatch: the handler registered for
-// its number with SetMessageHandler (the most recent registration wins; it
-// gets the one it replaced, to call as "inherited"), otherwise DefaultHandler,
-// which for a windowed control calls the window's original procedure (the
-// base class procedure, by default DefWindowProc). Perform sends a message to
-// the object directly, without the window.
+// its number with SetMessageHandler, if any (what binds to one object from
+// outside its class, a form's message method; the most recent registration
+// wins and gets the one it replaced, to call as "inherited"), otherwise the
+// class's own HandleMessage, whose overrides handle the messages their class
+// knows and pass the rest to their base class's; the last stop is
+// DefaultHandler, which for a windowed control calls the window's original
+// procedure (the base class procedure, by default DefWindowProc). Perform
+// sends a message to the object directly, without the window.
 //
 // Keys. A key message taken from the queue is first offered to the control as
 // CN_KEYDOWN / CN_CHAR (Application does this): menu shortcuts and dialog keys
@@ -330,9 +333,13 @@ public:
 protected:
     // Registers the handler for a message number and answers the handler it
     // replaced (empty when none): a handler that wants the inherited
-    // behaviour calls CallInherited(previous, Message).
+    // behaviour calls CallInherited(previous, Message), which without a
+    // previous handler is the class's own HandleMessage.
     TMessageHandler SetMessageHandler(UINT message, TMessageHandler handler);
     void CallInherited(const TMessageHandler& previous, TMessage& Message);
+    // The class's own handling of a message that no registered handler took;
+    // see the top of this file. The base passes it to DefaultHandler.
+    virtual void HandleMessage(TMessage& Message);
 
     virtual void Resize();
     virtual void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
@@ -511,12 +518,30 @@ protected:
     // Lays out the aligned children within rect.
     virtual void AlignControls(TControl* control, TRect& rect);
     void Loaded() override;
+    void HandleMessage(TMessage& Message) override;
 
 private:
     friend class TControl;
     friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void RegisterBuiltInHandlers();
+    // Keys offered before they are dispatched (Application does this): menu
+    // shortcuts, dialog keys to the parent form, accelerators.
+    void CNKeyDown(TMessage& Message);
+    void CNSysKeyDown(TMessage& Message);
+    void CNSysChar(TMessage& Message);
+    void CNChar(TMessage& Message);
+    // Keys dispatched: the parent form's key preview, then the key events.
+    void WMKeyDown(TMessage& Message);
+    void WMKeyUp(TMessage& Message);
+    void WMChar(TMessage& Message);
+    void WMContextMenu(TMessage& Message);
+    void WMSetFocus(TMessage& Message);
+    void WMWindowPosChanged(TMessage& Message);
+    void WMSetText(TMessage& Message);
+    void WMNCDestroy(TMessage& Message);
+    // WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_MEASUREITEM go to the child
+    // control they concern as `reflected` (CN_COMMAND, ...).
+    void ReflectToChild(TMessage& Message, UINT reflected);
     void UpdateBoundsFromWindow();
     void ReadTextFromWindow();
 
@@ -540,6 +565,8 @@ public:
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
+    // WM_PAINT paints with Paint on the control's canvas.
+    void HandleMessage(TMessage& Message) override;
     virtual void Paint();
 
 private:

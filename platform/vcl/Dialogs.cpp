@@ -19,8 +19,13 @@ public:
         : TWinControl(owner), FResult(result) {
         SetText(caption);
         SetTabStop(true);
-        SetMessageHandler(CM_DIALOGKEY,
-                          [this](TMessage& m) { ClickOnDialogKey(*this, m, Default, Cancel); });
+    }
+    void HandleMessage(TMessage& Message) override {
+        if (Message.Msg == CM_DIALOGKEY) {
+            ClickOnDialogKey(*this, Message, Default, Cancel);
+        } else {
+            TWinControl::HandleMessage(Message);
+        }
     }
     void Click() override {
         if (TCustomForm* form = GetParentForm(this)) {

@@ -21,7 +21,6 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     if (Screen) {
         Screen->AddForm(this);
     }
-    RegisterFormHandlers();
 }
 
 TCustomForm::~TCustomForm() {
@@ -384,23 +383,35 @@ void TCustomForm::Activated(bool active) {
     }
 }
 
-void TCustomForm::RegisterFormHandlers() {
-    SetMessageHandler(WM_CLOSE, [this](TMessage&) { Close(); });
-    SetMessageHandler(WM_ACTIVATE, [this](TMessage& m) {
-        DefaultHandler(m);
-        Activated(LOWORD(m.WParam) != WA_INACTIVE);
-    });
-    TMessageHandler previousDialogKey = SetMessageHandler(CM_DIALOGKEY, nullptr);
-    SetMessageHandler(CM_DIALOGKEY, [this, previousDialogKey](TMessage& m) {
-        const TShiftState shift = LParamToShiftState(m.LParam);
-        if (m.WParam == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
-            SelectNext(FActiveControl, !shift.Contains(ssShift), true);
-            m.Result = 1;
-            return;
-        }
-        CallInherited(previousDialogKey, m);
-    });
-    SetMessageHandler(CM_RELEASE, [this](TMessage&) { Free(); });
+void TCustomForm::HandleMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CLOSE:
+        Close();
+        return;
+    case WM_ACTIVATE:
+        DefaultHandler(Message);
+        Activated(LOWORD(Message.WParam) != WA_INACTIVE);
+        return;
+    case CM_DIALOGKEY:
+        DialogKey(Message);
+        return;
+    case CM_RELEASE:
+        Free();
+        return;
+    default:
+        TWinControl::HandleMessage(Message);
+    }
+}
+
+void TCustomForm::DialogKey(TMessage& Message) {
+    // Tab and Shift+Tab move the focus; other keys go to the controls.
+    const TShiftState shift = LParamToShiftState(Message.LParam);
+    if (Message.WParam == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+        SelectNext(FActiveControl, !shift.Contains(ssShift), true);
+        Message.Result = 1;
+        return;
+    }
+    TWinControl::HandleMessage(Message);
 }
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}

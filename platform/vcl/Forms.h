@@ -152,8 +152,10 @@ protected:
     // Ends a modal loop turn where ModalResult was set.
     void CloseModal();
 
+    void HandleMessage(TMessage& Message) override;
+
 private:
-    void RegisterFormHandlers();
+    void DialogKey(TMessage& Message);
     void Activated(bool active);
     void CenterOnScreen();
 

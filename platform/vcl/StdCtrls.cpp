@@ -241,17 +241,23 @@ bool ButtonPress::Handle(TWinControl& control, TMessage& message,
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
     SetBounds(0, 0, 65, 17);
-    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
-        m.Result = 0;
-        if (FFocusControl && Enabled() && FShowAccelChar &&
-            vcl::IsAcceleratorKey(m.WParam, Caption()) && FFocusControl->CanFocus()) {
-            FFocusControl->SetFocus();
-            m.Result = 1;
-        }
-    });
 }
 
 TLabel::~TLabel() = default;
+
+void TLabel::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_DIALOGCHAR) {
+        TGraphicControl::HandleMessage(Message);
+        return;
+    }
+    // The accelerator letter of the caption focuses the label's control.
+    Message.Result = 0;
+    if (FFocusControl && Enabled() && FShowAccelChar &&
+        vcl::IsAcceleratorKey(Message.WParam, Caption()) && FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+    }
+}
 
 void TLabel::SetFocusControl(TWinControl* value) {
     if (FFocusControl == value) {
@@ -372,15 +378,20 @@ void TLabel::Paint() {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetTabStop(true);
-    SetMessageHandler(CN_COMMAND, [this](TMessage& m) {
-        if (HIWORD(m.WParam) == BN_CLICKED) {
-            ButtonClicked();
-        }
-        m.Result = 0;
-    });
 }
 
 TButtonControl::~TButtonControl() = default;
+
+void TButtonControl::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CN_COMMAND) {
+        TWinControl::HandleMessage(Message);
+        return;
+    }
+    if (HIWORD(Message.WParam) == BN_CLICKED) {
+        ButtonClicked();
+    }
+    Message.Result = 0;
+}
 
 void TButtonControl::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -423,31 +434,42 @@ void TButtonControl::DefaultHandler(TMessage& Message) {
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
     SetControlStyle(TControlStyle{csSetCaption, csOpaque, csDoubleClicks});
     SetBounds(0, 0, 75, 25);
-    SetMessageHandler(CM_DIALOGKEY, [this](TMessage& m) {
-        if (!vcl::ClickOnDialogKey(*this, m, FActive, FCancel)) {
-            m.Result = 0;
-        }
-    });
-    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
-        if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
-            Click();
-            m.Result = 1;
-            return;
-        }
-        m.Result = 0;
-    });
-    SetMessageHandler(CM_FOCUSCHANGED, [this](TMessage& m) {
-        auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
-        if (focused && dynamic_cast<TButton*>(focused)) {
-            FActive = focused == this;
-        } else {
-            FActive = FDefault;
-        }
-        m.Result = 0;
-    });
 }
 
 TButton::~TButton() = default;
+
+void TButton::HandleMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_DIALOGKEY:
+        // Enter presses the active button, Escape the cancel button.
+        if (!vcl::ClickOnDialogKey(*this, Message, FActive, FCancel)) {
+            Message.Result = 0;
+        }
+        return;
+    case CM_DIALOGCHAR:
+        Message.Result = 0;
+        if (vcl::IsAcceleratorKey(Message.WParam, Caption()) && CanFocus()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
+    case CM_FOCUSCHANGED:
+        FocusChanged(reinterpret_cast<TWinControl*>(Message.LParam));
+        Message.Result = 0;
+        return;
+    default:
+        TButtonControl::HandleMessage(Message);
+    }
+}
+
+void TButton::FocusChanged(TWinControl* focused) {
+    // A focused button is the one Enter presses; otherwise the default one.
+    if (focused && dynamic_cast<TButton*>(focused)) {
+        FActive = focused == this;
+    } else {
+        FActive = FDefault;
+    }
+}
 
 void TButton::SetDefault(bool value) {
     FDefault = value;
@@ -584,13 +606,19 @@ TComboBox::TComboBox(TComponent* AOwner)
     SetControlStyle(TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
-    SetMessageHandler(CM_WANTSPECIALKEY, [this](TMessage& m) {
-        // A dropped-down list takes Enter and Escape to close itself.
-        m.Result = FDroppedDown && (m.WParam == VK_RETURN || m.WParam == VK_ESCAPE) ? 1 : 0;
-    });
 }
 
 TComboBox::~TComboBox() = default;
+
+void TComboBox::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_WANTSPECIALKEY) {
+        TextBufferControl::HandleMessage(Message);
+        return;
+    }
+    // A dropped-down list takes Enter and Escape to close itself.
+    Message.Result =
+        FDroppedDown && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) ? 1 : 0;
+}
 
 TStrings* TComboBox::Items() const {
     return FItems.get();
@@ -696,48 +724,65 @@ void TComboBox::CreateParams(TCreateParams& params) {
 }
 
 void TComboBox::DefaultHandler(TMessage& Message) {
-    if (vcl::EditMessage(FBuffer, Message)) {
+    if (vcl::EditMessage(FBuffer, Message) || KeyMessage(Message) || MouseMessage(Message) ||
+        ItemsMessage(Message) || ListStateMessage(Message) || EditSelectionMessage(Message)) {
         return;
     }
-    const bool editable = FStyle != csDropDownList;
     switch (Message.Msg) {
     case WM_SETTEXT:
         SetText(vcl::TextFromParam(Message.LParam));
         Message.Result = TRUE;
         return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        return;
+    case WM_KILLFOCUS:
+        SetDroppedDown(false);
+        break;
+    default:
+        break;
+    }
+    TWinControl::DefaultHandler(Message);
+}
+
+// Typing into the field, the arrows through the items, F4 and Alt+arrow to
+// drop the list down, Enter and Escape to close it.
+bool TComboBox::KeyMessage(TMessage& Message) {
+    const bool editable = FStyle != csDropDownList;
+    switch (Message.Msg) {
     case WM_CHAR:
         if (editable && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
             FItemIndex = -1;
             Change();
         }
         Message.Result = 0;
-        return;
+        return true;
     case WM_SYSKEYDOWN:
         if (Message.WParam == VK_DOWN || Message.WParam == VK_UP) {
             SetDroppedDown(!FDroppedDown);
             Message.Result = 0;
-            return;
+            return true;
         }
-        break;
+        return false;
     case WM_KEYDOWN: {
         switch (Message.WParam) {
         case VK_F4:
             SetDroppedDown(!FDroppedDown);
             Message.Result = 0;
-            return;
+            return true;
         case VK_DOWN:
             SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
             Message.Result = 0;
-            return;
+            return true;
         case VK_UP:
             SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
             Message.Result = 0;
-            return;
+            return true;
         case VK_RETURN:
         case VK_ESCAPE:
             SetDroppedDown(false);
             Message.Result = 0;
-            return;
+            return true;
         default:
             break;
         }
@@ -748,10 +793,18 @@ void TComboBox::DefaultHandler(TMessage& Message) {
                 Change();
             }
             Message.Result = 0;
-            return;
+            return true;
         }
-        break;
+        return false;
     }
+    default:
+        return false;
+    }
+}
+
+// A press focuses the box; on the drop-down button it opens or closes the list.
+bool TComboBox::MouseMessage(TMessage& Message) {
+    switch (Message.Msg) {
     case WM_LBUTTONDOWN:
         if (CanFocus()) {
             SetFocus();
@@ -761,15 +814,20 @@ void TComboBox::DefaultHandler(TMessage& Message) {
             SetDroppedDown(!FDroppedDown);
         }
         Message.Result = 0;
-        return;
-    case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The combo box messages about its items.
+bool TComboBox::ItemsMessage(TMessage& Message) {
+    switch (Message.Msg) {
     case CB_FINDSTRING:
         Message.Result =
             FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
                        vcl::TextFromParam(Message.LParam));
-        return;
+        return true;
     case CB_FINDSTRINGEXACT: {
         const String text = vcl::TextFromParam(Message.LParam);
         const Integer count = FItems->Count();
@@ -782,24 +840,17 @@ void TComboBox::DefaultHandler(TMessage& Message) {
                 break;
             }
         }
-        return;
+        return true;
     }
     case CB_GETCOUNT:
         Message.Result = FItems->Count();
-        return;
-    case CB_GETCURSEL:
-        Message.Result = FItemIndex;
-        return;
-    case CB_SETCURSEL:
-        SetItemIndex(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)));
-        Message.Result = FItemIndex;
-        return;
+        return true;
     case CB_GETLBTEXT:
     case CB_GETLBTEXTLEN: {
         const auto index = static_cast<Integer>(Message.WParam);
         if (index < 0 || index >= FItems->Count()) {
             Message.Result = CB_ERR;
-            return;
+            return true;
         }
         const String item = FItems->Strings(index);
         if (Message.Msg == CB_GETLBTEXTLEN) {
@@ -808,11 +859,11 @@ void TComboBox::DefaultHandler(TMessage& Message) {
             std::memcpy(reinterpret_cast<char*>(Message.LParam), item.c_str(), item.size() + 1);
             Message.Result = static_cast<LRESULT>(item.size());
         }
-        return;
+        return true;
     }
     case CB_ADDSTRING:
         Message.Result = FItems->Add(vcl::TextFromParam(Message.LParam));
-        return;
+        return true;
     case CB_INSERTSTRING: {
         auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
         if (index < 0 || index > FItems->Count()) {
@@ -820,57 +871,76 @@ void TComboBox::DefaultHandler(TMessage& Message) {
         }
         FItems->Insert(index, vcl::TextFromParam(Message.LParam));
         Message.Result = index;
-        return;
+        return true;
     }
     case CB_DELETESTRING: {
         const auto index = static_cast<Integer>(Message.WParam);
         if (index < 0 || index >= FItems->Count()) {
             Message.Result = CB_ERR;
-            return;
+            return true;
         }
         FItems->Delete(index);
         Message.Result = FItems->Count();
-        return;
+        return true;
     }
     case CB_RESETCONTENT:
         FItems->Clear();
         Message.Result = 0;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The combo box messages about the selected item and the list's state.
+bool TComboBox::ListStateMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case CB_GETCURSEL:
+        Message.Result = FItemIndex;
+        return true;
+    case CB_SETCURSEL:
+        SetItemIndex(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)));
+        Message.Result = FItemIndex;
+        return true;
     case CB_SHOWDROPDOWN:
         SetDroppedDown(Message.WParam != 0);
         Message.Result = TRUE;
-        return;
+        return true;
     case CB_GETDROPPEDSTATE:
         Message.Result = FDroppedDown ? TRUE : FALSE;
-        return;
+        return true;
     case CB_GETITEMHEIGHT:
         Message.Result = FItemHeight;
-        return;
+        return true;
     case CB_SETITEMHEIGHT:
         SetItemHeight(static_cast<Integer>(Message.LParam));
         Message.Result = 0;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The combo box messages about its edit field.
+bool TComboBox::EditSelectionMessage(TMessage& Message) {
+    switch (Message.Msg) {
     case CB_GETEDITSEL:
         Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
-        return;
+        return true;
     case CB_SETEDITSEL: {
         const auto packed = static_cast<std::uintptr_t>(Message.LParam);
         vcl::SelectRange(FBuffer, static_cast<SHORT>(LOWORD(packed)),
                          static_cast<SHORT>(HIWORD(packed)));
         Message.Result = TRUE;
-        return;
+        return true;
     }
     case CB_LIMITTEXT:
         FBuffer.SetMaxLength(static_cast<Integer>(Message.WParam));
         Message.Result = TRUE;
-        return;
-    case WM_KILLFOCUS:
-        SetDroppedDown(false);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    TWinControl::DefaultHandler(Message);
 }
 
 // ---------------------------------------------------------------------------
@@ -879,19 +949,25 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
-    SetMessageHandler(CM_DIALOGCHAR, [this](TMessage& m) {
-        m.Result = 0;
-        if (vcl::IsAcceleratorKey(m.WParam, Caption()) && CanFocus()) {
-            SetFocus();
-            if (Focused()) {
-                Toggle();
-            }
-            m.Result = 1;
-        }
-    });
 }
 
 TCheckBox::~TCheckBox() = default;
+
+void TCheckBox::HandleMessage(TMessage& Message) {
+    if (Message.Msg != CM_DIALOGCHAR) {
+        TButtonControl::HandleMessage(Message);
+        return;
+    }
+    // The accelerator letter focuses the box and toggles it.
+    Message.Result = 0;
+    if (vcl::IsAcceleratorKey(Message.WParam, Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) {
+            Toggle();
+        }
+        Message.Result = 1;
+    }
+}
 
 void TCheckBox::SetState(TCheckBoxState value) {
     if (FState == value) {

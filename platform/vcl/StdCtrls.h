@@ -113,6 +113,7 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
+    void HandleMessage(TMessage& Message) override;
     void TextChanged() override;
     void FontChanged() override;
 
@@ -142,6 +143,7 @@ protected:
     explicit TButtonControl(TComponent* AOwner);
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     // What a click does once the parent was notified (a push button clicks,
     // a check box toggles).
     virtual void ButtonClicked() = 0;
@@ -178,10 +180,13 @@ public:
     void Click() override;
 
 protected:
+    void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Click(); }
     LRESULT DialogCode() const override;
 
 private:
+    // CM_FOCUSCHANGED: the focus moved to `focused`.
+    void FocusChanged(TWinControl* focused);
     bool FDefault = false;
     bool FCancel = false;
     bool FActive = false;
@@ -254,11 +259,19 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     void DoEnter() override;
 
 private:
     friend class vcl::ComboBoxItems;
     void ItemsChanged();
+    // The families of messages DefaultHandler handles; each answers whether
+    // it handled the message.
+    bool KeyMessage(TMessage& Message);
+    bool MouseMessage(TMessage& Message);
+    bool ItemsMessage(TMessage& Message);
+    bool ListStateMessage(TMessage& Message);
+    bool EditSelectionMessage(TMessage& Message);
     void SelectByKey(Integer index);
 
     std::unique_ptr<TStringList> FItems;
@@ -291,6 +304,7 @@ public:
 
 protected:
     void DefaultHandler(TMessage& Message) override;
+    void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Toggle(); }
 
 private:

@@ -2,12 +2,16 @@
 
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Messages.h"
-#include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/WindowStyles.h"
 
 #include <exception>
 
 namespace {
+
+bool IsWindowRecord(HWND window) {
+    return win32::internal::FindWindowRecord(window) != nullptr;
+}
 
 struct ActivationState {
     HWND active = nullptr;
@@ -50,7 +54,7 @@ void Deactivate() {
     HWND old = state.active;
     state.active = nullptr;
     win32::internal::NoteWindowChange();
-    if (old && IsWindow(old)) {
+    if (old && IsWindowRecord(old)) {
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     }
     if (state.focus) {
@@ -84,7 +88,7 @@ HWND SetActiveWindow(HWND window) {
                                    reinterpret_cast<LPARAM>(&activation)) != 0) {
         return nullptr; // a hook prevented it
     }
-    if (!IsWindow(window)) {
+    if (!IsWindowRecord(window)) {
         return nullptr;
     }
     previous = state.active;
@@ -94,14 +98,14 @@ HWND SetActiveWindow(HWND window) {
     win32::internal::BringToTop(window);
     // Both windows hear of the change even when the first one's handler raises.
     std::exception_ptr failure;
-    if (previous && IsWindow(previous)) {
+    if (previous && IsWindowRecord(previous)) {
         auto* record = FindWindowRecord(previous);
         win32::internal::Guarded(failure, [&] {
             SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, record->minimized ? 1 : 0),
                         reinterpret_cast<LPARAM>(window));
         });
     }
-    if (state.active == window && IsWindow(window)) {
+    if (state.active == window && IsWindowRecord(window)) {
         auto* record = FindWindowRecord(window);
         win32::internal::Guarded(failure, [&] {
             SendMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, record->minimized ? 1 : 0),
@@ -141,7 +145,7 @@ HWND SetFocus(HWND window) {
         HWND top = win32::internal::TopLevelOf(window);
         if (state.active != top) {
             SetActiveWindow(top);
-            if (!IsWindow(window)) {
+            if (!IsWindowRecord(window)) {
                 return nullptr;
             }
         }
@@ -153,12 +157,12 @@ HWND SetFocus(HWND window) {
     state.focus = window;
     win32::internal::NoteWindowChange();
     std::exception_ptr failure;
-    if (previous && IsWindow(previous)) {
+    if (previous && IsWindowRecord(previous)) {
         win32::internal::Guarded(failure, [&] {
             SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
         });
     }
-    if (window && state.focus == window && IsWindow(window)) {
+    if (window && state.focus == window && IsWindowRecord(window)) {
         win32::internal::Guarded(failure, [&] {
             SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
         });
@@ -181,7 +185,7 @@ HWND SetCapture(HWND window) {
     }
     state.capture = window;
     win32::internal::NoteWindowChange();
-    if (previous && previous != window && IsWindow(previous)) {
+    if (previous && previous != window && IsWindowRecord(previous)) {
         SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     }
     return previous;
@@ -192,7 +196,7 @@ BOOL ReleaseCapture() {
     HWND previous = state.capture;
     state.capture = nullptr;
     win32::internal::NoteWindowChange();
-    if (previous && IsWindow(previous)) {
+    if (previous && IsWindowRecord(previous)) {
         SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
     }
     return TRUE;
@@ -232,7 +236,7 @@ void SwitchBackToApplication() {
     }
     HWND back = state.activeBeforeSwitch;
     state.activeBeforeSwitch = nullptr;
-    if (back && IsWindow(back)) {
+    if (back && IsWindowRecord(back)) {
         SetActiveWindow(back);
     }
 }
@@ -271,6 +275,10 @@ void WindowGoingAway(HWND window) {
 void ResetActivation() {
     State() = ActivationState{};
     NoteWindowChange();
+}
+
+HWND ActiveWindow() {
+    return State().active;
 }
 
 } // namespace win32::internal

@@ -6,6 +6,7 @@
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -16,7 +17,6 @@ struct InputState {
     KeyboardState async{};
     KeyboardState thread{};
     POINT cursor{0, 0};
-    win32::InputSource* source = nullptr;
 };
 
 InputState& Input() {
@@ -183,25 +183,6 @@ void ReleaseModifiers(unsigned modifiers) {
 
 } // namespace
 
-SHORT GetKeyState(int virtualKey) {
-    const BYTE value = Input().thread[static_cast<std::size_t>(virtualKey & 0xFF)];
-    return static_cast<SHORT>(((value & 0x80) ? 0x8000 : 0) | (value & 0x01));
-}
-
-SHORT GetAsyncKeyState(int virtualKey) {
-    const BYTE value = Input().async[static_cast<std::size_t>(virtualKey & 0xFF)];
-    return static_cast<SHORT>((value & 0x80) ? 0x8000 : 0);
-}
-
-BOOL GetKeyboardState(BYTE* states) {
-    if (!states) {
-        return FALSE;
-    }
-    const auto& thread = Input().thread;
-    std::copy(thread.begin(), thread.end(), states);
-    return TRUE;
-}
-
 BOOL GetCursorPos(POINT* point) {
     if (!point) {
         return FALSE;
@@ -215,25 +196,72 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+namespace {
+
+// The code typed on the numeric keypad while Alt is held; -1 when none.
+int& AltCode() {
+    static int code = -1;
+    return code;
+}
+
+} // namespace
+
+BOOL TranslateMessage(const MSG* message) {
+    if (!message) {
+        return FALSE;
+    }
+    // Alt held and a code typed on the numeric keypad: releasing Alt types
+    // the character of that code in the ANSI code page.
+    const bool altDown = GetKeyState(VK_MENU) < 0;
+    if (message->message == WM_SYSKEYDOWN && altDown && message->wParam >= VK_NUMPAD0 &&
+        message->wParam <= VK_NUMPAD0 + 9) {
+        const int digit = static_cast<int>(message->wParam - VK_NUMPAD0);
+        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
+        return TRUE;
+    }
+    if ((message->message == WM_KEYUP || message->message == WM_SYSKEYUP) &&
+        message->wParam == VK_MENU && AltCode() >= 0) {
+        MSG typed = *message;
+        typed.message = WM_CHAR;
+        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
+        typed.lParam = 1;
+        AltCode() = -1;
+        win32::internal::PostTranslated(typed);
+        return TRUE;
+    }
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
+        return FALSE;
+    }
+    if (message->wParam != VK_MENU) {
+        AltCode() = -1;
+    }
+    if (message->wParam == VK_PACKET) {
+        const String bytes = win32::Utf8Encode(win32::PacketCharacter(message->lParam));
+        // Each goes to the front of the queue: the last byte first.
+        for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
+            MSG translated = *message;
+            translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
+            translated.lParam = message->lParam & 0xFFFFFFFF;
+            win32::internal::PostTranslated(translated);
+        }
+        return bytes.empty() ? FALSE : TRUE;
+    }
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const char character =
+        win32::CharacterForKey(static_cast<WORD>(message->wParam), shift, control);
+    if (character == 0) {
+        return FALSE;
+    }
+    MSG translated = *message;
+    translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
+    win32::internal::PostTranslated(translated);
+    return TRUE;
+}
+
 namespace win32 {
-
-EInputExhausted::~EInputExhausted() = default;
-
-InputSource::~InputSource() = default;
-
-String InputSource::Describe() const {
-    return String();
-}
-
-InputSource* SetInputSource(InputSource* source) {
-    InputSource* previous = Input().source;
-    Input().source = source;
-    return previous;
-}
-
-InputSource* CurrentInputSource() {
-    return Input().source;
-}
 
 void PostKeyDown(WORD virtualKey) {
     PostKey(virtualKey, false);
@@ -505,7 +533,7 @@ void ResetInput() {
     state.async.fill(0);
     state.thread.fill(0);
     state.cursor = POINT{0, 0};
-    state.source = nullptr;
+    SetInputSource(nullptr);
 }
 
 } // namespace win32::internal

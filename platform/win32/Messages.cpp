@@ -1,10 +1,8 @@
 #include "platform/win32/Messages.h"
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/win32/Activation.h"
-#include "platform/win32/Input.h"
+#include "platform/win32/InputSource.h"
 #include "platform/win32/System.h"
-#include "platform/win32/WindowManager.h"
 #include "platform/win32/WindowManagerInternals.h"
 
 #include <algorithm>
@@ -79,11 +77,18 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 String WindowDescription(HWND window) {
-    if (!window || !IsWindow(window)) {
+    const win32::internal::Window* record =
+        window ? win32::internal::FindWindowRecord(window) : nullptr;
+    if (!record) {
         return "no window";
     }
-    return "window \"" + win32::ScreenCaption(window) + "\" (class " +
-           win32::WindowClassName(window) + ")";
+    return "window \"" + record->text + "\" (class " + record->windowClass->name + ")";
+}
+
+// A window that messages can be posted to: a window, but not the desktop.
+bool IsPostTarget(HWND window) {
+    return win32::internal::FindWindowRecord(window) != nullptr &&
+           window != win32::internal::DesktopHandle();
 }
 
 // Asks the input source for the next input; raises when none can come.
@@ -130,7 +135,7 @@ bool TakeDueTimer(MSG* message, HWND window, UINT first, UINT last, UINT options
 } // namespace
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
-    if (window && (!IsWindow(window) || window == GetDesktopWindow())) {
+    if (window && !IsPostTarget(window)) {
         return 0;
     }
     auto& state = Queue();
@@ -165,7 +170,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && (!IsWindow(window) || window == GetDesktopWindow())) {
+    if (window && !IsPostTarget(window)) {
         return FALSE;
     }
     Enqueue(MakeMessage(window, message, wParam, lParam), std::nullopt);
@@ -217,10 +222,10 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
     while (!PeekMessage(&taken, window, first, last, PM_REMOVE)) {
         if (++fruitlessAsks > 10000) {
             throw win32::EInputExhausted("No message came while waiting in " +
-                                         WindowDescription(GetActiveWindow()) +
+                                         WindowDescription(win32::internal::ActiveWindow()) +
                                          ": the input source gives nothing for this loop");
         }
-        AskForInput(GetActiveWindow());
+        AskForInput(win32::internal::ActiveWindow());
     }
     if (message) {
         *message = taken;
@@ -229,99 +234,8 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
 }
 
 BOOL WaitMessage() {
-    win32::WaitForInput(GetActiveWindow());
+    win32::WaitForInput(win32::internal::ActiveWindow());
     return TRUE;
-}
-
-namespace {
-
-// The code typed on the numeric keypad while Alt is held; -1 when none.
-int& AltCode() {
-    static int code = -1;
-    return code;
-}
-
-} // namespace
-
-BOOL TranslateMessage(const MSG* message) {
-    if (!message) {
-        return FALSE;
-    }
-    // Alt held and a code typed on the numeric keypad: releasing Alt types
-    // the character of that code in the ANSI code page.
-    const bool altDown = GetKeyState(VK_MENU) < 0;
-    if (message->message == WM_SYSKEYDOWN && altDown && message->wParam >= VK_NUMPAD0 &&
-        message->wParam <= VK_NUMPAD0 + 9) {
-        const int digit = static_cast<int>(message->wParam - VK_NUMPAD0);
-        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
-        return TRUE;
-    }
-    if ((message->message == WM_KEYUP || message->message == WM_SYSKEYUP) &&
-        message->wParam == VK_MENU && AltCode() >= 0) {
-        MSG typed = *message;
-        typed.message = WM_CHAR;
-        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
-        typed.lParam = 1;
-        AltCode() = -1;
-        Enqueue(typed, std::nullopt, true);
-        return TRUE;
-    }
-    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
-        return FALSE;
-    }
-    if (message->wParam != VK_MENU) {
-        AltCode() = -1;
-    }
-    if (message->wParam == VK_PACKET) {
-        const String bytes = win32::Utf8Encode(win32::PacketCharacter(message->lParam));
-        // Each goes to the front of the queue: the last byte first.
-        for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
-            MSG translated = *message;
-            translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-            translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
-            translated.lParam = message->lParam & 0xFFFFFFFF;
-            Enqueue(translated, std::nullopt, true);
-        }
-        return bytes.empty() ? FALSE : TRUE;
-    }
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const char character =
-        win32::CharacterForKey(static_cast<WORD>(message->wParam), shift, control);
-    if (character == 0) {
-        return FALSE;
-    }
-    MSG translated = *message;
-    translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
-    Enqueue(translated, std::nullopt, true);
-    return TRUE;
-}
-
-LRESULT DispatchMessage(const MSG* message) {
-    // A timer's tick is the application's own periodic work: what it changes
-    // of the windows counts by itself. Any other message may stand for input.
-    if (message && message->message != WM_TIMER) {
-        win32::internal::NoteWindowChange();
-    }
-    if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
-        reinterpret_cast<TIMERPROC>(message->lParam)(
-            nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
-        return 0;
-    }
-    if (!message || !message->hwnd || !IsWindow(message->hwnd) ||
-        message->hwnd == GetDesktopWindow()) {
-        return 0;
-    }
-    if (message->message == WM_TIMER && message->lParam) {
-        reinterpret_cast<TIMERPROC>(message->lParam)(
-            message->hwnd, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
-        return 0;
-    }
-    auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtr(message->hwnd, GWL_WNDPROC));
-    return procedure
-               ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
-               : DefWindowProc(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 UINT RegisterWindowMessage(const char* name) {
@@ -375,6 +289,10 @@ namespace win32::internal {
 
 void PostInput(const MSG& message, const KeyboardState& state) {
     Enqueue(message, state);
+}
+
+void PostTranslated(const MSG& message) {
+    Enqueue(message, std::nullopt, true);
 }
 
 void PurgeMessagesOf(HWND window) {

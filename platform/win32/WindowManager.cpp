@@ -3,7 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Hooks.h"
-#include "platform/win32/Input.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManagerInternals.h"
 
@@ -935,6 +935,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         wasHidden = true;
         ApplyShowState(*record, false);
     }
+    if (moved || sized || (applied & SWP_SHOWWINDOW)) {
+        NoteScreenPlacement(*record);
+    }
     const bool topLevel = IsTopLevel(*record);
     WINDOWPOS changed = position;
     changed.x = record->x;
@@ -1326,6 +1329,34 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return 0;
     }
+}
+
+// Hands a message taken from the queue to its window's procedure (a timer
+// message with a procedure to that procedure).
+LRESULT DispatchMessage(const MSG* message) {
+    // A timer's tick is the application's own periodic work: what it changes
+    // of the windows counts by itself. Any other message may stand for input.
+    if (message && message->message != WM_TIMER) {
+        win32::internal::NoteWindowChange();
+    }
+    if (message && !message->hwnd && message->message == WM_TIMER && message->lParam) {
+        reinterpret_cast<TIMERPROC>(message->lParam)(
+            nullptr, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
+        return 0;
+    }
+    if (!message || !message->hwnd || !IsWindow(message->hwnd) ||
+        message->hwnd == GetDesktopWindow()) {
+        return 0;
+    }
+    if (message->message == WM_TIMER && message->lParam) {
+        reinterpret_cast<TIMERPROC>(message->lParam)(
+            message->hwnd, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
+        return 0;
+    }
+    auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtr(message->hwnd, GWL_WNDPROC));
+    return procedure
+               ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
+               : DefWindowProc(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 namespace win32 {

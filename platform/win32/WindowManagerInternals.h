@@ -87,6 +87,9 @@ void RemoveAllHooks();
 
 // Queue.
 void PostInput(const MSG& message, const KeyboardState& state);
+// Queues a character message made from the key message being translated,
+// ahead of everything else.
+void PostTranslated(const MSG& message);
 void PurgeMessagesOf(HWND window);
 void ClearQueue();
 DWORD NextMessageTime();
@@ -94,6 +97,7 @@ DWORD CurrentMessageTime();
 
 // Activation and focus.
 void WindowGoingAway(HWND window); // activation / focus / capture leave it
+HWND ActiveWindow();
 void ResetActivation();
 
 // Keyboard and cursor.
@@ -101,6 +105,9 @@ KeyboardState& AsyncKeyboardState();
 KeyboardState& ThreadKeyboardState();
 POINT& CursorPosition();
 void ResetInput();
+
+// Screen record: a visible top-level window was shown, moved or resized.
+void NoteScreenPlacement(const Window& window);
 
 // Atoms, drops and debug output.
 void RemoveAllAtoms();

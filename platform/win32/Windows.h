@@ -9,6 +9,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/ScreenRecord.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/ShellFolders.h"

@@ -7,6 +7,7 @@
 
 #include "environment/DialogHooks.h"
 #include "expert/dclZVPathlarkExpt.h"
+#include "platform/ide/EnvironmentDialog.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StringTable.h"
 #include "platform/win32/Hooks.h"
@@ -262,15 +263,21 @@ TEST_F(RestoreTest, ConfirmedAndOkItIsAChangeOfTheLibraryListToHandOver) {
     EXPECT_EQ(form->GetDelphiPath(), "C:\\A;C:\\B");
     EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Lib") << "standalone, the IDE stores it itself";
 
-    // Embedded, the save writes the restored path.
-    auto embedded = std::make_unique<TfrmTestHookTemplate>(nullptr, true);
+    // Embedded, the save writes the restored path, into the settings and
+    // into the dialog's field.
+    ide::TPasEnvironmentDialog dialog(Application);
+    auto* embedded = new TfrmTestHookTemplate(&dialog, true);
     Restore(*embedded, {"&Yes", "&Yes"}, "OK");
     EXPECT_EQ(ide::ReadLibraryPath(), "C:\\A;C:\\B");
+    EXPECT_EQ(dialog.ecLibraryPath->Text(), "C:\\A;C:\\B");
 }
 
 // --- Saving takes effect at once ------------------------------------------
 
 TEST_F(FormBehaviourTest, SavedSettingsTakeEffectAtOnce) {
+    // Without "...via Environment Options" at start-up the hook expert
+    // installs no CBT hook; saving with the box checked does.
+    WriteSetting(ValueShowDialog, "0");
     RegisterAddIn();
     TMenuItem* hidden = ide::FindMenuItemByName(Tools(), "Hidden_DCL_ZV_Pathlark");
     TMenuItem* settings = ide::FindMenuItemByName(Tools(), "Pathes_DCL_ZV_Pathlark");
@@ -282,6 +289,7 @@ TEST_F(FormBehaviourTest, SavedSettingsTakeEffectAtOnce) {
     Run(*form, [&](ScriptedUser& user) {
         Click(user, form->HotKey);
         user.Press(VK_F6, win32::ControlModifier);
+        Click(user, form->chkInEnviron);
         Click(user, form->chkInMenu);
         Click(user, form->btOK);
     });
@@ -340,13 +348,16 @@ TEST_F(FormBehaviourTest, ModifyPathSettingsShowsTheFormAndFreesItOnEveryPath) {
         EXPECT_EQ(Screen->FormCount(), formsBefore);
     }
 
-    // A failure reaches the IDE's menu dispatch; the form is gone all the same.
+    // A failure reaches the IDE's menu dispatch, which reports it; the form
+    // is gone all the same.
     {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey(ListPath(SubKeyCustomPaths), true));
         registry.WriteString("C:\\Src", "not a Boolean");
     }
-    EXPECT_THROW(item->Click(), ERegistryException);
+    Ide().ClearReportedErrors();
+    item->Click();
+    EXPECT_EQ(Ide().ReportedErrors().size(), 1U);
     EXPECT_EQ(Screen->FormCount(), formsBefore);
 }
 

@@ -151,7 +151,12 @@ TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
                         "pathlark: \n"
                         "pathlark: Your changes have been reset.\n");
     EXPECT_NE(Pathlark({"menu"}).out.find("Modify path settings...\t\thidden"), std::string::npos);
-    const RunResult hidden = Pathlark({"settings"});
+    // With the menu item hidden the form is reached through its page in
+    // Environment Options; the menu way is closed.
+    const RunResult page = Pathlark({"settings"});
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(page.out.find("ShowMenu\toff\n"), std::string::npos) << page.out;
+    const RunResult hidden = Pathlark({"settings", "--via", "menu"});
     EXPECT_EQ(hidden.status, 2);
     EXPECT_NE(hidden.err.find("hidden"), std::string::npos) << hidden.err;
 }

@@ -74,6 +74,21 @@ TEST_F(EnvironmentDialogTest, TheIdeKeepsTheLibraryPathItReadAtStartUp) {
     EXPECT_EQ(ide::ReadLibraryPath(), "C:\\Start") << "and its OK stores it";
 }
 
+TEST_F(EnvironmentDialogTest, EachUseOfTheCommandShowsANewDialogCentredWithItsSize) {
+    win32::ScreenRecorder screen;
+    RunCommand("", "Cancel");
+    RunCommand("", "Cancel");
+    const auto placements = screen.PlacementsOf("TPasEnvironmentDialog");
+    ASSERT_EQ(placements.size(), 2u);
+    EXPECT_NE(placements[0].window, placements[1].window);
+    for (const auto& placement : placements) {
+        EXPECT_EQ(placement.caption, DialogCaption);
+        EXPECT_EQ(placement.rect.right - placement.rect.left, 436);
+        EXPECT_EQ(placement.rect.bottom - placement.rect.top, 420);
+        EXPECT_EQ(placement.rect.left, (GetSystemMetrics(SM_CXSCREEN) - 436) / 2);
+    }
+}
+
 TEST_F(EnvironmentDialogTest, HasTheComponentsTheAddInFindsByName) {
     std::unique_ptr<ide::TPasEnvironmentDialog> dialog(new ide::TPasEnvironmentDialog(Application));
     EXPECT_EQ(dialog->ClassName(), "TPasEnvironmentDialog");

@@ -129,3 +129,27 @@ TEST_F(Controls, DestroyingAParentFreesItsChildControlsWhoeverOwnsThem) {
     EXPECT_EQ(form->ComponentCount(), 0);
     EXPECT_FALSE(IsWindow(buttonWindow));
 }
+
+namespace {
+std::weak_ptr<int> runningHandlerToken;
+}
+
+TEST_F(Controls, AClickHandlerThatPutsAnotherInItsPlaceRunsToItsEnd) {
+    TForm form(nullptr);
+    auto* panel = new TTestPanel(&form);
+    auto token = std::make_shared<int>(0);
+    runningHandlerToken = token;
+    bool handlerAliveAfterReplacing = false;
+    int replacementRuns = 0;
+    panel->OnClick = [token, panel, &handlerAliveAfterReplacing, &replacementRuns](TObject*) {
+        panel->OnClick = [&replacementRuns](TObject*) { ++replacementRuns; };
+        // Nothing of this handler's own state is touched from here on.
+        handlerAliveAfterReplacing = !runningHandlerToken.expired();
+    };
+    token.reset();
+    panel->Click();
+    EXPECT_TRUE(handlerAliveAfterReplacing);
+    EXPECT_EQ(replacementRuns, 0);
+    panel->Click();
+    EXPECT_EQ(replacementRuns, 1);
+}

@@ -435,3 +435,42 @@ TEST_F(Windows, FileDropsReachTheWindowThatAcceptsThem) {
 }
 
 } // namespace
+
+namespace {
+
+class ScreenRecord : public WindowTest {};
+
+TEST_F(ScreenRecord, NotesWhereVisibleTopLevelWindowsWereAndNothingElse) {
+    win32::ScreenRecorder recorder;
+    HWND hidden = Make("Hidden", WS_POPUP);
+    SetWindowPos(hidden, nullptr, 5, 5, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND shown = Make("Shown", WS_POPUP);
+    Make("Child", WS_CHILD | WS_VISIBLE, shown, 1);
+    ShowWindow(shown, SW_SHOWNA);
+    MoveWindow(shown, 30, 40, 200, 100, TRUE);
+    SetWindowPos(shown, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); // z-order alone
+    ShowWindow(shown, SW_HIDE);
+    MoveWindow(shown, 0, 0, 10, 10, TRUE);
+    DestroyWindow(shown);
+
+    const auto placements = recorder.Placements();
+    ASSERT_EQ(placements.size(), 2u);
+    EXPECT_EQ(placements[0].caption, "Shown");
+    EXPECT_EQ(placements[0].rect.left, 10);
+    EXPECT_EQ(placements[0].rect.right, 110);
+    EXPECT_TRUE(win32::HasArea(placements[0]));
+    EXPECT_EQ(placements[1].rect.left, 30);
+    EXPECT_EQ(placements[1].rect.bottom, 140);
+    EXPECT_EQ(recorder.PlacementsOf(placements[0].className).size(), 2u);
+    EXPECT_TRUE(recorder.PlacementsOf("NoSuchClass").empty());
+}
+
+TEST_F(ScreenRecord, AZeroSizedPlacementHasNoArea) {
+    win32::ScreenRecorder recorder;
+    HWND window = Make("Tiny", WS_POPUP, nullptr, 0, 0, RECT{-600, -600, -600, -600});
+    ShowWindow(window, SW_SHOWNA);
+    ASSERT_EQ(recorder.Placements().size(), 1u);
+    EXPECT_FALSE(win32::HasArea(recorder.Placements()[0]));
+}
+
+} // namespace
