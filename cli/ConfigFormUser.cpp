@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "platform/ide/AppBuilder.h"
+#include "platform/ide/IdeSettings.h"
 #include "platform/ide/MenuInterfaces.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/CheckLst.h"
@@ -80,6 +81,10 @@ public:
         }
         if (!FContext->Failed() && FNextStep < FSteps.size()) {
             FSteps[FNextStep++](*FContext);
+            return true;
+        }
+        // The last gesture: OK or Cancel; the picture asked for comes first.
+        if (!FContext->Failed() && FSession.Picture().BeforeClosingGesture(user, window)) {
             return true;
         }
         FDone = true;
@@ -484,12 +489,11 @@ ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& st
         if (way == ConfigWay::Options) {
             ConfigOutcome outcome;
             if (!WorkThroughOptions(session, steps, pressOk, outcome)) {
-                throw Exception(
-                    "the configuration form is neither on the Tools menu nor in "
-                    "Environment Options (the settings \"ShowMenu\" and "
-                    "\"ShowDialog\" are both off); to bring the menu item back, set "
-                    "\"ShowMenu\"=\"1\" below [HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\"
-                    "Pathlark Expert] in the settings store");
+                throw Exception("the configuration form is neither on the Tools menu nor in "
+                                "Environment Options (the settings \"ShowMenu\" and "
+                                "\"ShowDialog\" are both off); to bring the menu item back, set "
+                                "\"ShowMenu\"=\"1\" below [HKEY_CURRENT_USER\\" +
+                                ide::BaseRegistryKey + "\\Pathlark Expert] in the settings store");
             }
             return outcome;
         }

@@ -98,6 +98,9 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
     FIde->SetWarningSink(
         [](const String& message) { std::cerr << "pathlark: warning: " << message << '\n'; });
     FIde->LoadKnownPackages();
+    FPicture = std::make_unique<PictureRequest>(
+        options.PictureFile, options.PicturePage,
+        std::vector<String>{"Open File", "Customize path settings"});
 }
 
 Session::~Session() {

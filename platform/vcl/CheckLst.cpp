@@ -1,5 +1,6 @@
 #include "platform/vcl/CheckLst.h"
 
+#include "platform/vcl/ClassicLook.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
 
@@ -343,17 +344,7 @@ void TCheckListBox::DrawCheck(const TRect& rect, TCheckBoxState state) {
     canvas->FillRect(rect);
     const Integer left = rect.Left + (rect.Width() - vcl::checkBoxSize) / 2;
     const Integer top = rect.Top + (rect.Height() - vcl::checkBoxSize) / 2;
-    const TRect box = Bounds(left, top, vcl::checkBoxSize, vcl::checkBoxSize);
-    brush->SetColor(state == cbGrayed ? clBtnFace : clWindow);
-    canvas->FillRect(box);
-    brush->SetColor(clBtnShadow);
-    canvas->FrameRect(box);
-    if (state != cbUnchecked) {
-        canvas->Pen()->SetColor(state == cbGrayed ? clGrayText : clWindowText);
-        canvas->MoveTo(box.Left + 3, box.Top + 6);
-        canvas->LineTo(box.Left + 5, box.Top + 8);
-        canvas->LineTo(box.Left + 10, box.Top + 3);
-    }
+    vcl::DrawCheckBox(*canvas, left, top, state, Enabled());
     canvas->Pen()->SetColor(savedPen);
     brush->SetColor(savedBrush);
 }
@@ -370,6 +361,15 @@ void TCheckListBox::DrawItem(Integer index, TRect rect, TOwnerDrawState state) {
 
 void TCheckListBox::Paint() {
     TCanvas* canvas = Canvas();
+    HDC dc = canvas->Handle();
+    // The sunken edge is the window frame's: the rows are painted inside it.
+    const Integer edge = 2;
+    if (dc) {
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(ClientRect());
+        SetViewportOrgEx(dc, edge, edge, nullptr);
+        IntersectClipRect(dc, 0, 0, ClientWidth() - 2 * edge, ClientHeight() - 2 * edge);
+    }
     const Integer clientHeight = ClientHeight();
     for (Integer index = FTopIndex; index < Count(); ++index) {
         const TRect row = ItemRect(index);
@@ -404,6 +404,11 @@ void TCheckListBox::Paint() {
         TRect itemArea = row;
         itemArea.Left += GetCheckWidth();
         DrawItem(index, itemArea, state);
+        if (state.Contains(odFocused)) {
+            TRect focusArea = itemArea;
+            focusArea.Right = std::min(focusArea.Right, ClientWidth() - 2 * edge);
+            canvas->DrawFocusRect(focusArea);
+        }
     }
 }
 

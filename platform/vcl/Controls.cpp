@@ -130,6 +130,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    *FAlive = false;
     vcl::ControlGoing(this);
     if (FParent) {
         FParent->RemoveControl(this);
@@ -216,6 +217,7 @@ void TControl::SetEnabled(bool value) {
     if (value != FEnabled) {
         FEnabled = value;
         Perform(CM_ENABLEDCHANGED, 0, 0);
+        Invalidate();
     }
 }
 
@@ -223,6 +225,10 @@ void TControl::SetVisible(bool value) {
     if (value != FVisible) {
         FVisible = value;
         Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
+        if (!dynamic_cast<TWinControl*>(this) && FParent) {
+            // The parent shows it, or what was under it.
+            FParent->Invalidate();
+        }
         RequestAlign();
     }
 }
@@ -1167,7 +1173,29 @@ void TWinControl::Repaint() {
     }
 }
 
+String TWinControl::LookState() const {
+    return Focused() ? "focused" : "";
+}
+
 void TWinControl::WndProc(TMessage& Message) {
+    if (!FHandle || Message.Msg == WM_PAINT) {
+        HandleWindowMessage(Message);
+        return;
+    }
+    // A message that changed what the control looks like (its focus, its
+    // text, a press) has its window painted anew.
+    const std::shared_ptr<bool> alive = FAlive;
+    const String before = LookState();
+    HandleWindowMessage(Message);
+    // The focus is the window manager's before the window hears of it, so
+    // gaining or losing it always repaints.
+    const bool focusChange = Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS;
+    if (*alive && FHandle && (focusChange || LookState() != before)) {
+        Invalidate();
+    }
+}
+
+void TWinControl::HandleWindowMessage(TMessage& Message) {
     // Controls without a window get the mouse messages of the point they
     // cover in their parent's window.
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
@@ -1184,19 +1212,60 @@ void TWinControl::WndProc(TMessage& Message) {
             return;
         }
     }
-    if (Message.Msg == WM_PAINT) {
-        TControl::WndProc(Message);
-        for (TControl* child : std::vector<TControl*>(FControls)) {
-            if (auto* graphic = dynamic_cast<TGraphicControl*>(child);
-                graphic && graphic->Visible()) {
-                graphic->FCanvas->SetFont(graphic->Font());
-                graphic->FCanvas->Brush()->SetColor(graphic->Color());
-                graphic->Paint();
-            }
-        }
-        return;
-    }
     TControl::WndProc(Message);
+}
+
+void TWinControl::PaintHandler(TMessage& Message) {
+    // WParam may carry a device context to paint on instead of the window's.
+    auto dc = reinterpret_cast<HDC>(Message.WParam);
+    PAINTSTRUCT paint{};
+    if (!dc) {
+        dc = BeginPaint(FHandle, &paint);
+    }
+    const int saved = SaveDC(dc);
+    PaintWindow(dc);
+    RestoreDC(dc, saved);
+    PaintControls(dc);
+    if (!Message.WParam) {
+        EndPaint(FHandle, &paint);
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::PaintWindow(HDC dc) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    const TRect client = ClientRect();
+    const RECT area{client.Left, client.Top, client.Right, client.Bottom};
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+void TWinControl::PaintControls(HDC dc) {
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        auto* graphic = dynamic_cast<TGraphicControl*>(child);
+        if (!graphic || !graphic->Visible()) {
+            continue;
+        }
+        const int saved = SaveDC(dc);
+        POINT origin{};
+        GetViewportOrgEx(dc, &origin);
+        SetViewportOrgEx(dc, origin.x + graphic->Left(), origin.y + graphic->Top(), nullptr);
+        IntersectClipRect(dc, 0, 0, graphic->Width(), graphic->Height());
+        TCanvas* canvas = graphic->FCanvas.get();
+        canvas->SetHandle(dc);
+        canvas->SetFont(graphic->Font());
+        canvas->Brush()->SetColor(graphic->Color());
+        canvas->Pen()->SetColor(clBlack);
+        try {
+            graphic->Paint();
+        } catch (...) {
+            canvas->SetHandle(nullptr);
+            RestoreDC(dc, saved);
+            throw;
+        }
+        canvas->SetHandle(nullptr);
+        RestoreDC(dc, saved);
+    }
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
@@ -1267,6 +1336,9 @@ void TWinControl::ControlRemoved(TControl*) {}
 
 void TWinControl::HandleMessage(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_PAINT:
+        PaintHandler(Message);
+        return;
     case CN_KEYDOWN:
         CNKeyDown(Message);
         return;
@@ -1518,15 +1590,18 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 
 TCustomControl::~TCustomControl() = default;
 
-void TCustomControl::HandleMessage(TMessage& Message) {
-    if (Message.Msg != WM_PAINT) {
-        TWinControl::HandleMessage(Message);
-        return;
-    }
+void TCustomControl::PaintWindow(HDC dc) {
+    FCanvas->SetHandle(dc);
     FCanvas->SetFont(Font());
     FCanvas->Brush()->SetColor(Color());
-    Paint();
-    DefaultHandler(Message);
+    FCanvas->Pen()->SetColor(clBlack);
+    try {
+        Paint();
+    } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+    }
+    FCanvas->SetHandle(nullptr);
 }
 
 void TCustomControl::Paint() {}

@@ -353,6 +353,9 @@ protected:
 
     // Text storage of controls without a window.
     String FText;
+    // False once the control is destroyed, for code that must know whether a
+    // handler it ran destroyed it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
 private:
     friend class TWinControl;
@@ -520,10 +523,21 @@ protected:
     void Loaded() override;
     void HandleMessage(TMessage& Message) override;
 
+    // WM_PAINT: the window's own look (PaintWindow), then its visible
+    // graphic children (PaintControls), each clipped to its bounds.
+    void PaintHandler(TMessage& Message);
+    // The window's own look; by default its client area in its Color.
+    virtual void PaintWindow(HDC dc);
+    void PaintControls(HDC dc);
+    // What the control's look depends on beyond what invalidates it anyway:
+    // a message after which it differs repaints the window.
+    virtual String LookState() const;
+
 private:
     friend class TControl;
     friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleWindowMessage(TMessage& Message);
     // Keys offered before they are dispatched (Application does this): menu
     // shortcuts, dialog keys to the parent form, accelerators.
     void CNKeyDown(TMessage& Message);
@@ -565,9 +579,9 @@ public:
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
-    // WM_PAINT paints with Paint on the control's canvas.
-    void HandleMessage(TMessage& Message) override;
+    // Paints on Canvas, which draws on the paint cycle's device context.
     virtual void Paint();
+    void PaintWindow(HDC dc) override;
 
 private:
     std::unique_ptr<TCanvas> FCanvas;

@@ -115,6 +115,29 @@ TEST_F(LibraryHandOffTest, WithoutViaTheMenuItemIsUsedWhenVisibleElseThePage) {
     EXPECT_EQ(Pathlark({"settings", "--via", "options"}).status, 2);
 }
 
+TEST_F(LibraryHandOffTest, SettingsSavedOnThePageTakeEffectAndBringTheMenuItemBack) {
+    ASSERT_EQ(Pathlark({"settings", "--menu", "off"}).status, 0);
+    RunResult run =
+        Pathlark({"settings", "--extensions", ".PAS", "--hotkey", "Ctrl+F6", "--via", "options"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Pathlark({"settings", "--via", "options"}).out, "Extensions\t.PAS\n"
+                                                              "HotKey\tCtrl+F6\n"
+                                                              "AutoLoad\ton\n"
+                                                              "ShowMenu\toff\n"
+                                                              "ShowDialog\ton\n");
+    run = Pathlark({"menu"});
+    EXPECT_NE(run.out.find("Hidden Pathlark...\tCtrl+F6\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Modify path settings...\t\thidden"), std::string::npos) << run.out;
+
+    // With the item hidden, the page is the way in; there it is shown again.
+    run = Pathlark({"settings", "--menu", "on"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(Pathlark({"menu"}).out.find("Modify path settings...\t\tvisible"), std::string::npos);
+    run = Pathlark({"settings", "--via", "menu"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("ShowMenu\ton\n"), std::string::npos) << run.out;
+}
+
 TEST_F(LibraryHandOffTest, ViaTakesOnlyMenuOrOptions) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"paths", "--via", "dialog"}, {"settings", "--via"}, {"settings", "--via=Menu"}}) {

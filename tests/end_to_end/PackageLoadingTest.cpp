@@ -9,7 +9,10 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/Atoms.h"
+#include "platform/win32/Hooks.h"
 #include "platform/win32/RegistryHive.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/WindowManager.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +71,36 @@ TEST_F(PackageLoadingTest, BothEntryPointsGiveOnePairOfItemsThatLeavesWithThePac
     ide.Shutdown();
     EXPECT_EQ(ide.Menus().LiveInterfaces(), 0);
     EXPECT_TRUE(ide::RegisteredExperts().empty());
+    EXPECT_TRUE(ide.ReportedErrors().empty());
+}
+
+TEST_F(PackageLoadingTest, TheHooksOfBothEntryPointsAreInstalledOnceAndLeaveWithThePackage) {
+    ide::Ide ide;
+    ide.SetErrorSink(nullptr);
+    ASSERT_TRUE(ide.LoadPackage(PackagePath, "Corvane Pathlark expert"));
+    ASSERT_TRUE(ide.LoadLibraryExpert(PackagePath));
+    EXPECT_EQ(win32::HookCount(WH_CBT), 1);
+    EXPECT_EQ(win32::HookCount(WH_CALLWNDPROC), 1);
+
+    // The loaded package puts its page into Environment Options; the user
+    // cancels the dialog.
+    const int formsBefore = Screen->FormCount();
+    bool pageShown = false;
+    win32::ScriptedUser user;
+    user.WhenShown(
+        win32::WindowQuery::TopLevel("Environment Options"), [&](win32::ScriptedUser& u, HWND) {
+            pageShown = FindAtom("Pathlark2Atom") != 0;
+            u.Click(win32::WindowQuery::ControlCaptioned("Environment Options", "Cancel"));
+        });
+    ide.MainForm()->ToolsOptionsItem()->Click();
+    EXPECT_TRUE(user.Finished());
+    EXPECT_TRUE(pageShown);
+    EXPECT_EQ(Screen->FormCount(), formsBefore) << "the dialog stayed";
+    EXPECT_EQ(FindAtom("Pathlark2Atom"), 0);
+
+    ide.Shutdown();
+    EXPECT_EQ(win32::HookCount(WH_CBT), 0);
+    EXPECT_EQ(win32::HookCount(WH_CALLWNDPROC), 0);
     EXPECT_TRUE(ide.ReportedErrors().empty());
 }
 
