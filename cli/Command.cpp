@@ -46,6 +46,12 @@ const std::vector<OptionHelp>& GlobalOptionHelp() {
          "$XDG_CONFIG_HOME/pathlark/registry.reg, else ~/.config/pathlark/registry.reg",
          {Completion::Files, {}}},
         {"--drive", "L:=DIR", "maps drive L: to the host folder DIR (Z: is / unless mapped)", {}},
+        {"--picture",
+         "FILE",
+         "paints the add-in's dialog into FILE (.svg, or .png through rsvg-convert, inkscape or "
+         "convert) just before the command's last gesture in it",
+         {Completion::Files, {}}},
+        {"--picture-page", "NAME", "with --picture: the page control shows page NAME first", {}},
         {"--help", "", "shows the help, of the command when one is named", {}},
         {"--version", "", "shows the version", {}},
     };

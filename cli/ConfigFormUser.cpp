@@ -83,6 +83,10 @@ public:
             FSteps[FNextStep++](*FContext);
             return true;
         }
+        // The last gesture: OK or Cancel; the picture asked for comes first.
+        if (!FContext->Failed() && FSession.Picture().BeforeClosingGesture(user, window)) {
+            return true;
+        }
         FDone = true;
         const bool ok = FPressOk && !FContext->Failed();
         FContext->Click(FContext->Control(ok ? "btOK" : "btCancel"));

@@ -25,11 +25,15 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
         command.CheckArguments(options.Arguments);
     }
     if (command.RunWithoutIde) {
+        if (!options.PictureFile.empty()) {
+            throw cli::UsageError(command.Name + " shows no dialog to picture");
+        }
         return command.RunWithoutIde(options.Arguments, std::cout);
     }
     cli::Session session(options);
     int status = command.Run(session, options.Arguments, std::cout);
     std::cout.flush();
+    session.Picture().Write();
     session.Finish();
     if (session.ErrorsReported()) {
         status = cli::ExitFailure;

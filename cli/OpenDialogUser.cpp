@@ -92,7 +92,8 @@ unsigned GestureModifiers(TShiftState shift) {
 // are asked whenever the IDE waits for input.
 class DialogWorker {
 public:
-    DialogWorker(const DialogPlan& plan, DialogOutcome& outcome) : FPlan(plan), FOutcome(outcome) {}
+    DialogWorker(Session& session, const DialogPlan& plan, DialogOutcome& outcome)
+        : FSession(session), FPlan(plan), FOutcome(outcome) {}
 
     bool React(win32::ScriptedUser& user) {
         HWND dialog = Dialog();
@@ -130,6 +131,10 @@ public:
         if (FNextButton >= FPlan.Buttons.size()) {
             return false;
         }
+        // Each button may be the one that ends the dialog.
+        if (FSession.Picture().BeforeClosingGesture(user, dialog)) {
+            return true;
+        }
         const String caption = FPlan.Buttons[FNextButton++];
         if (FNextButton == FPlan.Buttons.size()) {
             FOutcome.HistoryItemsAtLastClick = ListItems(Field());
@@ -142,6 +147,7 @@ public:
     }
 
 private:
+    Session& FSession;
     const DialogPlan& FPlan;
     DialogOutcome& FOutcome;
     bool FStarted = false;
@@ -181,7 +187,7 @@ DialogOutcome PressHotKeyAndWorkDialog(Session& session, HWND window, const Dial
     ShortCutToKey(hotKey, key, shift);
 
     DialogOutcome outcome;
-    DialogWorker worker(plan, outcome);
+    DialogWorker worker(session, plan, outcome);
     win32::ScriptedUser user;
     user.WatchWindows([&worker](win32::ScriptedUser& self) { return worker.React(self); });
     user.WaitUntil([window] { return GetActiveWindow() == window; },

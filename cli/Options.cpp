@@ -65,6 +65,20 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
                 options.RegistryFile = *file;
                 continue;
             }
+            if (auto file = TakeOptionValue(arguments, index, "--picture")) {
+                if (file->empty()) {
+                    throw UsageError("--picture needs a file name");
+                }
+                options.PictureFile = *file;
+                continue;
+            }
+            if (auto page = TakeOptionValue(arguments, index, "--picture-page")) {
+                if (page->empty()) {
+                    throw UsageError("--picture-page needs a page name");
+                }
+                options.PicturePage = *page;
+                continue;
+            }
             if (auto mapping = TakeOptionValue(arguments, index, "--drive")) {
                 AddDrive(options, *mapping);
                 continue;
@@ -78,6 +92,9 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
             throw UsageError("unknown option " + argument);
         }
         options.Arguments.push_back(argument);
+    }
+    if (!options.PicturePage.empty() && options.PictureFile.empty()) {
+        throw UsageError("--picture-page needs --picture FILE");
     }
     return options;
 }

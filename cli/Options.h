@@ -22,6 +22,10 @@ struct GlobalOptions {
     String RegistryFile;
     // Drive letters (upper case) mapped to host folders by --drive L:=DIR.
     std::map<char, String> Drives;
+    // --picture FILE: the add-in's dialog painted into FILE (.svg, or .png
+    // through a converter); --picture-page NAME: the page shown first.
+    String PictureFile;
+    String PicturePage;
     bool Help = false;
     bool Version = false;
     // Empty when no subcommand was named.

@@ -67,6 +67,9 @@ Session::Session(const GlobalOptions& options) : FFiles(std::make_unique<win32::
     const String package = PackageNativePath();
     ide::InstallKnownPackage(ToWindowsPath(package), ide::ReadPackageDescription(package));
     FIde->LoadKnownPackages();
+    FPicture = std::make_unique<PictureRequest>(
+        options.PictureFile, options.PicturePage,
+        std::vector<String>{"Open File", "Customize path settings"});
 }
 
 Session::~Session() {

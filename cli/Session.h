@@ -5,6 +5,7 @@
 // and every known package loaded.
 
 #include "cli/Options.h"
+#include "cli/Picture.h"
 #include "platform/ide/Ide.h"
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     ide::Ide& Ide() { return *FIde; }
+    // The picture asked for with --picture (Wanted() false when none).
+    PictureRequest& Picture() { return *FPicture; }
 
     // Host paths and the Windows paths the IDE works with.
     String ToWindowsPath(const String& nativePath) const;
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<win32::RegistryFileSession> FStore;
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
     std::unique_ptr<ide::Ide> FIde;
+    std::unique_ptr<PictureRequest> FPicture;
     bool FErrorsReported = false;
     bool FKeepStore = false;
 };

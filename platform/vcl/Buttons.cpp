@@ -1,5 +1,6 @@
 #include "platform/vcl/Buttons.h"
 
+#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
@@ -30,12 +31,33 @@ void ButtonGlyph::Draw(TCanvas* canvas, Integer x, Integer y, TButtonState state
         return;
     }
     // The images past the first stand for the states; a missing one falls
-    // back to the up image.
+    // back to the up image, dimmed for the disabled state.
     Integer image = static_cast<Integer>(state);
     if (image >= FNumGlyphs) {
         image = 0;
     }
-    canvas->Draw(x - image * ImageWidth(), y, FGlyph.get());
+    std::vector<COLORREF> strip;
+    if (!FGlyph->Pixels(strip)) {
+        canvas->Draw(x - image * ImageWidth(), y, FGlyph.get());
+        return;
+    }
+    const Integer width = ImageWidth();
+    const Integer height = FGlyph->Height();
+    const COLORREF transparent = FGlyph->TransparentColor();
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<std::size_t>(width * height));
+    for (Integer row = 0; row < height; ++row) {
+        const auto start = strip.begin() + row * FGlyph->Width() + image * width;
+        pixels.insert(pixels.end(), start, start + width);
+    }
+    if (state == bsDisabled && FNumGlyphs < 2) {
+        pixels = DisabledImage(pixels, width, height, transparent);
+    }
+    TBitmap part;
+    part.SetPixels(width, height, std::move(pixels));
+    part.SetTransparent(true);
+    part.SetTransparentColor(transparent);
+    canvas->Draw(x, y, &part);
 }
 
 void GlyphButtonProperties::SetGlyph(const TBitmap* value) {
@@ -125,25 +147,30 @@ void TSpeedButton::Click() {
 
 void TSpeedButton::Paint() {
     TCanvas* canvas = Canvas();
-    const TRect client = ClientRect();
-    canvas->Brush()->SetColor(clBtnFace);
-    canvas->FillRect(client);
+    TRect face = ClientRect();
     const TButtonState state = State();
-    if (!FFlat || state == bsDown || state == bsExclusive) {
-        canvas->Brush()->SetColor(state == bsUp ? clBtnShadow : clBtnText);
-        canvas->FrameRect(client);
+    const bool pushed = state == bsDown || state == bsExclusive;
+    if (FFlat && !pushed) {
+        // A flat button shows its edge only while held down.
+        canvas->Brush()->SetColor(clBtnFace);
+        canvas->FillRect(face);
+    } else if (pushed) {
+        vcl::Frame3D(*canvas, face, clBtnShadow, clBtnHighlight);
+        canvas->Brush()->SetColor(clBtnFace);
+        canvas->FillRect(face);
+    } else {
+        vcl::DrawButtonFace(*canvas, face, false);
     }
+    const TRect client = ClientRect();
     const Integer imageWidth = GlyphImages().ImageWidth();
-    const Integer offset = state == bsDown || state == bsExclusive ? 1 : 0;
+    const Integer offset = pushed ? 1 : 0;
     const Integer x = (client.Width() - imageWidth) / 2 + offset;
     const Integer y = (client.Height() - Glyph()->Height()) / 2 + offset;
     GlyphImages().Draw(canvas, x, y, state);
     if (!Caption().empty()) {
-        canvas->Brush()->SetStyle(bsClear);
-        const String shown = vcl::StripAccelerator(Caption());
-        canvas->TextRect(client, (client.Width() - canvas->TextWidth(shown)) / 2 + offset,
-                         (client.Height() - canvas->TextHeight(shown)) / 2 + offset, shown);
-        canvas->Brush()->SetStyle(bsSolid);
+        vcl::DrawCaption(*canvas,
+                         Rect(offset, offset, client.Right + offset, client.Bottom + offset),
+                         Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE, Enabled());
     }
 }
 
@@ -153,6 +180,28 @@ void TSpeedButton::Paint() {
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
 
 TBitBtn::~TBitBtn() = default;
+
+void TBitBtn::PaintContent(TCanvas& canvas, const TRect& rect) {
+    // The glyph left of the caption, the two centred together.
+    const Integer imageWidth = Glyph()->Empty() ? 0 : GlyphImages().ImageWidth();
+    const String shown = vcl::StripAccelerator(Caption());
+    const Integer textWidth = canvas.TextWidth(shown);
+    const Integer gap = imageWidth > 0 && !shown.empty() ? Spacing() : 0;
+    const Integer total = imageWidth + gap + textWidth;
+    Integer x = rect.Left + (rect.Width() - total) / 2;
+    if (Margin() >= 0) {
+        x = rect.Left + Margin();
+    }
+    if (imageWidth > 0) {
+        GlyphImages().Draw(&canvas, x, rect.Top + (rect.Height() - Glyph()->Height()) / 2,
+                           Enabled() ? (Pressed() ? bsDown : bsUp) : bsDisabled);
+    }
+    if (!shown.empty()) {
+        const Integer left = x + imageWidth + gap;
+        vcl::DrawCaption(canvas, Rect(left, rect.Top, left + textWidth + 1, rect.Bottom), Caption(),
+                         DT_LEFT | DT_VCENTER | DT_SINGLELINE, Enabled());
+    }
+}
 
 void TBitBtn::SetKind(TBitBtnKind value) {
     FKind = value;

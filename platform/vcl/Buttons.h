@@ -126,6 +126,7 @@ public:
     void Click() override;
 
 protected:
+    void PaintContent(TCanvas& canvas, const TRect& rect) override;
     void GlyphChanged() override { Invalidate(); }
 
 private:

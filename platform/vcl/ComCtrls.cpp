@@ -1,5 +1,6 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
@@ -20,6 +21,25 @@ constexpr WORD hotKeyShift = 0x01;
 constexpr WORD hotKeyControl = 0x02;
 constexpr WORD hotKeyAlt = 0x04;
 
+// A shortcut as HKM_GETHOTKEY answers it and HKM_SETHOTKEY takes it: the
+// key in the low byte, the modifier flags in the next.
+WPARAM PackHotKey(TShortCut shortCut) {
+    WORD flags = 0;
+    flags |= (shortCut & scShift) ? hotKeyShift : 0;
+    flags |= (shortCut & scCtrl) ? hotKeyControl : 0;
+    flags |= (shortCut & scAlt) ? hotKeyAlt : 0;
+    return static_cast<WPARAM>((shortCut & 0xFF) | (flags << 8));
+}
+
+TShortCut UnpackHotKey(WPARAM packed) {
+    const WORD flags = static_cast<WORD>((packed >> 8) & 0xFF);
+    auto value = static_cast<TShortCut>(packed & 0xFF);
+    value |= (flags & hotKeyShift) ? scShift : 0;
+    value |= (flags & hotKeyControl) ? scCtrl : 0;
+    value |= (flags & hotKeyAlt) ? scAlt : 0;
+    return value;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -27,6 +47,7 @@ constexpr WORD hotKeyAlt = 0x04;
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+    SetColor(clBtnFace);
     SetVisible(false);
 }
 
@@ -99,6 +120,7 @@ void TTabSheet::SetTabVisible(bool value) {
 
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlStyle(TControlStyle{csDoubleClicks, csOpaque});
+    SetColor(clBtnFace);
     SetBounds(0, 0, 289, 193);
     SetTabStop(true);
 }
@@ -276,9 +298,7 @@ TRect TPageControl::TabRect(Integer pageIndex) const {
             continue;
         }
         const Integer width =
-            Font()->CharWidth() *
-                static_cast<Integer>(vcl::StripAccelerator(page->Caption()).size()) +
-            tabPadding;
+            Font()->TextWidth(vcl::StripAccelerator(page->Caption())) + tabPadding;
         if (index == pageIndex) {
             return Rect(x, tabRowTop, x + width, tabRowTop + tabHeight);
         }
@@ -310,6 +330,64 @@ void TPageControl::AlignControls(TControl* control, TRect& rect) {
     LayoutPages();
     rect = DisplayRect();
     TWinControl::AlignControls(control, rect);
+}
+
+String TPageControl::LookState() const {
+    return TWinControl::LookState() + "|" + std::to_string(ActivePageIndex());
+}
+
+void TPageControl::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect client = ClientRect();
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(client);
+    // The frame of the pages, raised, below the tabs.
+    TRect frame = Rect(0, pagesTop - 2, client.Right, client.Bottom);
+    vcl::Frame3D(canvas, frame, clBtnHighlight, cl3DDkShadow);
+    vcl::Frame3D(canvas, frame, cl3DLight, clBtnShadow);
+    const Integer active = ActivePageIndex();
+    TPen* pen = canvas.Pen();
+    for (Integer index = 0; index < PageCount(); ++index) {
+        TRect tab = TabRect(index);
+        if (tab.Width() <= 0) {
+            continue;
+        }
+        const bool isActive = index == active;
+        if (isActive) {
+            // The active tab stands out: two pixels higher and wider, and
+            // open at the bottom onto its page.
+            tab = Rect(tab.Left - 2, tab.Top - 2, tab.Right + 2, pagesTop);
+        } else {
+            tab.Bottom = pagesTop - 2;
+        }
+        canvas.Brush()->SetColor(clBtnFace);
+        canvas.FillRect(tab);
+        pen->SetColor(clBtnHighlight);
+        canvas.MoveTo(tab.Left, tab.Bottom - (isActive ? 0 : 1));
+        canvas.LineTo(tab.Left, tab.Top + 2);
+        canvas.LineTo(tab.Left + 2, tab.Top);
+        canvas.LineTo(tab.Right - 2, tab.Top);
+        pen->SetColor(cl3DDkShadow);
+        canvas.MoveTo(tab.Right - 2, tab.Top + 1);
+        canvas.LineTo(tab.Right - 1, tab.Top + 2);
+        canvas.LineTo(tab.Right - 1, tab.Bottom - (isActive ? 0 : 1));
+        pen->SetColor(clBtnShadow);
+        canvas.MoveTo(tab.Right - 2, tab.Top + 2);
+        canvas.LineTo(tab.Right - 2, tab.Bottom - (isActive ? 0 : 1));
+        const TRect caption = Rect(tab.Left, tab.Top + (isActive ? 0 : 1), tab.Right,
+                                   tab.Top + (isActive ? 0 : 1) + tabHeight);
+        vcl::DrawCaption(canvas, caption, Pages(index)->Caption(),
+                         DT_CENTER | DT_VCENTER | DT_SINGLELINE, Enabled());
+        if (isActive && Focused()) {
+            const Integer width = canvas.TextWidth(vcl::StripAccelerator(Pages(index)->Caption()));
+            const Integer left = caption.Left + (caption.Width() - width) / 2;
+            const Integer top = caption.Top + (caption.Height() - canvas.TextHeight("")) / 2;
+            canvas.DrawFocusRect(
+                Rect(left - 2, top - 1, left + width + 2, top + canvas.TextHeight("") + 1));
+        }
+    }
 }
 
 void TPageControl::DefaultHandler(TMessage& Message) {
@@ -395,25 +473,46 @@ void THotKey::CreateParams(TCreateParams& params) {
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void THotKey::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect client = ClientRect();
+    canvas.Brush()->SetColor(Enabled() ? Color() : clBtnFace);
+    canvas.FillRect(client);
+    // As the system's field shows it: "Ctrl + Shift + Enter".
+    String text;
+    if (FHotKey & scCtrl) {
+        text += "Ctrl + ";
+    }
+    if (FHotKey & scShift) {
+        text += "Shift + ";
+    }
+    if (FHotKey & scAlt) {
+        text += "Alt + ";
+    }
+    const String key = ShortCutToText(static_cast<TShortCut>(FHotKey & 0xFF));
+    text = key.empty() ? String(FHotKey == 0 ? "None" : "") : text + key;
+    const TRect inside = Rect(client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2);
+    const Integer y = inside.Top + (inside.Height() - canvas.TextHeight(text)) / 2;
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+    canvas.TextRect(inside, inside.Left + 1, y, text);
+    if (Focused()) {
+        const Integer caret = std::min(inside.Left + 1 + canvas.TextWidth(text), inside.Right - 1);
+        canvas.Pen()->SetColor(clWindowText);
+        canvas.MoveTo(caret, y);
+        canvas.LineTo(caret, y + canvas.TextHeight(text));
+    }
+}
+
 void THotKey::DefaultHandler(TMessage& Message) {
     switch (Message.Msg) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        const auto key = static_cast<Word>(Message.WParam);
+    case WM_SYSKEYDOWN:
         Message.Result = 0;
-        if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key > 0xFF) {
-            return;
-        }
-        const TShortCut typed =
-            vcl::ApplyHotKeyRules(ShortCut(key, KeyboardShiftState()), FInvalidKeys, FModifiers);
-        if (typed != FHotKey) {
-            SetHotKey(typed);
-            if (OnChange) {
-                OnChange(this);
-            }
-        }
+        KeyPressed(static_cast<Word>(Message.WParam));
         return;
-    }
     case WM_CHAR:
     case WM_SYSCHAR:
     case WM_KEYUP:
@@ -430,24 +529,13 @@ void THotKey::DefaultHandler(TMessage& Message) {
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
         return;
-    case HKM_GETHOTKEY: {
-        WORD flags = 0;
-        flags |= (FHotKey & scShift) ? hotKeyShift : 0;
-        flags |= (FHotKey & scCtrl) ? hotKeyControl : 0;
-        flags |= (FHotKey & scAlt) ? hotKeyAlt : 0;
-        Message.Result = static_cast<LRESULT>((FHotKey & 0xFF) | (flags << 8));
+    case HKM_GETHOTKEY:
+        Message.Result = static_cast<LRESULT>(PackHotKey(FHotKey));
         return;
-    }
-    case HKM_SETHOTKEY: {
-        const WORD flags = static_cast<WORD>((Message.WParam >> 8) & 0xFF);
-        auto value = static_cast<TShortCut>(Message.WParam & 0xFF);
-        value |= (flags & hotKeyShift) ? scShift : 0;
-        value |= (flags & hotKeyControl) ? scCtrl : 0;
-        value |= (flags & hotKeyAlt) ? scAlt : 0;
-        SetHotKey(value);
+    case HKM_SETHOTKEY:
+        SetHotKey(UnpackHotKey(Message.WParam));
         Message.Result = 0;
         return;
-    }
     case HKM_SETRULES:
         // The invalid combinations in wParam and the modifiers in lParam use
         // the bit order of the two sets.
@@ -456,9 +544,23 @@ void THotKey::DefaultHandler(TMessage& Message) {
         Message.Result = 0;
         return;
     default:
-        break;
+        TWinControl::DefaultHandler(Message);
     }
-    TWinControl::DefaultHandler(Message);
+}
+
+void THotKey::KeyPressed(Word key) {
+    // The modifiers alone make no shortcut: the field waits for the key.
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key > 0xFF) {
+        return;
+    }
+    const TShortCut typed =
+        vcl::ApplyHotKeyRules(ShortCut(key, KeyboardShiftState()), FInvalidKeys, FModifiers);
+    if (typed != FHotKey) {
+        SetHotKey(typed);
+        if (OnChange) {
+            OnChange(this);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -466,6 +568,7 @@ void THotKey::DefaultHandler(TMessage& Message) {
 
 TAnimate::TAnimate(TComponent* AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 100, 80);
+    SetParentColor(true);
 }
 
 TAnimate::~TAnimate() = default;
@@ -534,6 +637,7 @@ void TAnimate::SetOpen(bool value) {
 void TAnimate::DoOpen() {
     FOpen = true;
     FCurrentFrame = 1;
+    Invalidate();
     if (OnOpen) {
         OnOpen(this);
     }
@@ -543,6 +647,7 @@ void TAnimate::DoClose() {
     FOpen = false;
     FActive = false;
     UpdateTimer();
+    Invalidate();
     if (OnClose) {
         OnClose(this);
     }
@@ -595,6 +700,7 @@ void TAnimate::Stop() {
 void TAnimate::Seek(Integer frame) {
     Stop();
     FCurrentFrame = std::clamp(frame, 1, std::max(FrameCount(), 1));
+    Invalidate();
 }
 
 void TAnimate::Reset() {
@@ -642,6 +748,61 @@ void TAnimate::Loaded() {
         FActiveWhenLoaded = false;
         SetActive(true);
     }
+}
+
+String TAnimate::LookState() const {
+    return TWinControl::LookState() + "|" + std::to_string(FCurrentFrame) + (FOpen ? "|open" : "");
+}
+
+void TAnimate::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    const TRect client = ClientRect();
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(client);
+    if (!FOpen || (FCommonAVI != aviFindFile && FCommonAVI != aviFindFolder &&
+                   FCommonAVI != aviFindComputer)) {
+        return;
+    }
+    // A page with lines of text, or a folder, in the middle.
+    const Integer left = client.Left + (client.Width() - 24) / 2;
+    const Integer top = client.Top + (client.Height() - 30) / 2;
+    TPen* pen = canvas.Pen();
+    if (FCommonAVI == aviFindFolder) {
+        canvas.Brush()->SetColor(clYellow);
+        canvas.FillRect(Rect(left, top + 8, left + 24, top + 26));
+        canvas.Brush()->SetColor(clBlack);
+        canvas.FrameRect(Rect(left, top + 8, left + 24, top + 26));
+        canvas.FrameRect(Rect(left, top + 5, left + 10, top + 9));
+    } else {
+        canvas.Brush()->SetColor(clWhite);
+        canvas.FillRect(Rect(left, top, left + 20, top + 26));
+        canvas.Brush()->SetColor(clBlack);
+        canvas.FrameRect(Rect(left, top, left + 20, top + 26));
+        pen->SetColor(clGray);
+        for (Integer line = 0; line < 5; ++line) {
+            canvas.MoveTo(left + 3, top + 5 + line * 4);
+            canvas.LineTo(left + 17, top + 5 + line * 4);
+        }
+    }
+    // The magnifying glass goes round the page, one step a frame.
+    static const TPoint path[] = {{-6, -4}, {-2, -6}, {4, -5}, {8, -2}, {9, 3},
+                                  {6, 7},   {1, 9},   {-4, 7}, {-8, 3}, {-8, -1}};
+    const TPoint at = path[static_cast<std::size_t>((std::max(FCurrentFrame, 1) - 1) % 10)];
+    const Integer cx = left + 10 + at.X;
+    const Integer cy = top + 13 + at.Y;
+    pen->SetColor(clBlack);
+    pen->SetWidth(2);
+    // The lens: an octagon, then the handle.
+    const TPoint lens[] = {{-2, -5}, {2, -5}, {5, -2}, {5, 2}, {2, 5}, {-2, 5}, {-5, 2}, {-5, -2}};
+    canvas.MoveTo(cx + lens[7].X, cy + lens[7].Y);
+    for (const TPoint& corner : lens) {
+        canvas.LineTo(cx + corner.X, cy + corner.Y);
+    }
+    pen->SetWidth(3);
+    canvas.MoveTo(cx + 4, cy + 4);
+    canvas.LineTo(cx + 9, cy + 9);
+    pen->SetWidth(1);
 }
 
 void TAnimate::DefaultHandler(TMessage& Message) {

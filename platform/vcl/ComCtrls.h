@@ -76,6 +76,10 @@ protected:
     void AlignControls(TControl* control, TRect& rect) override;
     void HandleMessage(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
+    // The row of tabs, the active one raised and joined to the raised frame
+    // of the pages; the focus rectangle on the active tab while focused.
+    void PaintWindow(HDC dc) override;
+    String LookState() const override;
     virtual void Change();
     virtual bool CanChange();
     void Loaded() override;
@@ -138,8 +142,14 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
+    // A sunken field with the combination's text ("Ctrl + Shift + Enter")
+    // and, while focused, the caret after it.
+    void PaintWindow(HDC dc) override;
 
 private:
+    // A key went down in the field: with the modifiers held, it makes the
+    // shortcut, within the rules.
+    void KeyPressed(Word key);
     TShortCut FHotKey = 0;
     THKInvalidKeys FInvalidKeys{hcNone, hcShift};
     THKModifiers FModifiers{hkAlt};
@@ -208,6 +218,10 @@ public:
 protected:
     void Loaded() override;
     void DefaultHandler(TMessage& Message) override;
+    // The current frame of the clip: for the find clips, a document and a
+    // magnifying glass that moves over it from frame to frame.
+    void PaintWindow(HDC dc) override;
+    String LookState() const override;
     void CreateWindowHandleDone() override;
 
 private:

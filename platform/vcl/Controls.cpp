@@ -130,6 +130,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    *FAlive = false;
     vcl::ControlGoing(this);
     if (FParent) {
         FParent->RemoveControl(this);
@@ -216,6 +217,7 @@ void TControl::SetEnabled(bool value) {
     if (value != FEnabled) {
         FEnabled = value;
         Perform(CM_ENABLEDCHANGED, 0, 0);
+        Invalidate();
     }
 }
 
@@ -223,6 +225,10 @@ void TControl::SetVisible(bool value) {
     if (value != FVisible) {
         FVisible = value;
         Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
+        if (!dynamic_cast<TWinControl*>(this) && FParent) {
+            // The parent shows it, or what was under it.
+            FParent->Invalidate();
+        }
         RequestAlign();
     }
 }
@@ -465,47 +471,25 @@ void TControl::CallInherited(const TMessageHandler& previous, TMessage& Message)
 void TControl::HandleMouseMessage(TMessage& Message) {
     const Integer x = GET_X_LPARAM(Message.LParam);
     const Integer y = GET_Y_LPARAM(Message.LParam);
-    TShiftState shift = MouseKeysToShiftState(Message.WParam);
+    const TShiftState shift = MouseKeysToShiftState(Message.WParam);
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
+        LeftButtonDown(shift, x, y);
+        break;
     case WM_LBUTTONDBLCLK:
-        if (Message.Msg == WM_LBUTTONDBLCLK) {
-            shift.Include(ssDouble);
-            DblClick();
-        }
-        FMousePressed = FControlStyle.Contains(csClickEvents);
-        MouseDown(mbLeft, shift, x, y);
-        if (FDragMode == dmAutomatic && Message.Msg == WM_LBUTTONDOWN) {
-            BeginDrag(false);
-        }
+        DblClick();
+        LeftButtonDown(shift + TShiftState{ssDouble}, x, y);
         break;
-    case WM_LBUTTONUP: {
-        if (Dragging()) {
-            EndDrag(false);
-        }
-        const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
-        FMousePressed = false;
-        MouseUp(mbLeft, shift, x, y);
-        if (clicked) {
-            Click();
-        }
+    case WM_LBUTTONUP:
+        LeftButtonUp(shift, x, y);
         break;
-    }
     case WM_RBUTTONDOWN:
         MouseDown(mbRight, shift, x, y);
         break;
-    case WM_RBUTTONUP: {
+    case WM_RBUTTONUP:
         MouseUp(mbRight, shift, x, y);
-        for (TControl* control = this; control; control = control->FParent) {
-            if (control->FPopupMenu && control->FPopupMenu->AutoPopup()) {
-                const TPoint screen = ClientToScreen(Point(x, y));
-                control->FPopupMenu->SetPopupComponent(this);
-                control->FPopupMenu->Popup(screen.X, screen.Y);
-                break;
-            }
-        }
+        PopupAtMouse(x, y);
         break;
-    }
     case WM_MBUTTONDOWN:
         MouseDown(mbMiddle, shift, x, y);
         break;
@@ -520,6 +504,38 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         break;
     default:
         break;
+    }
+}
+
+void TControl::LeftButtonDown(TShiftState shift, Integer x, Integer y) {
+    FMousePressed = FControlStyle.Contains(csClickEvents);
+    MouseDown(mbLeft, shift, x, y);
+    if (FDragMode == dmAutomatic && !shift.Contains(ssDouble)) {
+        BeginDrag(false);
+    }
+}
+
+void TControl::LeftButtonUp(TShiftState shift, Integer x, Integer y) {
+    if (Dragging()) {
+        EndDrag(false);
+    }
+    const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
+    FMousePressed = false;
+    MouseUp(mbLeft, shift, x, y);
+    if (clicked) {
+        Click();
+    }
+}
+
+void TControl::PopupAtMouse(Integer x, Integer y) {
+    // The pop-up menu of this control or of the nearest parent that has one.
+    for (TControl* control = this; control; control = control->FParent) {
+        if (control->FPopupMenu && control->FPopupMenu->AutoPopup()) {
+            const TPoint screen = ClientToScreen(Point(x, y));
+            control->FPopupMenu->SetPopupComponent(this);
+            control->FPopupMenu->Popup(screen.X, screen.Y);
+            return;
+        }
     }
 }
 
@@ -1167,7 +1183,29 @@ void TWinControl::Repaint() {
     }
 }
 
+String TWinControl::LookState() const {
+    return Focused() ? "focused" : "";
+}
+
 void TWinControl::WndProc(TMessage& Message) {
+    if (!FHandle || Message.Msg == WM_PAINT) {
+        HandleWindowMessage(Message);
+        return;
+    }
+    // A message that changed what the control looks like (its focus, its
+    // text, a press) has its window painted anew.
+    const std::shared_ptr<bool> alive = FAlive;
+    const String before = LookState();
+    HandleWindowMessage(Message);
+    // The focus is the window manager's before the window hears of it, so
+    // gaining or losing it always repaints.
+    const bool focusChange = Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS;
+    if (*alive && FHandle && (focusChange || LookState() != before)) {
+        Invalidate();
+    }
+}
+
+void TWinControl::HandleWindowMessage(TMessage& Message) {
     // Controls without a window get the mouse messages of the point they
     // cover in their parent's window.
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
@@ -1184,19 +1222,60 @@ void TWinControl::WndProc(TMessage& Message) {
             return;
         }
     }
-    if (Message.Msg == WM_PAINT) {
-        TControl::WndProc(Message);
-        for (TControl* child : std::vector<TControl*>(FControls)) {
-            if (auto* graphic = dynamic_cast<TGraphicControl*>(child);
-                graphic && graphic->Visible()) {
-                graphic->FCanvas->SetFont(graphic->Font());
-                graphic->FCanvas->Brush()->SetColor(graphic->Color());
-                graphic->Paint();
-            }
-        }
-        return;
-    }
     TControl::WndProc(Message);
+}
+
+void TWinControl::PaintHandler(TMessage& Message) {
+    // WParam may carry a device context to paint on instead of the window's.
+    auto dc = reinterpret_cast<HDC>(Message.WParam);
+    PAINTSTRUCT paint{};
+    if (!dc) {
+        dc = BeginPaint(FHandle, &paint);
+    }
+    const int saved = SaveDC(dc);
+    PaintWindow(dc);
+    RestoreDC(dc, saved);
+    PaintControls(dc);
+    if (!Message.WParam) {
+        EndPaint(FHandle, &paint);
+    }
+    Message.Result = 0;
+}
+
+void TWinControl::PaintWindow(HDC dc) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    const TRect client = ClientRect();
+    const RECT area{client.Left, client.Top, client.Right, client.Bottom};
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+void TWinControl::PaintControls(HDC dc) {
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        auto* graphic = dynamic_cast<TGraphicControl*>(child);
+        if (!graphic || !graphic->Visible()) {
+            continue;
+        }
+        const int saved = SaveDC(dc);
+        POINT origin{};
+        GetViewportOrgEx(dc, &origin);
+        SetViewportOrgEx(dc, origin.x + graphic->Left(), origin.y + graphic->Top(), nullptr);
+        IntersectClipRect(dc, 0, 0, graphic->Width(), graphic->Height());
+        TCanvas* canvas = graphic->FCanvas.get();
+        canvas->SetHandle(dc);
+        canvas->SetFont(graphic->Font());
+        canvas->Brush()->SetColor(graphic->Color());
+        canvas->Pen()->SetColor(clBlack);
+        try {
+            graphic->Paint();
+        } catch (...) {
+            canvas->SetHandle(nullptr);
+            RestoreDC(dc, saved);
+            throw;
+        }
+        canvas->SetHandle(nullptr);
+        RestoreDC(dc, saved);
+    }
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
@@ -1266,72 +1345,46 @@ void TWinControl::SetFocusedControl(TWinControl*) {}
 void TWinControl::ControlRemoved(TControl*) {}
 
 void TWinControl::HandleMessage(TMessage& Message) {
-    switch (Message.Msg) {
-    case CN_KEYDOWN:
-        CNKeyDown(Message);
-        return;
-    case CN_SYSKEYDOWN:
-        CNSysKeyDown(Message);
-        return;
-    case CN_SYSCHAR:
-        CNSysChar(Message);
-        return;
-    case CN_CHAR:
-        CNChar(Message);
-        return;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        WMKeyDown(Message);
-        return;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        WMKeyUp(Message);
-        return;
-    case WM_CHAR:
-        WMChar(Message);
-        return;
-    case WM_CONTEXTMENU:
-        WMContextMenu(Message);
-        return;
-    // The form tells its controls when the focus enters and leaves them.
-    case CM_ENTER:
-        DoEnter();
-        return;
-    case CM_EXIT:
-        DoExit();
-        return;
-    case CM_DIALOGKEY:
-    case CM_DIALOGCHAR:
-    case CM_FOCUSCHANGED:
-        Broadcast(Message);
-        return;
-    case WM_SETFOCUS:
-        WMSetFocus(Message);
-        return;
-    case WM_WINDOWPOSCHANGED:
-        WMWindowPosChanged(Message);
-        return;
-    case WM_SETTEXT:
-        WMSetText(Message);
-        return;
-    case WM_COMMAND:
-        ReflectToChild(Message, CN_COMMAND);
-        return;
-    case WM_NOTIFY:
-        ReflectToChild(Message, CN_NOTIFY);
-        return;
-    case WM_DRAWITEM:
-        ReflectToChild(Message, CN_DRAWITEM);
-        return;
-    case WM_MEASUREITEM:
-        ReflectToChild(Message, CN_MEASUREITEM);
-        return;
-    case WM_NCDESTROY:
-        WMNCDestroy(Message);
-        return;
-    default:
+    using Member = void (TWinControl::*)(TMessage&);
+    static const std::unordered_map<UINT, Member> members = {
+        {WM_PAINT, &TWinControl::PaintHandler},
+        {CN_KEYDOWN, &TWinControl::CNKeyDown},
+        {CN_SYSKEYDOWN, &TWinControl::CNSysKeyDown},
+        {CN_SYSCHAR, &TWinControl::CNSysChar},
+        {CN_CHAR, &TWinControl::CNChar},
+        {WM_KEYDOWN, &TWinControl::WMKeyDown},
+        {WM_SYSKEYDOWN, &TWinControl::WMKeyDown},
+        {WM_KEYUP, &TWinControl::WMKeyUp},
+        {WM_SYSKEYUP, &TWinControl::WMKeyUp},
+        {WM_CHAR, &TWinControl::WMChar},
+        {WM_CONTEXTMENU, &TWinControl::WMContextMenu},
+        {CM_ENTER, &TWinControl::CMEnter},
+        {CM_EXIT, &TWinControl::CMExit},
+        {CM_DIALOGKEY, &TWinControl::Broadcast},
+        {CM_DIALOGCHAR, &TWinControl::Broadcast},
+        {CM_FOCUSCHANGED, &TWinControl::Broadcast},
+        {WM_SETFOCUS, &TWinControl::WMSetFocus},
+        {WM_WINDOWPOSCHANGED, &TWinControl::WMWindowPosChanged},
+        {WM_SETTEXT, &TWinControl::WMSetText},
+        {WM_COMMAND, &TWinControl::ReflectToChild},
+        {WM_NOTIFY, &TWinControl::ReflectToChild},
+        {WM_DRAWITEM, &TWinControl::ReflectToChild},
+        {WM_MEASUREITEM, &TWinControl::ReflectToChild},
+        {WM_NCDESTROY, &TWinControl::WMNCDestroy},
+    };
+    if (auto found = members.find(Message.Msg); found != members.end()) {
+        (this->*found->second)(Message);
+    } else {
         TControl::HandleMessage(Message);
     }
+}
+
+void TWinControl::CMEnter(TMessage&) {
+    DoEnter();
+}
+
+void TWinControl::CMExit(TMessage&) {
+    DoExit();
 }
 
 void TWinControl::CNKeyDown(TMessage& m) {
@@ -1462,7 +1515,8 @@ void TWinControl::WMSetText(TMessage& m) {
     TextChanged();
 }
 
-void TWinControl::ReflectToChild(TMessage& m, UINT reflected) {
+void TWinControl::ReflectToChild(TMessage& m) {
+    const UINT reflected = CN_BASE + m.Msg;
     HWND child = nullptr;
     if (m.Msg == WM_COMMAND) {
         child = reinterpret_cast<HWND>(m.LParam);
@@ -1518,15 +1572,18 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 
 TCustomControl::~TCustomControl() = default;
 
-void TCustomControl::HandleMessage(TMessage& Message) {
-    if (Message.Msg != WM_PAINT) {
-        TWinControl::HandleMessage(Message);
-        return;
-    }
+void TCustomControl::PaintWindow(HDC dc) {
+    FCanvas->SetHandle(dc);
     FCanvas->SetFont(Font());
     FCanvas->Brush()->SetColor(Color());
-    Paint();
-    DefaultHandler(Message);
+    FCanvas->Pen()->SetColor(clBlack);
+    try {
+        Paint();
+    } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+    }
+    FCanvas->SetHandle(nullptr);
 }
 
 void TCustomControl::Paint() {}

@@ -353,10 +353,18 @@ protected:
 
     // Text storage of controls without a window.
     String FText;
+    // False once the control is destroyed, for code that must know whether a
+    // handler it ran destroyed it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
 private:
     friend class TWinControl;
     void HandleMouseMessage(TMessage& Message);
+    // A left press (shift holds ssDouble for a double click) and release: the
+    // release over the control that was pressed clicks it.
+    void LeftButtonDown(TShiftState shift, Integer x, Integer y);
+    void LeftButtonUp(TShiftState shift, Integer x, Integer y);
+    void PopupAtMouse(Integer x, Integer y);
     void ParentFontChanged();
     void ParentColorChanged();
     void ParentShowHintChanged();
@@ -520,10 +528,21 @@ protected:
     void Loaded() override;
     void HandleMessage(TMessage& Message) override;
 
+    // WM_PAINT: the window's own look (PaintWindow), then its visible
+    // graphic children (PaintControls), each clipped to its bounds.
+    void PaintHandler(TMessage& Message);
+    // The window's own look; by default its client area in its Color.
+    virtual void PaintWindow(HDC dc);
+    void PaintControls(HDC dc);
+    // What the control's look depends on beyond what invalidates it anyway:
+    // a message after which it differs repaints the window.
+    virtual String LookState() const;
+
 private:
     friend class TControl;
     friend struct TWinControlAccess;
     LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleWindowMessage(TMessage& Message);
     // Keys offered before they are dispatched (Application does this): menu
     // shortcuts, dialog keys to the parent form, accelerators.
     void CNKeyDown(TMessage& Message);
@@ -539,9 +558,12 @@ private:
     void WMWindowPosChanged(TMessage& Message);
     void WMSetText(TMessage& Message);
     void WMNCDestroy(TMessage& Message);
+    // The form tells its controls when the focus enters and leaves them.
+    void CMEnter(TMessage& Message);
+    void CMExit(TMessage& Message);
     // WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_MEASUREITEM go to the child
-    // control they concern as `reflected` (CN_COMMAND, ...).
-    void ReflectToChild(TMessage& Message, UINT reflected);
+    // control they concern as CN_COMMAND, CN_NOTIFY, ...
+    void ReflectToChild(TMessage& Message);
     void UpdateBoundsFromWindow();
     void ReadTextFromWindow();
 
@@ -565,9 +587,9 @@ public:
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
-    // WM_PAINT paints with Paint on the control's canvas.
-    void HandleMessage(TMessage& Message) override;
+    // Paints on Canvas, which draws on the paint cycle's device context.
     virtual void Paint();
+    void PaintWindow(HDC dc) override;
 
 private:
     std::unique_ptr<TCanvas> FCanvas;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 TColor ColorToRGB(TColor color) {
@@ -61,6 +63,8 @@ bool IdentToColor(const String& ident, TColor& color) {
         {"clGrayText", clGrayText},
         {"clBtnText", clBtnText},
         {"clBtnHighlight", clBtnHighlight},
+        {"cl3DDkShadow", cl3DDkShadow},
+        {"cl3DLight", cl3DLight},
         {"clInfoText", clInfoText},
         {"clInfoBk", clInfoBk},
     };
@@ -150,14 +154,28 @@ void TFont::SetPitch(TFontPitch value) {
 }
 
 Integer TFont::TextHeight() const {
-    // A negative height is the character height; the cell adds 2 pixels of
-    // leading. A positive height is the cell height itself.
-    return FHeight < 0 ? -FHeight + 2 : std::max<Integer>(FHeight, 1);
+    return win32::FontCellHeight(LogFont());
 }
 
 Integer TFont::CharWidth() const {
-    const Integer width = std::max<Integer>(1, TextHeight() * 6 / 13);
-    return FStyle.Contains(fsBold) ? width + 1 : width;
+    return win32::FontCharWidth(LogFont());
+}
+
+Integer TFont::TextWidth(const String& text) const {
+    return win32::FontTextWidth(LogFont(), text);
+}
+
+LOGFONT TFont::LogFont() const {
+    LOGFONT font;
+    font.lfHeight = FHeight;
+    font.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
+    font.lfUnderline = FStyle.Contains(fsUnderline) ? 1 : 0;
+    font.lfStrikeOut = FStyle.Contains(fsStrikeOut) ? 1 : 0;
+    const std::size_t length = std::min(FName.size(), sizeof font.lfFaceName - 1);
+    std::memcpy(font.lfFaceName, FName.data(), length);
+    font.lfFaceName[length] = '\0';
+    return font;
 }
 
 bool TFont::operator==(const TFont& other) const {
@@ -218,7 +236,93 @@ TCanvas::TCanvas()
     : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()),
       FPen(std::make_unique<TPen>()) {}
 
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas() {
+    ReleaseObjects();
+}
+
+void TCanvas::SetHandle(HDC value) {
+    if (value != FHandle) {
+        ReleaseObjects();
+        FHandle = value;
+    }
+}
+
+void TCanvas::ReleaseObjects() {
+    for (HGDIOBJ* object : {&FFontObject, &FBrushObject, &FPenObject}) {
+        if (*object) {
+            DeleteObject(*object);
+            *object = nullptr;
+        }
+    }
+}
+
+namespace {
+
+bool SameFont(const LOGFONT& left, const LOGFONT& right) {
+    return left.lfHeight == right.lfHeight && left.lfWeight == right.lfWeight &&
+           left.lfItalic == right.lfItalic && left.lfUnderline == right.lfUnderline &&
+           left.lfStrikeOut == right.lfStrikeOut &&
+           std::strncmp(left.lfFaceName, right.lfFaceName, sizeof left.lfFaceName) == 0;
+}
+
+} // namespace
+
+void TCanvas::SelectFont() {
+    if (!FHandle) {
+        return;
+    }
+    // An object is made anew only when the font, brush or pen changed.
+    const LOGFONT font = FFont->LogFont();
+    if (!FFontObject || !SameFont(font, FSelectedFont)) {
+        HGDIOBJ made = CreateFontIndirect(&font);
+        SelectObject(FHandle, made);
+        if (FFontObject) {
+            DeleteObject(FFontObject);
+        }
+        FFontObject = made;
+        FSelectedFont = font;
+    }
+    SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
+    SetBkColor(FHandle, static_cast<COLORREF>(ColorToRGB(FBrush->Color())));
+    SetBkMode(FHandle, FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE);
+}
+
+void TCanvas::SelectBrush() {
+    if (!FHandle) {
+        return;
+    }
+    const COLORREF colour = FBrush->Style() == bsClear
+                                ? CLR_INVALID
+                                : static_cast<COLORREF>(ColorToRGB(FBrush->Color()));
+    if (FBrushObject && colour == FSelectedBrush) {
+        return;
+    }
+    HGDIOBJ made = colour == CLR_INVALID ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(colour);
+    SelectObject(FHandle, made);
+    if (FBrushObject) {
+        DeleteObject(FBrushObject); // a stock object stays
+    }
+    FBrushObject = made;
+    FSelectedBrush = colour;
+}
+
+void TCanvas::SelectPen() {
+    if (!FHandle) {
+        return;
+    }
+    const auto colour = static_cast<COLORREF>(ColorToRGB(FPen->Color()));
+    if (FPenObject && colour == FSelectedPen && FPen->Width() == FSelectedPenWidth) {
+        return;
+    }
+    HGDIOBJ made = CreatePen(PS_SOLID, FPen->Width(), colour);
+    SelectObject(FHandle, made);
+    if (FPenObject) {
+        DeleteObject(FPenObject);
+    }
+    FPenObject = made;
+    FSelectedPen = colour;
+    FSelectedPenWidth = FPen->Width();
+}
 
 TCanvasOperation TCanvas::Begin(TCanvasOperation::TKind kind) const {
     TCanvasOperation operation;
@@ -240,16 +344,44 @@ void TCanvas::Record(TCanvasOperation operation) {
     }
 }
 
+namespace {
+
+RECT ToRECT(const TRect& rect) {
+    return RECT{rect.Left, rect.Top, rect.Right, rect.Bottom};
+}
+
+} // namespace
+
 void TCanvas::FillRect(const TRect& rect) {
     TCanvasOperation operation = Begin(TCanvasOperation::FillRect);
     operation.Rectangle = rect;
     Record(std::move(operation));
+    if (FHandle && FBrush->Style() != bsClear) {
+        SelectBrush();
+        const RECT area = ToRECT(rect);
+        ::FillRect(FHandle, &area, FBrushObject);
+    }
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
     TCanvasOperation operation = Begin(TCanvasOperation::FrameRect);
     operation.Rectangle = rect;
     Record(std::move(operation));
+    if (FHandle && FBrush->Style() != bsClear) {
+        SelectBrush();
+        const RECT area = ToRECT(rect);
+        ::FrameRect(FHandle, &area, FBrushObject);
+    }
+}
+
+void TCanvas::DrawFocusRect(const TRect& rect) {
+    TCanvasOperation operation = Begin(TCanvasOperation::FocusRect);
+    operation.Rectangle = rect;
+    Record(std::move(operation));
+    if (FHandle) {
+        const RECT area = ToRECT(rect);
+        ::DrawFocusRect(FHandle, &area);
+    }
 }
 
 void TCanvas::TextOut(Integer x, Integer y, const String& text) {
@@ -259,6 +391,10 @@ void TCanvas::TextOut(Integer x, Integer y, const String& text) {
     operation.Position = Point(x, y);
     Record(std::move(operation));
     FPenPos = Point(x + TextWidth(text), y);
+    if (FHandle) {
+        SelectFont();
+        ::TextOut(FHandle, x, y, text.c_str(), static_cast<int>(text.size()));
+    }
 }
 
 void TCanvas::TextRect(const TRect& rect, Integer x, Integer y, const String& text) {
@@ -266,22 +402,55 @@ void TCanvas::TextRect(const TRect& rect, Integer x, Integer y, const String& te
     operation.Text = text;
     operation.Position = Point(x, y);
     operation.Rectangle = rect;
-    // A character shows when it lies wholly inside the rectangle; nothing
-    // shows when the text's line is cut off above or below.
-    const Integer charWidth = FFont->CharWidth();
-    if (y >= rect.Top && y + TextHeight(text) <= rect.Bottom) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const Integer left = x + static_cast<Integer>(i) * charWidth;
-            if (left >= rect.Left && left + charWidth <= rect.Right) {
-                operation.VisibleText += text[i];
-            }
-        }
-    }
+    operation.VisibleText = VisiblePart(rect, x, y, text);
     Record(std::move(operation));
+    if (FHandle) {
+        SelectFont();
+        const RECT clip = ToRECT(rect);
+        ::ExtTextOut(FHandle, x, y, ETO_CLIPPED | (FBrush->Style() == bsClear ? 0 : ETO_OPAQUE),
+                     &clip, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+}
+
+void TCanvas::TextFlags(const TRect& rect, const String& text, UINT format) {
+    String shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && !(format & DT_NOPREFIX) && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text[i];
+    }
+    Integer x = rect.Left;
+    if (format & DT_CENTER) {
+        x = rect.Left + (rect.Width() - TextWidth(shown)) / 2;
+    } else if (format & DT_RIGHT) {
+        x = rect.Right - TextWidth(shown);
+    }
+    Integer y = rect.Top;
+    if (format & DT_VCENTER) {
+        y = rect.Top + (rect.Height() - TextHeight(shown)) / 2;
+    } else if (format & DT_BOTTOM) {
+        y = rect.Bottom - TextHeight(shown);
+    }
+    TCanvasOperation operation = Begin(TCanvasOperation::TextRect);
+    operation.Text = shown;
+    operation.Position = Point(x, y);
+    operation.Rectangle = rect;
+    operation.VisibleText = VisiblePart(rect, x, y, shown);
+    Record(std::move(operation));
+    if (FHandle) {
+        SelectFont();
+        RECT area = ToRECT(rect);
+        ::DrawText(FHandle, text.c_str(), static_cast<int>(text.size()), &area,
+                   format | DT_SINGLELINE);
+    }
 }
 
 void TCanvas::MoveTo(Integer x, Integer y) {
     FPenPos = Point(x, y);
+    if (FHandle) {
+        MoveToEx(FHandle, x, y, nullptr);
+    }
 }
 
 void TCanvas::LineTo(Integer x, Integer y) {
@@ -289,6 +458,11 @@ void TCanvas::LineTo(Integer x, Integer y) {
     operation.Rectangle = Rect(FPenPos.X, FPenPos.Y, x, y);
     operation.Position = Point(x, y);
     Record(std::move(operation));
+    if (FHandle) {
+        SelectPen();
+        MoveToEx(FHandle, FPenPos.X, FPenPos.Y, nullptr);
+        ::LineTo(FHandle, x, y);
+    }
     FPenPos = Point(x, y);
 }
 
@@ -300,15 +474,152 @@ void TCanvas::Draw(Integer x, Integer y, const TGraphic* graphic) {
     operation.Position = Point(x, y);
     operation.Rectangle = Bounds(x, y, graphic->Width(), graphic->Height());
     Record(std::move(operation));
+    std::vector<COLORREF> pixels;
+    if (FHandle && graphic->Pixels(pixels)) {
+        win32::DrawImage(FHandle, x, y, graphic->Width(), graphic->Height(), pixels.data(),
+                         graphic->Transparent() ? graphic->TransparentColor() : CLR_INVALID);
+    }
 }
 
 Integer TCanvas::TextWidth(const String& text) const {
-    return static_cast<Integer>(text.size()) * FFont->CharWidth();
+    return FFont->TextWidth(text);
+}
+
+String TCanvas::VisiblePart(const TRect& rect, Integer x, Integer y, const String& text) const {
+    // A character shows when it lies wholly inside the rectangle; nothing
+    // shows when the text's line is cut off above or below.
+    String visible;
+    if (y < rect.Top || y + TextHeight(text) > rect.Bottom) {
+        return visible;
+    }
+    const LOGFONT font = FFont->LogFont();
+    Integer left = x;
+    for (char character : text) {
+        const Integer width = win32::FontCharAdvance(font, character);
+        if (left >= rect.Left && left + width <= rect.Right) {
+            visible += character;
+        }
+        left += width;
+    }
+    return visible;
 }
 
 Integer TCanvas::TextHeight(const String&) const {
     return FFont->TextHeight();
 }
+
+bool TGraphic::Pixels(std::vector<COLORREF>&) const {
+    return false;
+}
+
+namespace {
+
+std::vector<unsigned char> BytesOf(const String& data) {
+    // Hexadecimal digits (the form files' binary data) or the bytes themselves.
+    const bool hex = !data.empty() && std::all_of(data.begin(), data.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) ||
+               std::isspace(static_cast<unsigned char>(c));
+    });
+    std::vector<unsigned char> bytes;
+    if (!hex) {
+        bytes.assign(data.begin(), data.end());
+        return bytes;
+    }
+    int high = -1;
+    for (char c : data) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            continue;
+        }
+        const int digit = std::isdigit(static_cast<unsigned char>(c))
+                              ? c - '0'
+                              : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<unsigned char>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+std::uint32_t Read(const std::vector<unsigned char>& bytes, std::size_t offset, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value |= static_cast<std::uint32_t>(bytes[offset + static_cast<std::size_t>(i)]) << (8 * i);
+    }
+    return value;
+}
+
+// Decodes an uncompressed BMP file (1, 4, 8, 24 or 32 bits a pixel) found at
+// the start of the bytes, after a 4-byte length, or after a counted class
+// name (and its length).
+bool DecodeBitmap(const std::vector<unsigned char>& bytes, Integer& width, Integer& height,
+                  std::vector<COLORREF>& pixels) {
+    std::size_t start = std::string::npos;
+    const std::size_t named = bytes.empty() ? 0 : std::size_t{bytes[0]} + 1;
+    for (std::size_t candidate : {std::size_t{0}, std::size_t{4}, named, named + 4}) {
+        if (bytes.size() >= candidate + 54 && bytes[candidate] == 'B' &&
+            bytes[candidate + 1] == 'M') {
+            start = candidate;
+            break;
+        }
+    }
+    if (start == std::string::npos) {
+        return false;
+    }
+    const std::size_t pixelOffset = start + Read(bytes, start + 10, 4);
+    const std::size_t header = start + 14;
+    const std::uint32_t headerSize = Read(bytes, header, 4);
+    const auto w = static_cast<std::int32_t>(Read(bytes, header + 4, 4));
+    const auto h = static_cast<std::int32_t>(Read(bytes, header + 8, 4));
+    const auto bits = static_cast<int>(Read(bytes, header + 14, 2));
+    const std::uint32_t compression = Read(bytes, header + 16, 4);
+    if (w <= 0 || h == 0 || w > 4096 || std::abs(h) > 4096 || compression != 0 ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
+        return false;
+    }
+    std::uint32_t colours = bits <= 8 ? Read(bytes, header + 32, 4) : 0;
+    if (bits <= 8 && colours == 0) {
+        colours = 1u << bits;
+    }
+    const std::size_t palette = header + headerSize;
+    if (palette + colours * 4 > bytes.size()) {
+        return false;
+    }
+    const std::size_t stride =
+        ((static_cast<std::size_t>(w) * static_cast<std::size_t>(bits) + 31) / 32) * 4;
+    const std::size_t rows = static_cast<std::size_t>(std::abs(h));
+    if (pixelOffset + stride * rows > bytes.size()) {
+        return false;
+    }
+    width = w;
+    height = static_cast<Integer>(rows);
+    pixels.assign(static_cast<std::size_t>(w) * rows, 0);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::size_t source = pixelOffset + stride * (h > 0 ? rows - 1 - row : row);
+        for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) {
+            COLORREF colour = 0;
+            if (bits >= 24) {
+                const std::size_t at = source + x * static_cast<std::size_t>(bits / 8);
+                colour = RGBColor(bytes[at + 2], bytes[at + 1], bytes[at]);
+            } else {
+                const std::size_t bit = x * static_cast<std::size_t>(bits);
+                const unsigned byte = bytes[source + bit / 8];
+                const unsigned index =
+                    (byte >> (8 - bits - static_cast<int>(bit % 8))) & ((1u << bits) - 1);
+                if (index < colours) {
+                    const std::size_t entry = palette + index * 4;
+                    colour = RGBColor(bytes[entry + 2], bytes[entry + 1], bytes[entry]);
+                }
+            }
+            pixels[row * static_cast<std::size_t>(w) + x] = colour;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
@@ -321,6 +632,9 @@ void TBitmap::Assign(const TPersistent* source) {
         FWidth = bitmap->FWidth;
         FHeight = bitmap->FHeight;
         FData = bitmap->FData;
+        FPixels = bitmap->FPixels;
+        FTransparent = bitmap->FTransparent;
+        FTransparentColor = bitmap->FTransparentColor;
         FDormant = false;
         FImageFreed = false;
         FHandleAllocated = bitmap->FHandleAllocated;
@@ -332,6 +646,7 @@ void TBitmap::Assign(const TPersistent* source) {
     if (source == nullptr) {
         FWidth = FHeight = 0;
         FData.clear();
+        FPixels.clear();
         if (OnChange) {
             OnChange(this);
         }
@@ -360,12 +675,51 @@ void TBitmap::SetHeight(Integer value) {
 
 void TBitmap::SetData(const String& value) {
     FData = value;
+    FPixels.clear();
     FImageFreed = false;
     FDormant = false;
     FHandleAllocated = true;
     if (OnChange) {
         OnChange(this);
     }
+}
+
+bool TBitmap::Pixels(std::vector<COLORREF>& pixels) const {
+    if (!FPixels.empty()) {
+        pixels = FPixels;
+        return true;
+    }
+    Integer width = 0;
+    Integer height = 0;
+    if (FData.empty() || !DecodeBitmap(BytesOf(FData), width, height, pixels)) {
+        return false;
+    }
+    if (width != FWidth || height != FHeight) {
+        // A size set apart from the data: the data's pixels do not fit it.
+        return false;
+    }
+    return true;
+}
+
+void TBitmap::SetPixels(Integer width, Integer height, std::vector<COLORREF> pixels) {
+    FWidth = width;
+    FHeight = height;
+    FPixels = std::move(pixels);
+    FPixels.resize(static_cast<std::size_t>(std::max(width, 0) * std::max(height, 0)));
+    if (OnChange) {
+        OnChange(this);
+    }
+}
+
+COLORREF TBitmap::TransparentColor() const {
+    if (FTransparentColor != CLR_INVALID) {
+        return FTransparentColor;
+    }
+    std::vector<COLORREF> pixels;
+    if (!Pixels(pixels) || pixels.empty()) {
+        return CLR_INVALID;
+    }
+    return pixels[static_cast<std::size_t>((FHeight - 1) * FWidth)];
 }
 
 void TBitmap::Dormant() {

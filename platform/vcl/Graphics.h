@@ -1,13 +1,16 @@
 #pragma once
 // Graphics objects of the class library: colours, fonts, brushes, a canvas
-// that records what is drawn on it, and bitmaps and pictures.
+// that draws on a device context (and records what is drawn on it), and
+// bitmaps and pictures.
 //
-// There is no display. Text metrics come from a fixed font model: a font's
-// text height is its character height plus 2 pixels of leading (13 pixels for
-// the form font "MS Sans Serif" 8pt), every character is as wide as 6/13 of the
-// text height, one pixel wider in bold.
+// Text metrics come from the platform's font model (platform/win32/Gdi.h): a
+// font's text height is its character height plus 2 pixels of leading (13
+// pixels for the form font "MS Sans Serif" 8pt); characters have the widths
+// of that font (3 pixels for a space, 6 for most small letters), scaled to
+// the text height, one pixel wider in bold.
 
 #include "platform/vcl/Component.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
@@ -86,6 +89,8 @@ inline constexpr TColor clBtnShadow = SystemColor(16);
 inline constexpr TColor clGrayText = SystemColor(17);
 inline constexpr TColor clBtnText = SystemColor(18);
 inline constexpr TColor clBtnHighlight = SystemColor(20);
+inline constexpr TColor cl3DDkShadow = SystemColor(21);
+inline constexpr TColor cl3DLight = SystemColor(22);
 inline constexpr TColor clInfoText = SystemColor(23);
 inline constexpr TColor clInfoBk = SystemColor(24);
 
@@ -134,9 +139,13 @@ public:
     void SetPitch(TFontPitch value);
     Integer PixelsPerInch() const { return 96; }
 
-    // The fixed font model.
+    // The font model: the text height, the average character width, and
+    // the width of a text.
     Integer TextHeight() const;
     Integer CharWidth() const;
+    Integer TextWidth(const String& text) const;
+    // The font as the device context takes it.
+    LOGFONT LogFont() const;
 
     bool operator==(const TFont& other) const;
 
@@ -181,7 +190,7 @@ class TGraphic;
 
 // One drawing operation as the canvas recorded it.
 struct TCanvasOperation {
-    enum TKind { FillRect, TextOut, TextRect, LineTo, Draw, FrameRect };
+    enum TKind { FillRect, TextOut, TextRect, LineTo, Draw, FrameRect, FocusRect };
     TKind Kind = FillRect;
     String Text;           // text drawn (TextOut, TextRect), in full
     String VisibleText;    // the characters that fall inside the clip rectangle
@@ -213,9 +222,19 @@ public:
     void MoveTo(Integer x, Integer y);
     void LineTo(Integer x, Integer y);
     void Draw(Integer x, Integer y, const TGraphic* graphic);
+    // The dotted rectangle that marks the focus.
+    void DrawFocusRect(const TRect& rect);
+    // One line of text placed in rect by DrawText's format (DT_CENTER,
+    // DT_VCENTER, ...), the character after '&' underlined unless
+    // DT_NOPREFIX; recorded as TextRect with the text as shown.
+    void TextFlags(const TRect& rect, const String& text, UINT format);
 
     Integer TextWidth(const String& text) const;
     Integer TextHeight(const String& text) const;
+
+    // The device context drawn on; null: the operations are only recorded.
+    HDC Handle() const { return FHandle; }
+    void SetHandle(HDC value);
 
     // What was drawn, oldest first; tests read and clear it.
     const std::vector<TCanvasOperation>& Operations() const { return FOperations; }
@@ -227,8 +246,22 @@ public:
 
 private:
     TCanvasOperation Begin(TCanvasOperation::TKind kind) const;
+    String VisiblePart(const TRect& rect, Integer x, Integer y, const String& text) const;
     void Record(TCanvasOperation operation);
+    // Put the font, the brush or the pen into the device context.
+    void SelectFont();
+    void SelectBrush();
+    void SelectPen();
+    void ReleaseObjects();
 
+    HDC FHandle = nullptr;
+    HGDIOBJ FFontObject = nullptr;
+    HGDIOBJ FBrushObject = nullptr;
+    HGDIOBJ FPenObject = nullptr;
+    LOGFONT FSelectedFont{};
+    COLORREF FSelectedBrush = CLR_INVALID;
+    COLORREF FSelectedPen = CLR_INVALID;
+    Integer FSelectedPenWidth = 0;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TPen> FPen;
@@ -243,6 +276,11 @@ public:
     virtual Integer Width() const = 0;
     virtual Integer Height() const = 0;
     virtual bool Empty() const = 0;
+    // The image's pixels (0x00BBGGRR, rows from the top), when known.
+    virtual bool Pixels(std::vector<COLORREF>& pixels) const;
+    // Drawn leaving out the pixels of TransparentColor.
+    virtual bool Transparent() const { return false; }
+    virtual COLORREF TransparentColor() const { return CLR_INVALID; }
 };
 
 class TBitmap : public TGraphic {
@@ -261,6 +299,17 @@ public:
     // loader stores the Glyph.Data / Picture.Data bytes here).
     const String& Data() const { return FData; }
     void SetData(const String& value);
+    // Pixels come from Data when it holds a device-independent bitmap (as
+    // hexadecimal digits, the form files' way, or as bytes), or from
+    // SetPixels.
+    bool Pixels(std::vector<COLORREF>& pixels) const override;
+    void SetPixels(Integer width, Integer height, std::vector<COLORREF> pixels);
+    // Transparent: the colour of the bottom-left pixel (or the one set) is
+    // left out when drawn.
+    bool Transparent() const override { return FTransparent; }
+    void SetTransparent(bool value) { FTransparent = value; }
+    COLORREF TransparentColor() const override;
+    void SetTransparentColor(COLORREF value) { FTransparentColor = value; }
 
     // Dormant: keep the image in memory form and give up the device bitmap.
     void Dormant();
@@ -279,6 +328,9 @@ private:
     Integer FWidth = 0;
     Integer FHeight = 0;
     String FData;
+    std::vector<COLORREF> FPixels;
+    bool FTransparent = false;
+    COLORREF FTransparentColor = CLR_INVALID;
     bool FDormant = false;
     bool FImageFreed = false;
     bool FHandleAllocated = false;

@@ -1,6 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/ControlMessages.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace vcl {
 
@@ -176,6 +179,53 @@ private:
     TComboBox* FOwner;
 };
 
+String TextBufferControl::LookState() const {
+    return TWinControl::LookState() + "|" + std::to_string(FBuffer.SelStart()) + "," +
+           std::to_string(FBuffer.SelLength()) + "|" + FBuffer.Text();
+}
+
+void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
+    const bool enabled = Enabled();
+    const bool focused = Focused() && enabled;
+    const String& text = FBuffer.Text();
+    const Integer textHeight = canvas.TextHeight(text);
+    const Integer x = area.Left + 1;
+    const Integer y = area.Top + (area.Height() - textHeight) / 2;
+    const auto start = static_cast<std::size_t>(
+        std::min<Integer>(FBuffer.SelStart(), static_cast<Integer>(text.size())));
+    const std::size_t length = focused ? static_cast<std::size_t>(FBuffer.SelLength()) : 0;
+    // The text before the selection, the selection (highlight-coloured on
+    // the highlight, only while focused) and the text after it.
+    const String before = text.substr(0, start);
+    const String selected = text.substr(start, length);
+    const String after = text.substr(std::min(start + length, text.size()));
+    const Integer selectionLeft = x + canvas.TextWidth(before);
+    const Integer afterLeft = selectionLeft + canvas.TextWidth(selected);
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.Font()->SetColor(enabled ? Font()->Color() : clGrayText);
+    if (!before.empty()) {
+        canvas.TextRect(area, x, y, before);
+    }
+    if (!after.empty()) {
+        canvas.TextRect(area, afterLeft, y, after);
+    }
+    if (!selected.empty()) {
+        const TRect shown = Rect(std::max(selectionLeft, area.Left), y,
+                                 std::min(afterLeft, area.Right), y + textHeight);
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.FillRect(shown);
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Font()->SetColor(clHighlightText);
+        canvas.TextRect(area, selectionLeft, y, selected);
+    } else if (focused) {
+        // The caret.
+        const Integer caret = std::min(selectionLeft, area.Right - 1);
+        canvas.Pen()->SetColor(clWindowText);
+        canvas.MoveTo(caret, y);
+        canvas.LineTo(caret, y + textHeight);
+    }
+}
+
 void TextBufferControl::Change() {
     if (OnChange && !IsLoading()) {
         OnChange(this);
@@ -241,6 +291,7 @@ bool ButtonPress::Handle(TWinControl& control, TMessage& message,
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
     SetBounds(0, 0, 65, 17);
+    SetParentColor(true);
 }
 
 TLabel::~TLabel() = default;
@@ -353,23 +404,21 @@ void TLabel::Paint() {
         canvas->Brush()->SetStyle(bsSolid);
         canvas->FillRect(client);
     }
-    const String shown = FShowAccelChar ? vcl::StripAccelerator(Caption()) : Caption();
-    const Integer textWidth = canvas->TextWidth(shown);
-    const Integer textHeight = canvas->TextHeight(shown);
-    Integer x = client.Left;
+    UINT format = DT_SINGLELINE;
     if (FAlignment == taRightJustify) {
-        x = client.Right - textWidth;
+        format |= DT_RIGHT;
     } else if (FAlignment == taCenter) {
-        x = client.Left + (client.Width() - textWidth) / 2;
+        format |= DT_CENTER;
     }
-    Integer y = client.Top;
     if (FLayout == tlBottom) {
-        y = client.Bottom - textHeight;
+        format |= DT_BOTTOM;
     } else if (FLayout == tlCenter) {
-        y = client.Top + (client.Height() - textHeight) / 2;
+        format |= DT_VCENTER;
     }
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->TextRect(client, x, y, shown);
+    if (!FShowAccelChar) {
+        format |= DT_NOPREFIX;
+    }
+    vcl::DrawCaption(*canvas, client, Caption(), format, Enabled());
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -489,6 +538,36 @@ void TButton::Click() {
     TWinControl::Click();
 }
 
+String TButton::LookState() const {
+    return TWinControl::LookState() + (Pressed() ? "|pressed" : "") + (FActive ? "|active" : "");
+}
+
+void TButton::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect client = ClientRect();
+    TRect face = client;
+    if (FActive) {
+        canvas.Brush()->SetColor(cl3DDkShadow);
+        canvas.FrameRect(face);
+        face = Rect(face.Left + 1, face.Top + 1, face.Right - 1, face.Bottom - 1);
+    }
+    const bool pushed = Pressed();
+    vcl::DrawButtonFace(canvas, face, pushed);
+    const Integer offset = pushed ? 1 : 0;
+    PaintContent(canvas, Rect(client.Left + offset, client.Top + offset, client.Right + offset,
+                              client.Bottom + offset));
+    if (Focused()) {
+        canvas.DrawFocusRect(
+            Rect(client.Left + 4, client.Top + 4, client.Right - 4, client.Bottom - 4));
+    }
+}
+
+void TButton::PaintContent(TCanvas& canvas, const TRect& rect) {
+    vcl::DrawCaption(canvas, rect, Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE, Enabled());
+}
+
 LRESULT TButton::DialogCode() const {
     return DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
@@ -528,6 +607,18 @@ void TEdit::DoEnter() {
     TWinControl::DoEnter();
 }
 
+void TEdit::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    // The sunken edge is the window frame's; the field paints inside it.
+    const TRect client = ClientRect();
+    const TRect inside = Rect(client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2);
+    canvas.Brush()->SetColor(Enabled() && !FReadOnly ? Color() : clBtnFace);
+    canvas.FillRect(client);
+    PaintText(canvas, inside);
+}
+
 void TEdit::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.Style |= WS_TABSTOP;
@@ -535,7 +626,7 @@ void TEdit::CreateParams(TCreateParams& params) {
 }
 
 void TEdit::DefaultHandler(TMessage& Message) {
-    if (vcl::EditMessage(FBuffer, Message)) {
+    if (vcl::EditMessage(FBuffer, Message) || InputMessage(Message) || SelectionMessage(Message)) {
         return;
     }
     switch (Message.Msg) {
@@ -543,46 +634,8 @@ void TEdit::DefaultHandler(TMessage& Message) {
         SetText(vcl::TextFromParam(Message.LParam));
         Message.Result = TRUE;
         return;
-    case WM_CHAR: {
-        if (!FReadOnly && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
-            Change();
-        }
-        Message.Result = 0;
-        return;
-    }
-    case WM_KEYDOWN: {
-        bool changed = false;
-        if (vcl::EditKeyDown(FBuffer, Message.WParam, FReadOnly, changed)) {
-            if (changed) {
-                Change();
-            }
-            Message.Result = 0;
-            return;
-        }
-        break;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        // A press in the field gives it the focus, as the system's edit does.
-        if (CanFocus()) {
-            SetFocus();
-        }
-        Message.Result = 0;
-        return;
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        return;
-    case EM_GETSEL:
-        Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
-        return;
-    case EM_SETSEL:
-        vcl::SelectRange(FBuffer, static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
-                         static_cast<Integer>(Message.LParam));
-        Message.Result = 0;
-        return;
-    case EM_REPLACESEL:
-        SetSelText(vcl::TextFromParam(Message.LParam));
-        Message.Result = 0;
         return;
     case EM_LIMITTEXT:
         FBuffer.SetMaxLength(static_cast<Integer>(Message.WParam));
@@ -593,9 +646,61 @@ void TEdit::DefaultHandler(TMessage& Message) {
         Message.Result = TRUE;
         return;
     default:
-        break;
+        TWinControl::DefaultHandler(Message);
     }
-    TWinControl::DefaultHandler(Message);
+}
+
+// Typing, the editing keys, and a press that focuses the field.
+bool TEdit::InputMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CHAR:
+        if (!FReadOnly && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
+            Change();
+        }
+        Message.Result = 0;
+        return true;
+    case WM_KEYDOWN: {
+        bool changed = false;
+        if (!vcl::EditKeyDown(FBuffer, Message.WParam, FReadOnly, changed)) {
+            return false;
+        }
+        if (changed) {
+            Change();
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A press in the field gives it the focus, as the system's edit does.
+        if (CanFocus()) {
+            SetFocus();
+        }
+        Message.Result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The selection asked for, set, and replaced.
+bool TEdit::SelectionMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case EM_GETSEL:
+        Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
+        return true;
+    case EM_SETSEL:
+        vcl::SelectRange(FBuffer, static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
+                         static_cast<Integer>(Message.LParam));
+        Message.Result = 0;
+        return true;
+    case EM_REPLACESEL:
+        SetSelText(vcl::TextFromParam(Message.LParam));
+        Message.Result = 0;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -608,7 +713,98 @@ TComboBox::TComboBox(TComponent* AOwner)
     SetTabStop(true);
 }
 
-TComboBox::~TComboBox() = default;
+TComboBox::~TComboBox() {
+    ShowDropDown(false);
+}
+
+void TComboBox::DestroyWnd() {
+    ShowDropDown(false);
+    TextBufferControl::DestroyWnd();
+}
+
+namespace {
+
+std::map<HWND, TComboBox*>& DropDownLists() {
+    static std::map<HWND, TComboBox*> lists;
+    return lists;
+}
+
+} // namespace
+
+LRESULT TComboBox::DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto found = DropDownLists().find(window);
+    if (message == WM_PAINT && found != DropDownLists().end()) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        found->second->PaintDropDown(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void TComboBox::ShowDropDown(bool show) {
+    if (!show) {
+        if (FDropDown) {
+            HWND list = std::exchange(FDropDown, nullptr);
+            DropDownLists().erase(list);
+            if (IsWindow(list)) {
+                DestroyWindow(list);
+            }
+        }
+        return;
+    }
+    if (FDropDown || !HandleAllocated()) {
+        return;
+    }
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, "ComboLBox", &existing)) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = &TComboBox::DropDownProcedure;
+        windowClass.lpszClassName = "ComboLBox";
+        RegisterClass(&windowClass);
+    }
+    const Integer rows = std::clamp(FItems->Count(), 1, std::max(FDropDownCount, 1));
+    const TPoint below = ClientToScreen(Point(0, Height()));
+    HWND owner = GetAncestor(Handle(), GA_ROOT);
+    FDropDown =
+        CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_BORDER, below.X, below.Y,
+                       Width(), rows * FItemHeight + 2, owner, nullptr, nullptr, nullptr);
+    if (FDropDown) {
+        DropDownLists()[FDropDown] = this;
+        SetWindowPos(FDropDown, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
+
+void TComboBox::PaintDropDown(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    RECT bounds{};
+    GetClientRect(FDropDown, &bounds);
+    const TRect client = Rect(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    canvas.Brush()->SetColor(cl3DDkShadow);
+    canvas.FrameRect(client);
+    const TRect inside = Rect(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1);
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(inside);
+    const Integer first = std::max<Integer>(0, std::min(FItemIndex, FItems->Count() - 1) -
+                                                   std::max(FDropDownCount, 1) + 1);
+    for (Integer index = first; index < FItems->Count(); ++index) {
+        const Integer top = inside.Top + (index - first) * FItemHeight;
+        if (top >= inside.Bottom) {
+            break;
+        }
+        const TRect row = Rect(inside.Left, top, inside.Right, top + FItemHeight);
+        const bool chosen = index == FItemIndex;
+        canvas.Brush()->SetColor(chosen ? clHighlight : Color());
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.Font()->SetColor(chosen ? clHighlightText : Font()->Color());
+        canvas.TextRect(row, row.Left + 2, row.Top + (row.Height() - canvas.TextHeight("")) / 2,
+                        FItems->Strings(index));
+    }
+}
 
 void TComboBox::HandleMessage(TMessage& Message) {
     if (Message.Msg != CM_WANTSPECIALKEY) {
@@ -645,6 +841,9 @@ void TComboBox::ItemsChanged() {
         FItemIndex = -1;
     }
     Invalidate();
+    if (FDropDown) {
+        InvalidateRect(FDropDown, nullptr, TRUE);
+    }
 }
 
 void TComboBox::SetItemIndex(Integer value) {
@@ -655,6 +854,9 @@ void TComboBox::SetItemIndex(Integer value) {
     FBuffer.SetText(value >= 0 ? FItems->Strings(value) : String());
     FBuffer.SelectAll();
     Invalidate();
+    if (FDropDown) {
+        InvalidateRect(FDropDown, nullptr, TRUE);
+    }
 }
 
 void TComboBox::SetItemHeight(Integer value) {
@@ -688,6 +890,7 @@ void TComboBox::SetDroppedDown(bool value) {
     if (value && OnDropDown) {
         OnDropDown(this);
     }
+    ShowDropDown(value);
     if (HandleAllocated()) {
         vcl::NotifyParent(Handle(), value ? CBN_DROPDOWN : CBN_CLOSEUP);
     }
@@ -718,6 +921,53 @@ void TComboBox::SelectByKey(Integer index) {
     Change();
 }
 
+String TComboBox::LookState() const {
+    return TextBufferControl::LookState() + (FDroppedDown ? "|dropped" : "");
+}
+
+void TComboBox::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    TRect client = ClientRect();
+    const bool enabled = Enabled();
+    vcl::DrawSunkenEdge(canvas, client);
+    // The drop-down button at the right, as wide as a scroll bar.
+    const Integer buttonWidth = 16;
+    TRect button = Rect(std::max(client.Right - buttonWidth, client.Left), client.Top, client.Right,
+                        client.Bottom);
+    const TRect edit = Rect(client.Left, client.Top, button.Left, client.Bottom);
+    canvas.Brush()->SetColor(enabled ? Color() : clBtnFace);
+    canvas.FillRect(edit);
+    TRect face = button;
+    vcl::DrawButtonFace(canvas, face, FDroppedDown);
+    const Integer offset = FDroppedDown ? 1 : 0;
+    vcl::DrawDownArrow(canvas,
+                       Rect(button.Left + offset, button.Top + offset, button.Right + offset,
+                            button.Bottom + offset),
+                       enabled ? clBtnText : clGrayText);
+    if (FStyle == csDropDownList) {
+        // No edit part: the chosen item, highlighted while focused.
+        const TRect item = Rect(edit.Left + 1, edit.Top + 1, edit.Right - 1, edit.Bottom - 1);
+        const bool focused = Focused() && enabled;
+        if (focused) {
+            canvas.Brush()->SetColor(clHighlight);
+            canvas.FillRect(item);
+        }
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Font()->SetColor(!enabled  ? clGrayText
+                                : focused ? clHighlightText
+                                          : Font()->Color());
+        canvas.TextRect(item, item.Left + 1, item.Top + (item.Height() - canvas.TextHeight("")) / 2,
+                        FBuffer.Text());
+        if (focused) {
+            canvas.DrawFocusRect(item);
+        }
+        return;
+    }
+    PaintText(canvas, edit);
+}
+
 void TComboBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.Style |= WS_TABSTOP | WS_VSCROLL;
@@ -725,7 +975,8 @@ void TComboBox::CreateParams(TCreateParams& params) {
 
 void TComboBox::DefaultHandler(TMessage& Message) {
     if (vcl::EditMessage(FBuffer, Message) || KeyMessage(Message) || MouseMessage(Message) ||
-        ItemsMessage(Message) || ListStateMessage(Message) || EditSelectionMessage(Message)) {
+        ItemQueryMessage(Message) || ItemChangeMessage(Message) || ListStateMessage(Message) ||
+        EditSelectionMessage(Message)) {
         return;
     }
     switch (Message.Msg) {
@@ -748,10 +999,9 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 // Typing into the field, the arrows through the items, F4 and Alt+arrow to
 // drop the list down, Enter and Escape to close it.
 bool TComboBox::KeyMessage(TMessage& Message) {
-    const bool editable = FStyle != csDropDownList;
     switch (Message.Msg) {
     case WM_CHAR:
-        if (editable && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
+        if (FStyle != csDropDownList && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
             FItemIndex = -1;
             Change();
         }
@@ -764,42 +1014,43 @@ bool TComboBox::KeyMessage(TMessage& Message) {
             return true;
         }
         return false;
-    case WM_KEYDOWN: {
-        switch (Message.WParam) {
-        case VK_F4:
-            SetDroppedDown(!FDroppedDown);
-            Message.Result = 0;
-            return true;
-        case VK_DOWN:
-            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
-            Message.Result = 0;
-            return true;
-        case VK_UP:
-            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
-            Message.Result = 0;
-            return true;
-        case VK_RETURN:
-        case VK_ESCAPE:
-            SetDroppedDown(false);
-            Message.Result = 0;
-            return true;
-        default:
-            break;
-        }
-        bool changed = false;
-        if (editable && vcl::EditKeyDown(FBuffer, Message.WParam, false, changed)) {
-            if (changed) {
-                FItemIndex = -1;
-                Change();
-            }
-            Message.Result = 0;
-            return true;
-        }
-        return false;
-    }
+    case WM_KEYDOWN:
+        return KeyDownMessage(Message);
     default:
         return false;
     }
+}
+
+bool TComboBox::KeyDownMessage(TMessage& Message) {
+    switch (Message.WParam) {
+    case VK_F4:
+        SetDroppedDown(!FDroppedDown);
+        break;
+    case VK_DOWN:
+        SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
+        break;
+    case VK_UP:
+        SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        SetDroppedDown(false);
+        break;
+    default: {
+        // The editing keys of the field, when it is editable.
+        bool changed = false;
+        if (FStyle == csDropDownList ||
+            !vcl::EditKeyDown(FBuffer, Message.WParam, false, changed)) {
+            return false;
+        }
+        if (changed) {
+            FItemIndex = -1;
+            Change();
+        }
+    }
+    }
+    Message.Result = 0;
+    return true;
 }
 
 // A press focuses the box; on the drop-down button it opens or closes the list.
@@ -820,28 +1071,16 @@ bool TComboBox::MouseMessage(TMessage& Message) {
     }
 }
 
-// The combo box messages about its items.
-bool TComboBox::ItemsMessage(TMessage& Message) {
+// The combo box messages that ask about its items.
+bool TComboBox::ItemQueryMessage(TMessage& Message) {
+    const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
     switch (Message.Msg) {
     case CB_FINDSTRING:
-        Message.Result =
-            FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
-                       vcl::TextFromParam(Message.LParam));
+        Message.Result = FindString(start, vcl::TextFromParam(Message.LParam));
         return true;
-    case CB_FINDSTRINGEXACT: {
-        const String text = vcl::TextFromParam(Message.LParam);
-        const Integer count = FItems->Count();
-        const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
-        Message.Result = CB_ERR;
-        for (Integer step = 1; step <= count; ++step) {
-            const Integer index = ((start < -1 || start >= count ? -1 : start) + step) % count;
-            if (SameText(FItems->Strings(index), text)) {
-                Message.Result = index;
-                break;
-            }
-        }
+    case CB_FINDSTRINGEXACT:
+        Message.Result = FindStringExact(start, vcl::TextFromParam(Message.LParam));
         return true;
-    }
     case CB_GETCOUNT:
         Message.Result = FItems->Count();
         return true;
@@ -853,28 +1092,43 @@ bool TComboBox::ItemsMessage(TMessage& Message) {
             return true;
         }
         const String item = FItems->Strings(index);
-        if (Message.Msg == CB_GETLBTEXTLEN) {
-            Message.Result = static_cast<LRESULT>(item.size());
-        } else {
+        if (Message.Msg == CB_GETLBTEXT) {
             std::memcpy(reinterpret_cast<char*>(Message.LParam), item.c_str(), item.size() + 1);
-            Message.Result = static_cast<LRESULT>(item.size());
         }
+        Message.Result = static_cast<LRESULT>(item.size());
         return true;
     }
+    default:
+        return false;
+    }
+}
+
+Integer TComboBox::FindStringExact(Integer start, const String& text) const {
+    const Integer count = FItems->Count();
+    for (Integer step = 1; step <= count; ++step) {
+        const Integer index = ((start < -1 || start >= count ? -1 : start) + step) % count;
+        if (SameText(FItems->Strings(index), text)) {
+            return index;
+        }
+    }
+    return CB_ERR;
+}
+
+// The combo box messages that add and remove items.
+bool TComboBox::ItemChangeMessage(TMessage& Message) {
+    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    switch (Message.Msg) {
     case CB_ADDSTRING:
         Message.Result = FItems->Add(vcl::TextFromParam(Message.LParam));
         return true;
-    case CB_INSERTSTRING: {
-        auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    case CB_INSERTSTRING:
         if (index < 0 || index > FItems->Count()) {
             index = FItems->Count();
         }
         FItems->Insert(index, vcl::TextFromParam(Message.LParam));
         Message.Result = index;
         return true;
-    }
-    case CB_DELETESTRING: {
-        const auto index = static_cast<Integer>(Message.WParam);
+    case CB_DELETESTRING:
         if (index < 0 || index >= FItems->Count()) {
             Message.Result = CB_ERR;
             return true;
@@ -882,7 +1136,6 @@ bool TComboBox::ItemsMessage(TMessage& Message) {
         FItems->Delete(index);
         Message.Result = FItems->Count();
         return true;
-    }
     case CB_RESETCONTENT:
         FItems->Clear();
         Message.Result = 0;
@@ -947,6 +1200,7 @@ bool TComboBox::EditSelectionMessage(TMessage& Message) {
 // TCheckBox
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+    SetParentColor(true);
     SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
     SetBounds(0, 0, 97, 17);
 }
@@ -992,6 +1246,37 @@ void TCheckBox::Toggle() {
     case cbGrayed:
         SetState(cbChecked);
         break;
+    }
+}
+
+String TCheckBox::LookState() const {
+    return TWinControl::LookState() + (Pressed() ? "|pressed" : "");
+}
+
+void TCheckBox::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect client = ClientRect();
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(client);
+    const bool enabled = Enabled();
+    const Integer boxTop = client.Top + (client.Height() - 13) / 2;
+    const bool boxLeft = FAlignment == taRightJustify;
+    const Integer boxX = boxLeft ? client.Left : client.Right - 13;
+    vcl::DrawCheckBox(canvas, boxX, boxTop, FState, enabled, Pressed());
+    const String shown = vcl::StripAccelerator(Caption());
+    const Integer textWidth = canvas.TextWidth(shown);
+    const Integer textHeight = canvas.TextHeight(shown);
+    const Integer textLeft = boxLeft ? client.Left + 17 : client.Left;
+    const Integer textTop = client.Top + (client.Height() - textHeight) / 2;
+    const TRect textArea = Rect(
+        textLeft, textTop, std::min(textLeft + textWidth + 1, boxLeft ? client.Right : boxX - 4),
+        textTop + textHeight);
+    vcl::DrawCaption(canvas, textArea, Caption(), DT_LEFT | DT_SINGLELINE, enabled);
+    if (Focused()) {
+        canvas.DrawFocusRect(
+            Rect(textArea.Left - 1, textArea.Top - 1, textArea.Right + 1, textArea.Bottom + 1));
     }
 }
 

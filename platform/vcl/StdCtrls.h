@@ -80,6 +80,10 @@ public:
 protected:
     // Runs OnChange, except while the control is read from a form resource.
     virtual void Change();
+    String LookState() const override;
+    // The text of the edit part in `area`: the selection highlighted and the
+    // caret shown while the control has the focus, grey when disabled.
+    void PaintText(TCanvas& canvas, const TRect& area);
 
     EditBuffer FBuffer;
 };
@@ -183,6 +187,12 @@ protected:
     void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Click(); }
     LRESULT DialogCode() const override;
+    // A raised face (pushed while held down) with a black frame while Enter
+    // presses it, the content, and the focus rectangle while focused.
+    void PaintWindow(HDC dc) override;
+    // The face's content: the caption, centred.
+    virtual void PaintContent(TCanvas& canvas, const TRect& rect);
+    String LookState() const override;
 
 private:
     // CM_FOCUSCHANGED: the focus moved to `focused`.
@@ -214,8 +224,13 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void DefaultHandler(TMessage& Message) override;
     void DoEnter() override;
+    void PaintWindow(HDC dc) override;
 
 private:
+    // The families of messages DefaultHandler handles; each answers whether
+    // it handled the message.
+    bool InputMessage(TMessage& Message);
+    bool SelectionMessage(TMessage& Message);
     bool FReadOnly = false;
     bool FAutoSelect = true;
 };
@@ -247,12 +262,18 @@ public:
     void SetText(const String& value) override;
     void SetSelText(const String& value);
 
+    // Dropped down, the list is a window of its own (class "ComboLBox")
+    // below the box, owned by the box's top-level window; it shows
+    // DropDownCount items at most, the chosen one highlighted.
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool value);
+    HWND DropDownWindow() const { return FDropDown; }
 
     // CB_FINDSTRING: the first item after `start` that begins with `text`,
     // without regard to case, wrapping round; -1 (CB_ERR) when none.
     Integer FindString(Integer start, const String& text) const;
+    // CB_FINDSTRINGEXACT: the same for the item equal to `text`.
+    Integer FindStringExact(Integer start, const String& text) const;
 
     TNotifyEvent OnDropDown;
 
@@ -261,6 +282,12 @@ protected:
     void DefaultHandler(TMessage& Message) override;
     void HandleMessage(TMessage& Message) override;
     void DoEnter() override;
+    // The edit part and the drop-down button; the list, while dropped down,
+    // is a window of its own below the box.
+    void PaintWindow(HDC dc) override;
+    String LookState() const override;
+
+    void DestroyWnd() override;
 
 private:
     friend class vcl::ComboBoxItems;
@@ -268,11 +295,18 @@ private:
     // The families of messages DefaultHandler handles; each answers whether
     // it handled the message.
     bool KeyMessage(TMessage& Message);
+    bool KeyDownMessage(TMessage& Message);
     bool MouseMessage(TMessage& Message);
-    bool ItemsMessage(TMessage& Message);
+    bool ItemQueryMessage(TMessage& Message);
+    bool ItemChangeMessage(TMessage& Message);
     bool ListStateMessage(TMessage& Message);
     bool EditSelectionMessage(TMessage& Message);
     void SelectByKey(Integer index);
+    void ShowDropDown(bool show);
+    void PaintDropDown(HDC dc);
+    static LRESULT DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND FDropDown = nullptr;
 
     std::unique_ptr<TStringList> FItems;
     Integer FItemIndex = -1;
@@ -306,6 +340,10 @@ protected:
     void DefaultHandler(TMessage& Message) override;
     void HandleMessage(TMessage& Message) override;
     void ButtonClicked() override { Toggle(); }
+    // The box in its state, the caption beside it, the focus rectangle
+    // around the caption while focused.
+    void PaintWindow(HDC dc) override;
+    String LookState() const override;
 
 private:
     TCheckBoxState FState = cbUnchecked;

@@ -3,6 +3,7 @@
 #include "platform/win32/Activation.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Cursors.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManager.h"
@@ -31,6 +32,24 @@ struct InsertMark {
 std::map<HWND, InsertMark>& InsertMarks() {
     static std::map<HWND, InsertMark> marks;
     return marks;
+}
+
+// The arrow points right at its tip, the middle of its right edge: a head
+// narrowing by a pixel above and below per column, on a shaft of three rows.
+void PaintInsertArrow(HWND parent, const RECT& arrow) {
+    HDC dc = GetDC(parent);
+    HGDIOBJ black = GetStockObject(BLACK_BRUSH);
+    const int middle = arrow.top + win32::kInsertArrowHeight / 2;
+    constexpr int headColumns = win32::kInsertArrowHeight / 2 + 1;
+    const RECT shaft{arrow.left, middle - 1, arrow.right - headColumns, middle + 2};
+    FillRect(dc, &shaft, black);
+    for (int column = 0; column < headColumns; ++column) {
+        const int x = arrow.right - headColumns + column;
+        const int reach = headColumns - 1 - column;
+        const RECT head{x, middle - reach, x + 1, middle + reach + 1};
+        FillRect(dc, &head, black);
+    }
+    ReleaseDC(parent, dc);
 }
 
 void ShowDragCursor(LRESULT answer) {
@@ -230,13 +249,16 @@ void DrawInsert(HWND parent, HWND listBox, int item) {
         old.arrow.left == mark.arrow.left) {
         return; // already drawn there
     }
+    // The parent paints over the old arrow at once; the new one is drawn on
+    // what it shows, until it next paints there.
     if (old.item != -1) {
         InvalidateRect(parent, &old.arrow, TRUE);
-    }
-    if (mark.item != -1) {
-        InvalidateRect(parent, &mark.arrow, TRUE);
+        UpdateWindow(parent);
     }
     old = mark;
+    if (mark.item != -1) {
+        PaintInsertArrow(parent, mark.arrow);
+    }
 }
 
 namespace win32 {

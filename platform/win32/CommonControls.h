@@ -45,8 +45,8 @@ BOOL MakeDragList(HWND listBox);
 int LBItemFromPt(HWND listBox, POINT screenPoint, BOOL autoScroll);
 // Draws the insertion arrow in `parent` before entry `item` of the list: in
 // the parent's client area just left of the list, pointing at the top edge of
-// the entry. A null list or an item of -1 removes it. The parent is
-// invalidated where the arrow was and where it is.
+// the entry. A null list or an item of -1 removes it. The parent paints over
+// the old arrow at once; the new one is drawn onto what the parent shows.
 void DrawInsert(HWND parent, HWND listBox, int item);
 
 namespace win32 {

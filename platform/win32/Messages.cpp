@@ -198,6 +198,16 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
     }
     auto& state = Queue();
     if (found == state.queue.end()) {
+        // With nothing else to do, a window that needs painting gets WM_PAINT;
+        // the message stays until the window is painted.
+        if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {
+            if (HWND paint = win32::internal::NextWindowToPaint(window)) {
+                if (message) {
+                    *message = MakeMessage(paint, WM_PAINT, 0, 0);
+                }
+                return TRUE;
+            }
+        }
         return TakeDueTimer(message, window, first, last, options) ? TRUE : FALSE;
     }
     if (message) {

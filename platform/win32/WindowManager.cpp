@@ -168,6 +168,66 @@ void DestroyAllWindows() {
     }
 }
 
+namespace {
+
+HWND FindPaintable(HWND window, HWND filter) {
+    Window* record = FindWindowRecord(window);
+    if (!record || !(record->style & WS_VISIBLE)) {
+        return nullptr;
+    }
+    if (record->needsPaint && (!filter || filter == window)) {
+        return window;
+    }
+    // Nothing here sends a message, so the children cannot change meanwhile.
+    for (HWND child : record->children) {
+        if (HWND found = FindPaintable(child, filter)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HWND NextWindowToPaint(HWND filter) {
+    for (HWND top : FindWindowRecord(DesktopHandle())->children) {
+        if (HWND found = FindPaintable(top, filter)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void InvalidateTree(HWND window) {
+    Window* record = FindWindowRecord(window);
+    if (!record || window == DesktopHandle()) {
+        return;
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    for (HWND child : std::vector<HWND>(record->children)) {
+        InvalidateTree(child);
+    }
+}
+
+void SendPaint(HWND window, bool sent) {
+    Window* record = FindWindowRecord(window);
+    if (!record) {
+        return;
+    }
+    const unsigned before = record->invalidations;
+    if (sent) {
+        SendMessage(window, WM_PAINT, 0, 0);
+    } else if (record->procedure) {
+        record->procedure(window, WM_PAINT, 0, 0);
+    } else {
+        DefWindowProc(window, WM_PAINT, 0, 0);
+    }
+    record = FindWindowRecord(window);
+    if (record && record->needsPaint && record->invalidations == before) {
+        record->needsPaint = false;
+    }
+}
+
 int CopyToBuffer(const String& text, char* buffer, int maxCount) {
     if (!buffer || maxCount <= 0) {
         return 0;
@@ -406,6 +466,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     record->text = windowName ? windowName : "";
     record->style = style & ~WS_VISIBLE;
     record->exStyle = exStyle;
+    record->needsPaint = true;
     if (!child && x == CW_USEDEFAULT) {
         x = 100;
         y = 100;
@@ -928,6 +989,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         }
     }
     bool wasHidden = false;
+    const bool visibleBefore = (record->style & WS_VISIBLE) != 0;
     if (applied & SWP_SHOWWINDOW) {
         ApplyShowState(*record, true);
     }
@@ -939,6 +1001,15 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         NoteScreenPlacement(*record);
     }
     const bool topLevel = IsTopLevel(*record);
+    const bool visibleAfter = (record->style & WS_VISIBLE) != 0;
+    if (visibleAfter && !visibleBefore) {
+        InvalidateTree(window);
+    } else if (sized) {
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    if (!topLevel && (moved || sized || visibleAfter != visibleBefore)) {
+        InvalidateRect(record->parent, nullptr, TRUE);
+    }
     WINDOWPOS changed = position;
     changed.x = record->x;
     changed.y = record->y;
@@ -1117,10 +1188,23 @@ int GetSystemMetrics(int index) {
     }
 }
 
+namespace {
+
+void MarkForPaint(Window& record) {
+    if (record.redraw && !record.destroying) {
+        record.needsPaint = true;
+        ++record.invalidations;
+    }
+}
+
+} // namespace
+
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
     if (!window) {
         for (auto& entry : Table().windows) {
-            entry.second->needsPaint = true;
+            if (entry.first != DesktopHandle()) {
+                MarkForPaint(*entry.second);
+            }
         }
         return TRUE;
     }
@@ -1128,7 +1212,7 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
     if (!record) {
         return FALSE;
     }
-    record->needsPaint = true;
+    MarkForPaint(*record);
     return TRUE;
 }
 
@@ -1147,8 +1231,7 @@ BOOL UpdateWindow(HWND window) {
         return FALSE;
     }
     if (record->needsPaint && IsWindowVisible(window)) {
-        record->needsPaint = false;
-        SendMessage(window, WM_PAINT, 0, 0);
+        SendPaint(window, true);
     }
     return TRUE;
 }
@@ -1159,6 +1242,27 @@ BOOL RedrawWindow(HWND window, const RECT* rect, void*, UINT flags) {
     }
     if (flags & RDW_INVALIDATE) {
         InvalidateRect(window, rect, TRUE);
+    }
+    if (flags & RDW_ALLCHILDREN) {
+        if (flags & RDW_INVALIDATE) {
+            InvalidateTree(window);
+        }
+        if (flags & RDW_UPDATENOW) {
+            std::vector<HWND> pending;
+            EnumChildWindows(
+                window,
+                [](HWND child, LPARAM data) {
+                    reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&pending));
+            // Parents before their children.
+            UpdateWindow(window);
+            for (HWND child : pending) {
+                UpdateWindow(child);
+            }
+        }
+        return TRUE;
     }
     if (flags & RDW_UPDATENOW) {
         UpdateWindow(window);
@@ -1321,8 +1425,14 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(window);
         }
         return 0;
-    case WM_PAINT:
-        record->needsPaint = false;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SETREDRAW:
+        record->redraw = wParam != 0;
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
@@ -1351,6 +1461,10 @@ LRESULT DispatchMessage(const MSG* message) {
     if (message->message == WM_TIMER && message->lParam) {
         reinterpret_cast<TIMERPROC>(message->lParam)(
             message->hwnd, WM_TIMER, static_cast<UINT_PTR>(message->wParam), message->time);
+        return 0;
+    }
+    if (message->message == WM_PAINT) {
+        win32::internal::SendPaint(message->hwnd, false);
         return 0;
     }
     auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtr(message->hwnd, GWL_WNDPROC));

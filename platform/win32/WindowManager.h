@@ -192,13 +192,20 @@ HWND ChildWindowFromPoint(HWND parent, POINT point);
 int GetSystemMetrics(int index);
 BOOL PtInRect(const RECT* rect, POINT point);
 
-// Painting: a window is marked for repainting and UpdateWindow sends it
-// WM_PAINT when it is marked.
+// Painting (drawing itself: Gdi.h). A window is marked for painting when it
+// is created, shown, resized or invalidated (not while WM_SETREDRAW turned
+// its redrawing off); moving, resizing, showing or hiding a child marks its
+// parent too. A marked visible window gets WM_PAINT when the queue holds
+// nothing else for the loop that asks (before timers), or at once from
+// UpdateWindow; BeginPaint (the default handling of WM_PAINT) unmarks it. A
+// window procedure that leaves it marked is not asked again until it is
+// invalidated anew.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL UpdateWindow(HWND window);
 BOOL RedrawWindow(HWND window, const RECT* rect, void* region, UINT flags);
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
 inline constexpr UINT RDW_UPDATENOW = 0x0100;
 
 // Dialog items: a child's id is its GWL_ID.

@@ -3,6 +3,7 @@
 // hooks, activation, input). Not for use outside platform/win32.
 
 #include "platform/rtl/SysTypes.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/WindowTypes.h"
 
 #include <array>
@@ -41,6 +42,10 @@ struct Window {
     LONG_PTR id = 0;
     HINSTANCE instance = nullptr;
     bool needsPaint = false;
+    unsigned invalidations = 0; // counts InvalidateRect calls that marked it
+    bool redraw = true;         // WM_SETREDRAW
+    int paintCount = 0;
+    std::vector<win32::PaintOperation> picture; // what it shows
     bool destroying = false;
     bool destroySent = false;
 };
@@ -84,6 +89,16 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool HasHooks(int kind);
 LRESULT CallHooks(int kind, int code, WPARAM wParam, LPARAM lParam);
 void RemoveAllHooks();
+
+// Painting: the next visible window that needs painting (parents before
+// their children, top-level windows in z-order), or null.
+HWND NextWindowToPaint(HWND filter);
+// Marks the window and its descendants for painting.
+void InvalidateTree(HWND window);
+// Hands the window WM_PAINT, sent (through the hooks) or as the queue
+// delivers it; a procedure that leaves the window marked without its having
+// been invalidated again meanwhile is not asked again.
+void SendPaint(HWND window, bool sent);
 
 // Queue.
 void PostInput(const MSG& message, const KeyboardState& state);

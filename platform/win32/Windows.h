@@ -5,6 +5,7 @@
 #include "platform/win32/Atoms.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Cursors.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/MessageBox.h"

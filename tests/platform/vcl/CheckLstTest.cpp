@@ -91,6 +91,78 @@ TEST_F(CheckList, OwnerDrawingGetsTheItemRectRightOfTheCheckBoxAndTheItemsColour
     EXPECT_TRUE(win32::NeedsPaint(list->Handle()));
 }
 
+TEST_F(CheckList, ItemsArePaintedInTheListsOwnPaintCycleOncePerChange) {
+    int drawn = 0;
+    list->OnDrawItem = [&](TWinControl* control, Integer index, TRect rect, TOwnerDrawState) {
+        ++drawn;
+        auto* self = static_cast<TCheckListBox*>(control);
+        TCanvas* canvas = self->Canvas();
+        canvas->FillRect(rect);
+        if (index == 2) {
+            canvas->Font()->SetColor(clRed);
+        }
+        canvas->TextRect(rect, rect.Left + 2, rect.Top, self->Items()->Strings(index));
+    };
+    list->SetItemIndex(1);
+    list->SetChecked(0, true);
+    form->Show();
+    EXPECT_EQ(drawn, 0) << "painting waits for the queue";
+    Application->ProcessMessages();
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(win32::PaintCount(list->Handle()), 1);
+
+    // What the list shows: the texts in the item's colours, the selected
+    // item on the highlight, the check mark of item 0; all inside the list's
+    // 2-pixel edge.
+    struct Shown {
+        String text;
+        COLORREF color;
+        Integer top;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> texts;
+    int highlighted = 0;
+    int checkMarks = 0;
+    int focusLines = 0;
+    for (const win32::PaintOperation& op : win32::WindowPicture(list->Handle())) {
+        if (op.kind == win32::PaintOperation::Text) {
+            texts.push_back({op.text, op.color, op.rect.top});
+        } else if (op.kind == win32::PaintOperation::Fill &&
+                   op.color == static_cast<COLORREF>(ColorToRGB(clHighlight))) {
+            EXPECT_EQ(op.rect.top, 2 + 13);
+            ++highlighted;
+        } else if (op.kind == win32::PaintOperation::Line && op.dotted) {
+            // The focused list marks its selected item.
+            EXPECT_GE(std::min(op.rect.top, op.rect.bottom), 2 + 13);
+            EXPECT_LT(std::max(op.rect.top, op.rect.bottom), 2 + 26);
+            ++focusLines;
+        } else if (op.kind == win32::PaintOperation::Line) {
+            EXPECT_LT(op.rect.top, 2 + 13);
+            ++checkMarks;
+        }
+    }
+    const COLORREF black = RGBColor(0, 0, 0);
+    EXPECT_EQ(texts, (std::vector<Shown>{{"C:\\one", black, 2},
+                                         {"C:\\two", RGBColor(255, 255, 255), 2 + 13},
+                                         {"C:\\three", RGBColor(255, 0, 0), 2 + 26}}));
+    EXPECT_GT(highlighted, 0);
+    EXPECT_GT(checkMarks, 0);
+    EXPECT_EQ(focusLines, list->Focused() ? 4 : 0);
+    EXPECT_TRUE(list->Focused());
+
+    // An update of several changes repaints once; no change, no paint.
+    list->Items()->BeginUpdate();
+    list->Items()->Add("C:\\four");
+    list->SetChecked(3, true);
+    list->Items()->Delete(0);
+    list->Items()->EndUpdate();
+    Application->ProcessMessages();
+    EXPECT_EQ(win32::PaintCount(list->Handle()), 2);
+    EXPECT_EQ(drawn, 6);
+    Application->ProcessMessages();
+    EXPECT_EQ(win32::PaintCount(list->Handle()), 2);
+}
+
 TEST_F(CheckList, APressInTheCheckAreaTogglesAndRaisesOnClickCheck) {
     std::vector<String> log;
     list->OnClickCheck = [&](TObject*) {

@@ -9,9 +9,11 @@ TEST(Graphics, TheFontModelGivesTheFormFontsMetrics) {
     EXPECT_EQ(canvas.Font()->Name(), "MS Sans Serif");
     EXPECT_EQ(canvas.Font()->Size(), 8);
     EXPECT_EQ(canvas.TextHeight("Wg"), 13);
-    EXPECT_EQ(canvas.TextWidth("abc"), 18);
+    // Characters have the dialog font's widths: 6, 6 and 5 pixels here.
+    EXPECT_EQ(canvas.TextWidth("abc"), 17);
+    EXPECT_EQ(canvas.TextWidth("Enter name of file to be loaded:"), 147);
     canvas.Font()->SetStyle({fsBold});
-    EXPECT_EQ(canvas.TextWidth("abc"), 21);
+    EXPECT_EQ(canvas.TextWidth("abc"), 20);
     canvas.Font()->SetHeight(-9);
     EXPECT_EQ(canvas.TextHeight("x"), 11);
     EXPECT_EQ(ColorToRGB(clBtnFace), RGB(192, 192, 192));
@@ -33,7 +35,7 @@ TEST(Graphics, TheCanvasRecordsWhatWasDrawnClippedToItsRectangle) {
     EXPECT_EQ(fill.Rectangle, Rect(0, 0, 40, 16));
     const TCanvasOperation& text = canvas.Operations()[1];
     EXPECT_EQ(text.Text, "C:\\Folder");
-    EXPECT_EQ(text.VisibleText, "C:\\Fol"); // the sixth ends at 38, the seventh at 44
+    EXPECT_EQ(text.VisibleText, "C:\\Fold"); // the seventh ends at 37, the eighth at 43
     EXPECT_EQ(text.Position, Point(2, 1));
     EXPECT_EQ(text.FontColor, clRed);
     EXPECT_EQ(canvas.Operations()[2].VisibleText, "");

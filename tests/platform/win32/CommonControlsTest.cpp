@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 class DragLists : public WindowTest {
@@ -42,6 +44,19 @@ protected:
     }
 
     POINT Entry(int index) const { return POINT{50, index * 20 + 10}; }
+    // The bounds of what the window shows of its own painting, in black.
+    static RECT PaintedArea(HWND window) {
+        RECT area{0, 0, 0, 0};
+        for (const win32::PaintOperation& operation : win32::WindowPicture(window)) {
+            EXPECT_EQ(operation.color, RGBColor(0, 0, 0));
+            const RECT& part = operation.rect;
+            area = area.right == 0
+                       ? part
+                       : RECT{std::min(area.left, part.left), std::min(area.top, part.top),
+                              std::max(area.right, part.right), std::max(area.bottom, part.bottom)};
+        }
+        return area;
+    }
     static void Pump() {
         MSG message;
         while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -106,9 +121,11 @@ TEST_F(DragLists, TheParentsAnswerPicksTheCursorAndTheArrowStandsLeftOfTheEntry)
     // centred on the entry's top edge.
     const Step steps[] = {
         {Entry(3), "move", 3, RECT{3, 56, 11, 65}},
+        {Entry(2), "move", 2, RECT{3, 36, 11, 45}},     // straight from one entry to another
         {POINT{50, 130}, "stop", -1, RECT{0, 0, 0, 0}}, // below the list
         {Entry(0), "move", 1, RECT{3, -4, 11, 5}},      // the list scrolled by one
     };
+    UpdateWindow(panel); // on the screen before the drag begins
     win32::ScriptedUser user;
     user.Do([this] { win32::PostMouseDown(win32::MouseButton::Left, Entry(1)); }, "press");
     for (const Step& step : steps) {
@@ -122,7 +139,14 @@ TEST_F(DragLists, TheParentsAnswerPicksTheCursorAndTheArrowStandsLeftOfTheEntry)
                 EXPECT_EQ(arrow.top, step.arrow.top);
                 EXPECT_EQ(arrow.right, step.arrow.right);
                 EXPECT_EQ(arrow.bottom, step.arrow.bottom);
-                EXPECT_TRUE(win32::NeedsPaint(panel));
+                // The panel paints nothing of its own: what it shows is the
+                // arrow (cut at its top edge), where it stands now and nowhere
+                // it stood before.
+                const RECT shown = PaintedArea(panel);
+                EXPECT_EQ(shown.left, step.arrow.left);
+                EXPECT_EQ(shown.top, std::max(step.arrow.top, LONG{0}));
+                EXPECT_EQ(shown.right, step.arrow.right);
+                EXPECT_EQ(shown.bottom, step.arrow.bottom);
             },
             "look at the screen");
     }

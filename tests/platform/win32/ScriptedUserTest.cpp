@@ -296,7 +296,7 @@ TEST_F(Sources, ASourceThatGivesNothingCannotHoldALoop) {
         }
     } idle;
     win32::InputSource* previous = win32::SetInputSource(&idle);
-    Make("Main");
+    UpdateWindow(Make("Main")); // painted: only the missing input is left
     MSG message;
     EXPECT_THROW(GetMessage(&message, nullptr, 0, 0), win32::EInputExhausted);
     EXPECT_GT(idle.asked, 1);

@@ -1,0 +1,199 @@
+#include "cli/Picture.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/ScriptedUser.h"
+#include "platform/win32/SvgPicture.h"
+#include "platform/win32/Windows.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <strings.h>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+bool EndsWith(const String& text, const String& suffix) {
+    return text.size() >= suffix.size() &&
+           strcasecmp(text.c_str() + text.size() - suffix.size(), suffix.c_str()) == 0;
+}
+
+// The page of a page control in the window's tree whose caption (without
+// its accelerator mark) is `name`, compared without regard to case.
+struct FoundPage {
+    TPageControl* control = nullptr;
+    Integer index = -1;
+};
+
+FoundPage FindPage(HWND window, const String& name) {
+    FoundPage found;
+    auto visit = [&](HWND child) {
+        auto* pages = dynamic_cast<TPageControl*>(TWinControl::FindControl(child));
+        if (!pages || found.control) {
+            return;
+        }
+        for (Integer index = 0; index < pages->PageCount(); ++index) {
+            const String caption = vcl::StripAccelerator(pages->Pages(index)->Caption());
+            if (strcasecmp(caption.c_str(), name.c_str()) == 0) {
+                found = FoundPage{pages, index};
+                return;
+            }
+        }
+    };
+    visit(window);
+    std::vector<HWND> children;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) {
+            reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children) {
+        visit(child);
+    }
+    return found;
+}
+
+String FindOnPath(const String& program) {
+    const char* path = std::getenv("PATH");
+    String rest = path ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const String folder = rest.substr(0, colon);
+        rest = colon == String::npos ? String() : rest.substr(colon + 1);
+        const String candidate = (folder.empty() ? String(".") : folder) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return String();
+}
+
+String Quoted(const String& text) {
+    String result = "'";
+    for (char c : text) {
+        result += c == '\'' ? String("'\\''") : String(1, c);
+    }
+    return result + "'";
+}
+
+void WriteFile(const String& file, const String& content) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) {
+        throw Exception("cannot write the picture " + file);
+    }
+}
+
+// Converts the SVG document into a PNG file with the first converter found.
+void WritePng(const String& file, const String& svg) {
+    const String temporary = file + ".pathlark.svg";
+    WriteFile(temporary, svg);
+    String command;
+    if (String tool = FindOnPath("rsvg-convert"); !tool.empty()) {
+        command = Quoted(tool) + " -o " + Quoted(file) + " " + Quoted(temporary);
+    } else if (String inkscape = FindOnPath("inkscape"); !inkscape.empty()) {
+        command = Quoted(inkscape) + " --export-type=png --export-filename=" + Quoted(file) + " " +
+                  Quoted(temporary);
+    } else if (String convert = FindOnPath("convert"); !convert.empty()) {
+        command = Quoted(convert) + " " + Quoted(temporary) + " " + Quoted(file);
+    } else {
+        std::remove(temporary.c_str());
+        throw Exception("no SVG converter (rsvg-convert, inkscape or ImageMagick's convert) "
+                        "to make " +
+                        file + "; ask for a .svg picture");
+    }
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    std::remove(temporary.c_str());
+    if (status != 0) {
+        throw Exception("the SVG converter could not make " + file);
+    }
+}
+
+PictureRequest* watching = nullptr;
+
+} // namespace
+
+PictureRequest::PictureRequest(String file, String page, std::vector<String> dialogCaptions)
+    : FFile(std::move(file)), FPage(std::move(page)), FDialogCaptions(std::move(dialogCaptions)) {
+    if (Wanted() && watching == nullptr) {
+        watching = this;
+        FHook = SetWindowsHookEx(WH_CALLWNDPROC, &WatchProcedure, nullptr, 0);
+    }
+}
+
+PictureRequest::~PictureRequest() {
+    if (FHook) {
+        UnhookWindowsHookEx(FHook);
+    }
+    if (watching == this) {
+        watching = nullptr;
+    }
+}
+
+LRESULT PictureRequest::WatchProcedure(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message && message->message == WM_SHOWWINDOW && !message->wParam &&
+        watching && IsWindowVisible(message->hwnd) &&
+        GetAncestor(message->hwnd, GA_PARENT) == GetDesktopWindow()) {
+        const String caption = win32::ScreenCaption(message->hwnd);
+        for (const String& dialog : watching->FDialogCaptions) {
+            if (caption == dialog) {
+                watching->FClosingPicture = PaintedPicture(message->hwnd);
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+win32::Picture PaintedPicture(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return win32::ComposeWindow(window);
+}
+
+bool PictureRequest::BeforeClosingGesture(win32::ScriptedUser& user, HWND dialog) {
+    if (!Wanted() || !IsWindow(dialog)) {
+        return false;
+    }
+    if (!FPage.empty()) {
+        const FoundPage page = FindPage(dialog, FPage);
+        FPageFound = FPageFound || page.control != nullptr;
+        if (page.control && page.control->ActivePageIndex() != page.index && !FPageClicked) {
+            // The user clicks the page's tab, then goes on.
+            FPageClicked = true;
+            const TRect tab = page.control->TabRect(page.index);
+            const TPoint centre = page.control->ClientToScreen(
+                Point(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2));
+            user.ClickAt(POINT{centre.X, centre.Y});
+            return true;
+        }
+    }
+    FPicture = PaintedPicture(dialog);
+    return false;
+}
+
+void PictureRequest::Write() const {
+    if (!Wanted()) {
+        return;
+    }
+    const std::optional<win32::Picture>& picture = FPicture ? FPicture : FClosingPicture;
+    if (!picture) {
+        throw Exception("no dialog of the add-in was shown to picture");
+    }
+    if (!FPage.empty() && !FPageFound) {
+        throw Exception("the dialog has no page \"" + FPage + "\"");
+    }
+    const String svg = win32::PictureToSvg(*picture);
+    if (EndsWith(FFile, ".png")) {
+        WritePng(FFile, svg);
+    } else {
+        WriteFile(FFile, svg);
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,194 @@
+#include "platform/win32/SvgPicture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace win32 {
+
+namespace {
+
+String Colour(COLORREF colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(colour & 0xFF),
+                  static_cast<unsigned>((colour >> 8) & 0xFF),
+                  static_cast<unsigned>((colour >> 16) & 0xFF));
+    return text;
+}
+
+String Escaped(const String& text) {
+    String result;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            result += "&amp;";
+            break;
+        case '<':
+            result += "&lt;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '"':
+            result += "&quot;";
+            break;
+        default:
+            // Control characters have no place in the document.
+            result += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+            break;
+        }
+    }
+    return result;
+}
+
+String Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+void Rectangle(String& out, int x, int y, int width, int height, COLORREF colour) {
+    out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" fill=\"" +
+           Colour(colour) + "\"/>\n";
+}
+
+void Text(String& out, const PaintOperation& text) {
+    const int width = text.rect.right - text.rect.left;
+    out += "<text x=\"" + std::to_string(text.rect.left) + "\" y=\"" +
+           std::to_string(text.rect.top + text.ascent) + "\" font-size=\"" +
+           std::to_string(text.charHeight) + "\" textLength=\"" + std::to_string(width) +
+           "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + Colour(text.color) + "\"";
+    if (text.bold) {
+        out += " font-weight=\"bold\"";
+    }
+    if (text.italic) {
+        out += " font-style=\"italic\"";
+    }
+    out += ">" + Escaped(text.text) + "</text>\n";
+}
+
+void Image(String& out, const PaintOperation& image) {
+    // Each row as runs of one colour; left-out pixels stay empty.
+    const int width = image.rect.right - image.rect.left;
+    const int height = image.rect.bottom - image.rect.top;
+    out += "<g shape-rendering=\"crispEdges\">\n";
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            const COLORREF colour = image.pixels[static_cast<std::size_t>(y * width + x)];
+            int run = 1;
+            while (x + run < width &&
+                   image.pixels[static_cast<std::size_t>(y * width + x + run)] == colour) {
+                ++run;
+            }
+            if (colour != CLR_INVALID) {
+                Rectangle(out, image.rect.left + x, image.rect.top + y, run, 1, colour);
+            }
+            x += run;
+        }
+    }
+    out += "</g>\n";
+}
+
+void Frame(String& out, const Picture& picture) {
+    // The dialog frame: raised 2-pixel edge and a pixel of face, then the
+    // title bar with the caption and the close button.
+    const int left = -FrameWidth;
+    const int top = -FrameWidth - CaptionHeight;
+    const int width = picture.width + 2 * FrameWidth;
+    const int height = picture.height + 2 * FrameWidth + CaptionHeight;
+    Rectangle(out, left, top, width, height, RGBColor(192, 192, 192));
+    Rectangle(out, left, top, width - 1, 1, RGBColor(192, 192, 192));
+    Rectangle(out, left + 1, top + 1, width - 2, 1, RGBColor(255, 255, 255));
+    Rectangle(out, left + 1, top + 1, 1, height - 2, RGBColor(255, 255, 255));
+    Rectangle(out, left, top + height - 1, width, 1, RGBColor(0, 0, 0));
+    Rectangle(out, left + width - 1, top, 1, height, RGBColor(0, 0, 0));
+    Rectangle(out, left + 1, top + height - 2, width - 2, 1, RGBColor(128, 128, 128));
+    Rectangle(out, left + width - 2, top + 1, 1, height - 2, RGBColor(128, 128, 128));
+    const int barTop = -CaptionHeight;
+    const COLORREF bar = picture.active ? RGBColor(0, 0, 128) : RGBColor(128, 128, 128);
+    Rectangle(out, 0, barTop, picture.width, CaptionHeight - 1, bar);
+    PaintOperation caption;
+    caption.kind = PaintOperation::Text;
+    caption.text = picture.caption;
+    caption.bold = true;
+    caption.charHeight = 11;
+    caption.ascent = 11;
+    caption.color = RGBColor(255, 255, 255);
+    const int charWidth = 7;
+    const int room = std::max(0, (picture.width - 24) / charWidth);
+    if (static_cast<int>(caption.text.size()) > room) {
+        caption.text.resize(static_cast<std::size_t>(room));
+    }
+    caption.rect =
+        RECT{3, barTop + 2, 3 + static_cast<int>(caption.text.size()) * charWidth, barTop + 15};
+    if (!caption.text.empty()) {
+        Text(out, caption);
+    }
+    // The close button: a small raised face with a cross.
+    const int buttonLeft = picture.width - 18;
+    const int buttonTop = barTop + 2;
+    Rectangle(out, buttonLeft, buttonTop, 16, 14, RGBColor(0, 0, 0));
+    Rectangle(out, buttonLeft, buttonTop, 15, 13, RGBColor(255, 255, 255));
+    Rectangle(out, buttonLeft + 1, buttonTop + 1, 14, 12, RGBColor(128, 128, 128));
+    Rectangle(out, buttonLeft + 1, buttonTop + 1, 13, 11, RGBColor(192, 192, 192));
+    for (int i = 0; i < 6; ++i) {
+        Rectangle(out, buttonLeft + 4 + i, buttonTop + 3 + i, 2, 1, RGBColor(0, 0, 0));
+        Rectangle(out, buttonLeft + 9 - i, buttonTop + 3 + i, 2, 1, RGBColor(0, 0, 0));
+    }
+}
+
+} // namespace
+
+String PictureToSvg(const Picture& picture) {
+    const int margin = picture.framed ? FrameWidth : 0;
+    const int above = picture.framed ? FrameWidth + CaptionHeight : 0;
+    // The frame, and what of the owned pop-ups lies beyond it.
+    const int left = std::min(-margin, static_cast<int>(picture.extent.left));
+    const int top = std::min(-above, static_cast<int>(picture.extent.top));
+    const int right = std::max(picture.width + margin, static_cast<int>(picture.extent.right));
+    const int bottom = std::max(picture.height + margin, static_cast<int>(picture.extent.bottom));
+    const int width = right - left;
+    const int height = bottom - top;
+    String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(left) +
+           " " + std::to_string(top) + " " + std::to_string(width) + " " +
+           std::to_string(height) +
+           "\" font-family=\"'MS Sans Serif', 'Microsoft Sans Serif', Arial, 'Liberation Sans', "
+           "'DejaVu Sans', sans-serif\" xml:space=\"preserve\">\n";
+    if (!picture.caption.empty()) {
+        out += "<title>" + Escaped(picture.caption) + "</title>\n";
+    }
+    out += "<g shape-rendering=\"crispEdges\">\n";
+    if (picture.framed) {
+        Frame(out, picture);
+    }
+    for (const PaintOperation& operation : picture.operations) {
+        switch (operation.kind) {
+        case PaintOperation::Fill:
+            Rectangle(out, operation.rect.left, operation.rect.top,
+                      operation.rect.right - operation.rect.left,
+                      operation.rect.bottom - operation.rect.top, operation.color);
+            break;
+        case PaintOperation::Line:
+            out += "<line x1=\"" + Number(operation.rect.left + 0.5) + "\" y1=\"" +
+                   Number(operation.rect.top + 0.5) + "\" x2=\"" +
+                   Number(operation.rect.right + 0.5) + "\" y2=\"" +
+                   Number(operation.rect.bottom + 0.5) + "\" stroke=\"" + Colour(operation.color) +
+                   "\" stroke-width=\"" + std::to_string(operation.width) + "\"" +
+                   (operation.dotted ? " stroke-dasharray=\"1 1\"" : "") + "/>\n";
+            break;
+        case PaintOperation::Text:
+            Text(out, operation);
+            break;
+        case PaintOperation::Image:
+            Image(out, operation);
+            break;
+        }
+    }
+    out += "</g>\n</svg>\n";
+    return out;
+}
+
+} // namespace win32

@@ -1,0 +1,268 @@
+// Runs `pathlark --picture` from the built program and reads the pictures
+// back: each caption and text of the dialogs' layouts stands inside its
+// control, a missing folder is red, a disabled button is drawn disabled and
+// the focused control is marked.
+
+#include "tests/end_to_end/ProgramRun.h"
+#include "tests/end_to_end/SvgReader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using endtoend::ReadFile;
+using endtoend::ReadSvgPicture;
+using endtoend::RunResult;
+using endtoend::SvgPicture;
+using endtoend::SvgText;
+namespace fs = std::filesystem;
+
+constexpr int CellHeight = 13;
+
+struct Bounds {
+    int left, top, width, height;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string WindowsPath(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return text;
+}
+
+class PictureCommandTest : public endtoend::TemporaryFolderTest {
+protected:
+    PictureCommandTest()
+        : TemporaryFolderTest("pathlark-picture"), FStore(FFolder / "registry.reg") {}
+
+    RunResult Pathlark(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--registry", FStore.string()});
+        const fs::path folder = FFolder;
+        return RunProgram(std::move(arguments), [&folder] {
+            if (chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+    }
+
+    SvgPicture Picture(const std::string& name) const {
+        return ReadSvgPicture(ReadFile(FFolder / name));
+    }
+
+    void WriteStore(const std::string& body) {
+        std::ofstream(FStore, std::ios::binary) << "REGEDIT4\n\n" << body;
+    }
+
+    fs::path FStore;
+};
+
+// The one text equal to `text`, which must lie wholly inside the bounds.
+void ExpectTextInside(const SvgPicture& picture, const std::string& text, Bounds bounds) {
+    const std::vector<SvgText> found = picture.TextsEqualTo(text);
+    ASSERT_EQ(found.size(), 1u) << "\"" << text << "\"";
+    const SvgText& shown = found.front();
+    EXPECT_GE(shown.left, bounds.left) << text;
+    EXPECT_LE(shown.left + shown.width, bounds.left + bounds.width) << text;
+    EXPECT_GE(shown.top, bounds.top) << text;
+    EXPECT_LE(shown.top + CellHeight, bounds.top + bounds.height) << text;
+    EXPECT_EQ(shown.fontSize, 11) << text;
+}
+
+// The caption's accelerator is underlined: one pixel high, one character
+// wide, one pixel below the baseline, in the text's colour.
+void ExpectUnderlined(const SvgPicture& picture, const std::string& text) {
+    const std::vector<SvgText> found = picture.TextsEqualTo(text);
+    ASSERT_EQ(found.size(), 1u) << text;
+    const SvgText& shown = found.front();
+    int underlines = 0;
+    for (const endtoend::SvgRect& rect : picture.rects) {
+        if (rect.height == 1 && rect.y == shown.top + endtoend::PictureAscent + 1 &&
+            rect.x >= shown.left && rect.x + rect.width <= shown.left + shown.width &&
+            rect.width >= 2 && rect.width <= 11 && rect.fill == shown.fill) {
+            ++underlines;
+        }
+    }
+    EXPECT_EQ(underlines, 1) << text;
+}
+
+} // namespace
+
+TEST_F(PictureCommandTest, TheOpenFileDialogShowsItsLayoutWithTheNameInTheFocusedField) {
+    const RunResult result = Pathlark({"--picture", "open.svg", "open", "NoSuchUnit"});
+    ASSERT_EQ(result.status, 1) << result.err;
+    const SvgPicture picture = Picture("open.svg");
+    // The client area with the frame (3 pixels) and title bar (18) around it.
+    EXPECT_EQ(picture.width, 377 + 6);
+    EXPECT_EQ(picture.height, 100 + 24);
+    ASSERT_EQ(picture.TextsEqualTo("Open File").size(), 1u);
+    EXPECT_TRUE(picture.TextsEqualTo("Open File").front().bold);
+
+    const struct {
+        const char* text;
+        Bounds bounds;
+        bool underlined;
+    } layout[] = {
+        {"Enter name of file to be loaded:", {8, 11, 147, 13}, true},
+        {"NoSuchUnit", {16 + 2, 27 + 2, 257 - 4 - 16, 21 - 4}, false},
+        {"...", {274, 27, 21, 22}, false},
+        {"Ok", {16, 66, 75, 25}, false},
+        {"Cancel", {106, 66, 75, 25}, false},
+        {"Clear history", {197, 66, 75, 25}, true},
+        {"Remove", {287, 66, 75, 25}, true},
+    };
+    for (const auto& control : layout) {
+        ExpectTextInside(picture, control.text, control.bounds);
+        if (control.underlined) {
+            ExpectUnderlined(picture, control.text);
+        }
+    }
+    // The idle look: no "Press ESC" label.
+    EXPECT_TRUE(picture.TextsEqualTo("Press ESC to abort search...").empty());
+
+    // The focus is in the field: its text selected on the highlight, or the
+    // caret; no button shows a focus rectangle.
+    int marks = 0;
+    for (const endtoend::SvgRect& rect : picture.rects) {
+        const bool inField = rect.x >= 18 && rect.x + rect.width <= 16 + 257 - 18 && rect.y >= 29 &&
+                             rect.y + rect.height <= 46;
+        if (inField && (rect.fill == "#000080" ||
+                        (rect.fill == "#000000" && rect.width == 1 && rect.height == CellHeight))) {
+            ++marks;
+        }
+    }
+    EXPECT_EQ(marks, 1);
+    for (const endtoend::SvgLine& line : picture.lines) {
+        EXPECT_FALSE(line.dotted) << line.x1 << "," << line.y1;
+    }
+}
+
+TEST_F(PictureCommandTest, TheConfigurationFormShowsEachPageWithMissingFoldersInRed) {
+    fs::create_directories(FFolder / "here");
+    const std::string here = WindowsPath(FFolder / "here");
+    const std::string gone = WindowsPath(FFolder / "gone");
+    WriteStore("[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n\"Search Path\"=" +
+               Quoted(here + ";" + gone) +
+               "\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n" +
+               Quoted(gone) + "=dword:00000001\n" + Quoted(here) + "=dword:00000000\n");
+    ASSERT_EQ(Pathlark({"--picture", "custom.svg", "paths"}).status, 0);
+    ASSERT_EQ(
+        Pathlark({"--picture", "library.svg", "--picture-page", "Library path", "paths"}).status,
+        0);
+    const SvgPicture custom = Picture("custom.svg");
+    const SvgPicture library = Picture("library.svg");
+
+    // Positions in the form: the page "Pathlark 4.1" has its origin at
+    // (11, 44) (the page control at 7,20, its pages 4 right of and 24 below
+    // its origin); Panel1 (113 high, at the bottom of the 289 high page)
+    // starts at 176 on it, the list page control at 0.
+    const int panel1Left = 11;
+    const int panel1Top = 44 + 176;
+    const struct {
+        const char* text;
+        Bounds bounds;
+        bool underlined;
+    } layout[] = {
+        {"OK", {115, 351, 75, 25}, false},
+        {"Cancel", {232, 351, 75, 25}, false},
+        {"Pathlark 4.1", {7, 20, 410, 24}, false},
+        {"Library path", {11, 44, 367, 24}, false},
+        {"Custom search path", {11, 44, 367, 24}, false},
+        {"Extensions:", {panel1Left + 7, panel1Top + 39, 90, 13}, true},
+        {"Action hotkey:", {panel1Left + 7, panel1Top + 67, 90, 13}, true},
+        {"AutoLoad", {panel1Left + 288, panel1Top + 66, 121, 17}, true},
+        {"...via \"Environment Options\"", {panel1Left + 7, panel1Top + 93, 210, 17}, false},
+        {"...via menu item", {panel1Left + 224, panel1Top + 93, 177, 17}, false},
+        {"Ctrl + Shift + Enter", {panel1Left + 100, panel1Top + 64, 165, 22}, false},
+    };
+    for (const SvgPicture* picture : {&custom, &library}) {
+        for (const auto& control : layout) {
+            ExpectTextInside(*picture, control.text, control.bounds);
+            if (control.underlined) {
+                ExpectUnderlined(*picture, control.text);
+            }
+        }
+    }
+    // Each list page's panel caption, at the bottom of the page (15, 68;
+    // 359 x 148), and the list's entries: the missing folder red, the other
+    // one black.
+    const Bounds caption{15, 68 + 148 - 17, 359, 17};
+    ExpectTextInside(custom, "Check item to recurse into folder", caption);
+    ExpectTextInside(library, "Uncheck item to temporarily exclude from path", caption);
+    EXPECT_TRUE(custom.TextsEqualTo("Uncheck item to temporarily exclude from path").empty());
+    const Bounds list{15 + 12, 68 + 4, 359 - 16, 148 - 17 - 8};
+    for (const SvgPicture* picture : {&custom, &library}) {
+        ExpectTextInside(*picture, gone, list);
+        ExpectTextInside(*picture, here, list);
+        EXPECT_EQ(picture->TextsEqualTo(gone).front().fill, "#ff0000");
+        EXPECT_EQ(picture->TextsEqualTo(here).front().fill, "#000000");
+    }
+
+    // "Add Known Package paths" works on the library path only: disabled on
+    // the custom page, its glyph drawn in the disabled look (shadow and
+    // highlight on the face), in its own colours on the library page.
+    const auto isDisabledColour = [](const std::string& fill) {
+        return fill == "#808080" || fill == "#ffffff" || fill == "#c0c0c0";
+    };
+    const std::vector<std::string> disabled = custom.FillsInside(384, 184, 25, 25);
+    const std::vector<std::string> enabled = library.FillsInside(384, 184, 25, 25);
+    ASSERT_FALSE(disabled.empty());
+    for (const std::string& fill : disabled) {
+        EXPECT_TRUE(isDisabledColour(fill)) << fill;
+    }
+    EXPECT_TRUE(std::any_of(enabled.begin(), enabled.end(),
+                            [&](const std::string& fill) { return !isDisabledColour(fill); }));
+
+    // The tab just clicked has the focus: its rectangle around the caption.
+    const SvgText tab = library.TextsEqualTo("Library path").front();
+    int focusLines = 0;
+    for (const endtoend::SvgLine& line : library.lines) {
+        if (line.dotted) {
+            EXPECT_GE(std::min(line.x1, line.x2), tab.left - 3);
+            EXPECT_LE(std::max(line.x1, line.x2), tab.left + tab.width + 3);
+            EXPECT_GE(std::min(line.y1, line.y2), tab.top - 2);
+            EXPECT_LE(std::max(line.y1, line.y2), tab.top + CellHeight + 2);
+            ++focusLines;
+        }
+    }
+    EXPECT_EQ(focusLines, 4);
+}
+
+TEST_F(PictureCommandTest, APictureOfNoDialogOrOfAPageItLacksFails) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--picture", "menu.svg", "menu"}, "no dialog of the add-in was shown"},
+        {{"--picture", "x.svg", "--picture-page", "Nowhere", "history"}, "has no page \"Nowhere\""},
+        {{"--picture-page", "Library path", "paths"}, "--picture-page needs --picture FILE"},
+        {{"--picture", "help.svg", "help"}, "help shows no dialog to picture"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = Pathlark(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(FFolder / "menu.svg"));
+    EXPECT_FALSE(fs::exists(FFolder / "help.svg"));
+}
