@@ -43,7 +43,8 @@ const std::vector<OptionHelp>& GlobalOptionHelp() {
         {"--registry",
          "FILE",
          "the settings store, a REGEDIT4 file; default $PATHLARK_REGISTRY, else "
-         "$XDG_CONFIG_HOME/pathlark/registry.reg, else ~/.config/pathlark/registry.reg",
+         "$XDG_CONFIG_HOME/pathlark/registry.reg, else $HOME/.config/pathlark/registry.reg (a "
+         "relative XDG_CONFIG_HOME or HOME is not used)",
          {Completion::Files, {}}},
         {"--drive", "L:=DIR", "maps drive L: to the host folder DIR (Z: is / unless mapped)", {}},
         {"--picture",
@@ -56,6 +57,14 @@ const std::vector<OptionHelp>& GlobalOptionHelp() {
         {"--version", "", "shows the version", {}},
     };
     return options;
+}
+
+bool AlwaysReadsOnly(const std::vector<String>&) {
+    return true;
+}
+
+bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments) {
+    return arguments.empty();
 }
 
 std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {

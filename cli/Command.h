@@ -64,6 +64,9 @@ struct Command {
     // For a command that needs no IDE (help, completion): runs instead of
     // Run, without starting the IDE or touching the store.
     std::function<int(const std::vector<String>& arguments, std::ostream& out)> RunWithoutIde{};
+    // Whether a run with these arguments only reads the settings store; such
+    // a run takes no lock. Empty: the command may write.
+    std::function<bool(const std::vector<String>& arguments)> ReadsOnly{};
 };
 
 // Every registered subcommand, sorted by name.
@@ -76,6 +79,11 @@ struct CommandRegistration {
 
 // The options that stand before or after any command.
 const std::vector<OptionHelp>& GlobalOptionHelp();
+
+// A ReadsOnly for subcommands that never write, and one for those that only
+// read when given no arguments.
+bool AlwaysReadsOnly(const std::vector<String>& arguments);
+bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments);
 
 // A CheckArguments for subcommands that take no arguments.
 std::function<void(const std::vector<String>&)> NoArguments(const String& commandName);

@@ -9,6 +9,7 @@
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/StoreKeys.h"
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Registry.h"
 
@@ -27,9 +28,7 @@ DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
             throw UsageError("history takes one of --remove NAME and --clear");
         }
         if (auto name = TakeOptionValue(arguments, index, "--remove")) {
-            if (name->empty()) {
-                throw UsageError("--remove needs a NAME that is not empty");
-            }
+            CheckNameArgument(*name, "history --remove");
             plan.TypeName = *name;
             plan.Buttons.push_back("&Remove");
         } else if (arguments[index] == "--clear") {
@@ -105,6 +104,7 @@ const CommandRegistration historyCommand(Command{
                "name tries first. The folder is empty when its last try there failed.\n\n"
                "Exit status: 0 done, 1 when the NAME to remove is not in the history, 2 bad "
                "arguments or an error the add-in reported.",
+    .ReadsOnly = &ReadsOnlyWithoutArguments,
 });
 
 } // namespace

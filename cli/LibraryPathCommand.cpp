@@ -1,16 +1,25 @@
 // `pathlark library-path`: the library path the IDE holds, one entry a line,
 // as it was taken over. `library-path DIR...` makes those folders (host
 // paths, relative ones taken from the current folder) the library path, in
-// that order; `library-path --clear` empties it. The IDE applies the path and
-// keeps it in its settings store, where the add-in's search reads it.
+// that order; `library-path --clear` empties it. A folder may also be given
+// in the Windows form that `library-path` prints, so that its output can be
+// given back. A folder the path could not hold as it is (one holding ';', a
+// host name with '\', one that no drive reaches) is refused and nothing
+// changes; one that does not exist is kept with a warning, as the IDE keeps
+// it. The IDE applies the path and keeps it in its settings store, where the
+// add-in's search reads it.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 #include "platform/ide/Ide.h"
 #include "platform/ide/IdeSettings.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 
 namespace cli {
@@ -24,7 +33,37 @@ void CheckLibraryPathArguments(const std::vector<String>& arguments) {
         if (folder.empty() || folder[0] == '-') {
             throw UsageError("library-path: not a folder: \"" + folder + "\"");
         }
+        CheckLibraryFolderArgument(folder);
     }
+}
+
+// The entry for a folder given as a host path or in the Windows form, and
+// the host folder it stands for (empty when none can be told).
+String LibraryEntry(Session& session, const String& folder, String& native) {
+    String entry;
+    if (IsWindowsFolderForm(folder)) {
+        entry = folder;
+        const String macro = "$(DELPHI)";
+        String expanded = entry;
+        if (SameText(entry.substr(0, macro.size()), macro)) {
+            const String root = ide::ReadRootDir();
+            expanded = root.empty() ? String()
+                                    : ExcludeTrailingBackslash(root) + entry.substr(macro.size());
+        }
+        native = expanded.empty() ? String() : session.ToNativePath(expanded);
+    } else {
+        native =
+            std::filesystem::absolute(std::filesystem::path(folder)).lexically_normal().string();
+        entry = session.ToWindowsPath(native);
+        if (entry.empty()) {
+            throw Exception("library-path: no drive reaches the folder \"" + folder +
+                            "\" (map one with --drive L:=DIR); the library path was not changed");
+        }
+    }
+    while (entry.size() > 3 && entry.back() == '\\') {
+        entry.pop_back();
+    }
+    return entry;
 }
 
 // As the IDE applies a library path: it holds the new one and stores it.
@@ -52,16 +91,22 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         SetLibraryPath(session, path);
         return ExitSuccess;
     }
+    std::vector<String> missing;
     for (const String& folder : arguments) {
-        const std::filesystem::path native =
-            std::filesystem::absolute(std::filesystem::path(folder)).lexically_normal();
-        String text = session.ToWindowsPath(native.string());
-        while (text.size() > 3 && text.back() == '\\') {
-            text.pop_back();
+        String native;
+        const String entry = LibraryEntry(session, folder, native);
+        std::error_code error;
+        if (native.empty() || !std::filesystem::is_directory(native, error)) {
+            missing.push_back(entry);
         }
-        path += (path.empty() ? "" : ";") + text;
+        path += (path.empty() ? "" : ";") + entry;
     }
+    // Every folder was taken before anything is written.
     SetLibraryPath(session, path);
+    for (const String& entry : missing) {
+        std::cerr << "pathlark: warning: the folder \"" << entry
+                  << "\" does not exist; it is kept in the library path\n";
+    }
     return ExitSuccess;
 }
 
@@ -74,8 +119,13 @@ const CommandRegistration libraryPathCommand(Command{
     .Options = {{"--clear", "", "empty the library path", {}}},
     .Details = "Without arguments: the library path, one entry a line, as the IDE keeps it "
                "(Windows paths: / is drive Z:). With folders: they become the library path, in "
-               "that order; relative ones are taken from the current folder.",
+               "that order; relative ones are taken from the current folder. A folder may also be "
+               "given in the Windows form that the listing prints. A folder holding ';', a host "
+               "folder holding '\\', one with a control character or a blank at either end, and "
+               "one that no drive reaches are refused, and the library path stays as it was; a "
+               "folder that does not exist is kept, with a warning.",
     .Operands = {Completion::Folders, {}},
+    .ReadsOnly = &ReadsOnlyWithoutArguments,
 });
 
 } // namespace

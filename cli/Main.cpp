@@ -30,7 +30,7 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
         }
         return command.RunWithoutIde(options.Arguments, std::cout);
     }
-    cli::Session session(options);
+    cli::Session session(options, command.ReadsOnly && command.ReadsOnly(options.Arguments));
     int status = command.Run(session, options.Arguments, std::cout);
     std::cout.flush();
     session.Picture().Write();

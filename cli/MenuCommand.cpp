@@ -30,6 +30,7 @@ const CommandRegistration menu(Command{
         },
     .Details = "One item a line, in menu order: its name, caption, shortcut (empty for none), "
                "visible or hidden, enabled or disabled, separated by tabs.",
+    .ReadsOnly = &AlwaysReadsOnly,
 });
 
 } // namespace

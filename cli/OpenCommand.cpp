@@ -24,6 +24,8 @@
 #include "cli/Options.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
+#include "platform/ide/EditorManager.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -51,7 +53,7 @@ struct EditorPosition {
 };
 
 // The editor keeps a column in 16 bits.
-constexpr Integer LargestColumn = 32767;
+constexpr Integer LargestColumn = ide::MaxEditorColumn;
 // An editor's buffer handed over on standard input is refused beyond this.
 constexpr std::size_t LargestBuffer = 16 * 1024 * 1024;
 
@@ -65,6 +67,16 @@ Integer PositiveNumber(const String& text, const String& what, const String& arg
                          std::to_string(largest));
     }
     return value;
+}
+
+// The editor's positions hold a column of at most LargestColumn bytes; a
+// selection's cursor stands after its last character.
+void CheckColumns(const EditorPosition& position, const String& argument) {
+    const Integer last = position.EndColumn != 0 ? position.EndColumn + 1 : position.Column;
+    if (last > LargestColumn) {
+        throw UsageError("--at " + argument + ": the column is out of range: in bytes it lies " +
+                         "beyond the editor's last column, " + std::to_string(LargestColumn));
+    }
 }
 
 // FILE:LINE:COL[-ENDCOL]; the file may itself hold ':'.
@@ -133,8 +145,8 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
     if (parsed.Name.has_value() == parsed.At.has_value()) {
         throw UsageError("open needs either NAME or --at FILE:LINE:COL");
     }
-    if (parsed.Name && parsed.Name->empty()) {
-        throw UsageError("open needs a NAME that is not empty");
+    if (parsed.Name) {
+        CheckNameArgument(*parsed.Name, "open");
     }
     if (parsed.BufferOnStandardInput && !parsed.At) {
         throw UsageError("--stdin goes with --at FILE:LINE:COL");
@@ -144,6 +156,36 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
 
 String AbsoluteNativePath(const String& path) {
     return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+}
+
+// The text of a line (from 1) of the editor's text; empty past the end.
+String LineText(const String& text, Integer line) {
+    std::size_t start = 0;
+    for (Integer number = 1; number < line; ++number) {
+        start = text.find('\n', start);
+        if (start == String::npos) {
+            return String();
+        }
+        ++start;
+    }
+    std::size_t end = text.find('\n', start);
+    String found = text.substr(start, end == String::npos ? String::npos : end - start);
+    if (!found.empty() && found.back() == '\r') {
+        found.pop_back();
+    }
+    return found;
+}
+
+EditorPosition InBytes(EditorPosition position, const String& line) {
+    const String argument =
+        position.File + ":" + std::to_string(position.Line) + ":" + std::to_string(position.Column);
+    position.Column = ByteColumn(line, position.Column);
+    if (position.EndColumn != 0) {
+        // The selection ends after the last byte of its last character.
+        position.EndColumn = ByteColumn(line, position.EndColumn + 1) - 1;
+    }
+    CheckColumns(position, argument);
+    return position;
 }
 
 // The whole of standard input, refused beyond LargestBuffer.
@@ -166,8 +208,7 @@ String ReadStandardInput() {
 // Opens the file in the IDE's editor, or a buffer of that name with the
 // text given, with the cursor, or the selection, in place; answers its edit
 // window.
-HWND OpenAtPosition(Session& session, const EditorPosition& position,
-                    const std::optional<String>& text) {
+HWND OpenAtPosition(Session& session, EditorPosition position, const std::optional<String>& text) {
     const String native = AbsoluteNativePath(position.File);
     if (!text && !std::filesystem::is_regular_file(std::filesystem::path(native))) {
         throw Exception("cannot open \"" + position.File + "\": not a file");
@@ -182,6 +223,9 @@ HWND OpenAtPosition(Session& session, const EditorPosition& position,
     } else if (!editors.OpenFile(fileName)) {
         throw Exception("the IDE cannot open \"" + position.File + "\"");
     }
+    // Columns count characters; the editor counts the bytes of its 8-bit
+    // text, where a character outside ASCII takes several.
+    position = InBytes(position, LineText(editors.Text(fileName), position.Line));
     if (position.EndColumn != 0) {
         editors.SetBlock(fileName, position.Line, position.Column, position.Line,
                          position.EndColumn + 1);

@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "platform/rtl/Exceptions.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -106,10 +108,41 @@ String RegistryFileFor(const GlobalOptions& options) {
     if (String file = Environment("PATHLARK_REGISTRY"); !file.empty()) {
         return file;
     }
-    if (String config = Environment("XDG_CONFIG_HOME"); !config.empty()) {
+    // As the XDG rules say, a folder that is not absolute is ignored.
+    if (String config = Environment("XDG_CONFIG_HOME"); !config.empty() && config[0] == '/') {
         return config + "/pathlark/registry.reg";
     }
-    return Environment("HOME") + "/.config/pathlark/registry.reg";
+    const String home = Environment("HOME");
+    if (home.empty() || home[0] != '/') {
+        throw Exception(String(home.empty() ? "HOME is not set" : "HOME is not an absolute path") +
+                        ", so the settings store has no place; give --registry FILE");
+    }
+    return home + "/.config/pathlark/registry.reg";
+}
+
+namespace {
+
+// A number of seconds from the environment; the default when unset.
+double Seconds(const char* name, double defaultSeconds) {
+    const String text = Environment(name);
+    if (text.empty()) {
+        return defaultSeconds;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(value >= 0) || value > 86400) {
+        throw Exception(String(name) + " must be a number of seconds, not \"" + text + "\"");
+    }
+    return value;
+}
+
+} // namespace
+
+LockWaitSeconds LockWaitFor() {
+    LockWaitSeconds wait;
+    wait.Notice = Seconds("PATHLARK_LOCK_NOTICE", wait.Notice);
+    wait.GiveUp = Seconds("PATHLARK_LOCK_TIMEOUT", wait.GiveUp);
+    return wait;
 }
 
 } // namespace cli

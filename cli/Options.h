@@ -40,7 +40,19 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments);
 
 // The settings store to use: --registry, else $PATHLARK_REGISTRY, else
 // $XDG_CONFIG_HOME/pathlark/registry.reg, else ~/.config/pathlark/registry.reg.
+// A relative XDG_CONFIG_HOME is ignored; without an absolute HOME there is
+// no default and Exception says so.
 String RegistryFileFor(const GlobalOptions& options);
+
+// How long a command waits for the store's lock held by another process:
+// it says so after Notice seconds and gives up when one holder kept the
+// lock for GiveUp seconds. $PATHLARK_LOCK_NOTICE and $PATHLARK_LOCK_TIMEOUT
+// change them; Exception for a value that is no number of seconds.
+struct LockWaitSeconds {
+    double Notice = 1;
+    double GiveUp = 15;
+};
+LockWaitSeconds LockWaitFor();
 
 // A subcommand's own options: takes the value of "--name VALUE" or
 // "--name=VALUE" at position index (advancing it past the value); nothing

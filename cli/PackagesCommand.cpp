@@ -22,6 +22,7 @@ const CommandRegistration packages(Command{
         },
     .Details = "One package a line: its file, a tab, its description. Every run installs the "
                "add-in's package in the IDE's \"Known Packages\" first.",
+    .ReadsOnly = &AlwaysReadsOnly,
 });
 
 } // namespace

@@ -402,6 +402,13 @@ const CommandRegistration pathsCommand(Command{
         "DIR that is no folder, a damaged store, or no way to the form (the menu item or the "
         "page missing), with nothing saved.",
     .Operands = {Completion::Folders, {}},
+    // Listing one list or both only reads.
+    .ReadsOnly =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "paths");
+            return ParsePaths(arguments).ListOnly;
+        },
 });
 
 } // namespace

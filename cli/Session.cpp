@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <system_error>
 
 namespace cli {
@@ -36,25 +37,57 @@ String PackageNativePath() {
     return beside.string();
 }
 
-Session::Session(const GlobalOptions& options) : FFiles(std::make_unique<win32::HostFileSystem>()) {
+Session::Session(const GlobalOptions& options, bool readsOnly)
+    : FFiles(std::make_unique<win32::HostFileSystem>()) {
     for (const auto& [letter, folder] : options.Drives) {
         if (!FFiles->MapDrive(letter, folder)) {
             throw UsageError(String("--drive ") + letter + ": the folder \"" + folder +
                              "\" does not exist");
         }
     }
-    const String storePath = RegistryFileFor(options);
-    // The lock file lies beside the store, so its folder must exist; the
-    // store itself is written only when a command changes it.
-    const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
+    // The IDE names its packages by Windows paths: a package that no drive
+    // reaches could not be loaded again and is not installed.
+    const String package = PackageNativePath();
+    const String packageName = ToWindowsPath(package);
+    if (packageName.empty()) {
+        throw Exception("the IDE cannot reach the add-in's package \"" + package +
+                        "\": no drive maps its folder (map one with --drive L:=DIR)");
     }
-    FStore = std::make_unique<win32::RegistryFileSession>(storePath);
+    const String description = ide::ReadPackageDescription(package);
+
+    const String storePath = RegistryFileFor(options);
+    const LockWaitSeconds seconds = LockWaitFor();
+    win32::RegistryLockWait wait;
+    wait.NoticeAfterSeconds = seconds.Notice;
+    wait.GiveUpAfterSeconds = seconds.GiveUp;
+    wait.Notice = [](const String& message) { std::cerr << "pathlark: " << message << std::endl; };
+    // A command that only reads takes no lock: every save replaces the
+    // store whole, so it reads one complete version.
+    FStore = std::make_unique<win32::RegistryFileSession>(
+        storePath,
+        readsOnly ? win32::RegistryFileAccess::ReadOnly : win32::RegistryFileAccess::ReadWrite,
+        wait);
 
     FPreviousFiles = rtl::InstallFileSystem(FFiles.get());
     FPreviousHive = win32::SetCurrentRegistryHive(FStore->Hive());
+
+    // Installed as the IDE installs a package: under its Windows path, with
+    // the description the package declares. A reading command that must
+    // install it writes after all, and so takes the lock and reads again;
+    // where the store cannot be written (a folder without write access) it
+    // goes on with the package installed for this run only.
+    if (ide::InstallKnownPackage(packageName, description) && !FStore->Locked()) {
+        try {
+            FStore->LockAndReload();
+            win32::SetCurrentRegistryHive(FStore->Hive());
+            ide::InstallKnownPackage(packageName, description);
+        } catch (const ERegistryException&) {
+            if (FStore->Locked()) {
+                throw; // locked, but the store could not be read again
+            }
+            FKeepStore = true;
+        }
+    }
 
     FIde = std::make_unique<ide::Ide>(
         [this](const String& windowsPath) { return ToNativePath(windowsPath); });
@@ -62,10 +95,8 @@ Session::Session(const GlobalOptions& options) : FFiles(std::make_unique<win32::
         FErrorsReported = true;
         std::cerr << "pathlark: " << message << '\n';
     });
-    // Installed as the IDE installs a package: under its Windows path, with
-    // the description the package declares.
-    const String package = PackageNativePath();
-    ide::InstallKnownPackage(ToWindowsPath(package), ide::ReadPackageDescription(package));
+    FIde->SetWarningSink(
+        [](const String& message) { std::cerr << "pathlark: warning: " << message << '\n'; });
     FIde->LoadKnownPackages();
     FPicture = std::make_unique<PictureRequest>(
         options.PictureFile, options.PicturePage,
@@ -94,6 +125,7 @@ void Session::Finish() {
     if (!FKeepStore) {
         FStore->SaveIfChanged();
     }
+    FStore->Close();
 }
 
 bool Session::ErrorsReported() const {

@@ -25,8 +25,9 @@ namespace cli {
 class Session {
 public:
     // Raises Exception (a damaged store, a store that cannot be locked) before
-    // anything was changed.
-    explicit Session(const GlobalOptions& options);
+    // anything was changed. A session for a command that only reads takes
+    // no lock unless it has to install the add-in's package.
+    Session(const GlobalOptions& options, bool readsOnly);
     // Shuts the IDE down without saving when Finish did not run.
     ~Session();
     Session(const Session&) = delete;
@@ -40,8 +41,9 @@ public:
     String ToWindowsPath(const String& nativePath) const;
     String ToNativePath(const String& windowsPath) const;
 
-    // Shuts the IDE down and saves the store when it changed (unless the
-    // command asked to keep it as it was).
+    // Shuts the IDE down, saves the store when it changed (unless the
+    // command asked to keep it as it was) and gives up the store's lock, so
+    // that the process may then end without unwinding.
     void Finish();
     // The store is not saved, whatever the IDE changed in it.
     void KeepStoreAsItWas() { FKeepStore = true; }
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<ide::Ide> FIde;
     std::unique_ptr<PictureRequest> FPicture;
     bool FErrorsReported = false;
+    // Also set for a reading command on a store it cannot write.
     bool FKeepStore = false;
 };
 

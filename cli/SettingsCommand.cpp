@@ -192,6 +192,13 @@ const CommandRegistration settingsCommand(Command{
                "\"pathlark: \"), OK still pressed; 2 bad arguments, keys the hot-key field does "
                "not take, a damaged store, or no way to the form (the menu item or the page "
                "missing), with nothing saved.",
+    // Showing the settings only reads.
+    .ReadsOnly =
+        [](const std::vector<String>& commandArguments) {
+            std::vector<String> arguments = commandArguments;
+            TakeVia(arguments, "settings");
+            return ParseSettings(arguments).empty();
+        },
 });
 
 } // namespace

@@ -186,11 +186,19 @@ HWND EditorManager::ViewWindow(const String& fileName, Integer viewNumber) const
 
 void EditorManager::SetCursor(const String& fileName, Integer viewNumber, Integer line,
                               Integer column) {
+    if (column < 1 || column > MaxEditorColumn) {
+        throw EInvalidOperation("The editor has no column " + std::to_string(column));
+    }
     ViewOf(*Require(fileName), viewNumber)->Cursor = TEditPos{static_cast<SmallInt>(column), line};
 }
 
 void EditorManager::SetBlock(const String& fileName, Integer startLine, Integer startColumn,
                              Integer afterLine, Integer afterColumn) {
+    for (Integer column : {startColumn, afterColumn}) {
+        if (column < 1 || column > MaxEditorColumn + 1) {
+            throw EInvalidOperation("The editor has no column " + std::to_string(column));
+        }
+    }
     const auto buffer = Require(fileName);
     buffer->BlockStart = TCharPos{static_cast<SmallInt>(startColumn - 1), startLine};
     buffer->BlockAfter = TCharPos{static_cast<SmallInt>(afterColumn - 1), afterLine};

@@ -25,6 +25,9 @@
 
 namespace ide {
 
+// The last column an editor position holds: its column is a 16-bit number.
+inline constexpr Integer MaxEditorColumn = 32767;
+
 class EditorBuffer;
 
 class EditorManager {
@@ -71,11 +74,14 @@ public:
     Integer ViewCount(const String& fileName) const;
     // The edit window of a view (numbered from 1), null when there is none.
     HWND ViewWindow(const String& fileName, Integer viewNumber) const;
-    // Puts a view's cursor at a line and column (both from 1).
+    // Puts a view's cursor at a line and column (both from 1). A column the
+    // editor's position cannot hold (above MaxEditorColumn) raises
+    // EInvalidOperation.
     void SetCursor(const String& fileName, Integer viewNumber, Integer line, Integer column);
     // Sets the editor's block (selection): its first character and the
     // position after its last one, lines and columns from 1. A start equal
-    // to the end means no block.
+    // to the end means no block. Columns above MaxEditorColumn + 1 raise
+    // EInvalidOperation.
     void SetBlock(const String& fileName, Integer startLine, Integer startColumn, Integer afterLine,
                   Integer afterColumn);
     // Removes the block.

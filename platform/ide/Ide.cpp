@@ -22,12 +22,14 @@ void PrintToStandardError(const String& message) {
 } // namespace
 
 Ide::Ide(PathMapper toNative)
-    : FMenus(std::make_unique<MenuInterfaces>()), FErrorSink(&PrintToStandardError) {
+    : FMenus(std::make_unique<MenuInterfaces>()), FErrorSink(&PrintToStandardError),
+      FWarningSink(&PrintToStandardError) {
     if (runningIde != nullptr) {
         throw EInvalidOperation("The IDE is already running");
     }
     FPackages = std::make_unique<PackageManager>(
-        [this](const String& message) { ReportError(message); }, std::move(toNative));
+        [this](const String& message) { ReportError(message); }, std::move(toNative),
+        [this](const String& message) { ReportWarning(message); });
     FLibraryPath = ReadLibraryPath();
     FMainForm = new TAppBuilder(Application);
     Application->SetMainForm(FMainForm);
@@ -88,6 +90,13 @@ void Ide::Shutdown() {
 
 TIMainMenuIntf* Ide::NewMainMenuInterface() {
     return FMenus->NewMainMenuInterface();
+}
+
+void Ide::ReportWarning(const String& message) {
+    FReportedWarnings.push_back(message);
+    if (FWarningSink) {
+        FWarningSink(message);
+    }
 }
 
 void Ide::ReportError(const String& message) {

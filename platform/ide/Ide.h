@@ -78,6 +78,11 @@ public:
     void ClearReportedErrors() { FReportedErrors.clear(); }
     // Replaces the sink (null: record only).
     void SetErrorSink(ErrorSink sink) { FErrorSink = std::move(sink); }
+    // Warnings: something the IDE passed over without failing (an entry of
+    // "Known Packages" that names no file). Recorded and passed to their sink.
+    void ReportWarning(const String& message);
+    const std::vector<String>& ReportedWarnings() const { return FReportedWarnings; }
+    void SetWarningSink(ErrorSink sink) { FWarningSink = std::move(sink); }
 
 private:
     EditorManager FEditors;
@@ -89,6 +94,8 @@ private:
     String FLibraryPath;
     std::vector<String> FReportedErrors;
     ErrorSink FErrorSink;
+    std::vector<String> FReportedWarnings;
+    ErrorSink FWarningSink;
     bool FRunning = false;
 };
 

@@ -133,6 +133,9 @@ std::vector<std::pair<String, String>> ReadKnownPackages() {
 }
 
 bool InstallKnownPackage(const String& fileName, const String& description) {
+    if (Trim(fileName).empty()) {
+        throw Exception("A package cannot be installed without a file name");
+    }
     bool changed = false;
     // A package of the same file name installed from another folder is
     // replaced: the IDE loads one package of a name only.

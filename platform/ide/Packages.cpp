@@ -35,8 +35,8 @@ bool IsSilentAbort() {
 
 } // namespace
 
-PackageManager::PackageManager(Reporter report, PathMapper toNative)
-    : FReport(std::move(report)), FToNative(std::move(toNative)) {}
+PackageManager::PackageManager(Reporter report, PathMapper toNative, Reporter warn)
+    : FReport(std::move(report)), FToNative(std::move(toNative)), FWarn(std::move(warn)) {}
 
 PackageManager::~PackageManager() {
     UnloadAll();
@@ -55,6 +55,13 @@ String PackageManager::ExpandDelphiMacro(const String& fileName) {
 
 void PackageManager::LoadKnownPackages() {
     for (const auto& [fileName, description] : ReadKnownPackages()) {
+        if (Trim(fileName).empty()) {
+            if (FWarn) {
+                FWarn("\"Known Packages\" holds an entry without a file name (\"" + fileName +
+                      "\"); it is passed over.");
+            }
+            continue;
+        }
         LoadPackage(fileName, description);
     }
 }

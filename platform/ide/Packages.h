@@ -28,12 +28,14 @@ public:
     // Turns a package's Windows file name into a host path.
     using PathMapper = std::function<String(const String& windowsFileName)>;
 
-    PackageManager(Reporter report, PathMapper toNative);
+    // `warn` hears about entries passed over without failing.
+    PackageManager(Reporter report, PathMapper toNative, Reporter warn = nullptr);
     ~PackageManager();
     PackageManager(const PackageManager&) = delete;
     PackageManager& operator=(const PackageManager&) = delete;
 
-    // Every package of "Known Packages", in registry order.
+    // Every package of "Known Packages", in registry order. An entry whose
+    // name is empty or blank names no file: it is passed over with a warning.
     void LoadKnownPackages();
     // Loads a design-time package and calls its Register. "$(DELPHI)" at the
     // start of the name stands for the installation folder. Answers whether
@@ -59,6 +61,7 @@ private:
 
     Reporter FReport;
     PathMapper FToNative;
+    Reporter FWarn;
     std::vector<LoadedPackage> FPackages;
     std::vector<std::unique_ptr<SharedLibrary>> FLibraries;
     std::vector<void (*)()> FTerminateProcs;

@@ -424,7 +424,8 @@ void TCheckListBox::HandleMessage(TMessage& Message) {
 }
 
 void TCheckListBox::DefaultHandler(TMessage& Message) {
-    if (KeyMessage(Message) || ItemsMessage(Message) || ViewMessage(Message)) {
+    if (KeyMessage(Message) || ItemQueryMessage(Message) || ItemChangeMessage(Message) ||
+        SelectionMessage(Message) || RowMessage(Message)) {
         return;
     }
     if (Message.Msg == WM_GETDLGCODE) {
@@ -474,20 +475,20 @@ bool TCheckListBox::KeyMessage(TMessage& Message) {
     }
 }
 
-// The list box messages about the items: their number, texts and data.
-bool TCheckListBox::ItemsMessage(TMessage& Message) {
-    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+// The list box messages that ask about the items: their number, texts and
+// data.
+bool TCheckListBox::ItemQueryMessage(TMessage& Message) {
+    const auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    const bool exists = index >= 0 && index < Count();
     switch (Message.Msg) {
     case LB_GETCOUNT:
         Message.Result = Count();
         return true;
     case LB_GETTEXTLEN:
-        Message.Result = index >= 0 && index < Count()
-                             ? static_cast<LRESULT>(FItems->Strings(index).size())
-                             : LB_ERR;
+        Message.Result = exists ? static_cast<LRESULT>(FItems->Strings(index).size()) : LB_ERR;
         return true;
     case LB_GETTEXT:
-        if (index < 0 || index >= Count() || Message.LParam == 0) {
+        if (!exists || Message.LParam == 0) {
             Message.Result = LB_ERR;
         } else {
             const String text = FItems->Strings(index);
@@ -496,10 +497,18 @@ bool TCheckListBox::ItemsMessage(TMessage& Message) {
         }
         return true;
     case LB_GETITEMDATA:
-        Message.Result = index >= 0 && index < Count()
-                             ? reinterpret_cast<LRESULT>(FItems->Objects(index))
-                             : LB_ERR;
+        Message.Result = exists ? reinterpret_cast<LRESULT>(FItems->Objects(index)) : LB_ERR;
         return true;
+    default:
+        return false;
+    }
+}
+
+// The list box messages that change the items and their data.
+bool TCheckListBox::ItemChangeMessage(TMessage& Message) {
+    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    const char* text = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
+    switch (Message.Msg) {
     case LB_SETITEMDATA:
         if (index < 0 || index >= Count()) {
             Message.Result = LB_ERR;
@@ -509,14 +518,13 @@ bool TCheckListBox::ItemsMessage(TMessage& Message) {
         }
         return true;
     case LB_ADDSTRING:
-        Message.Result =
-            FItems->Add(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
+        Message.Result = FItems->Add(text);
         return true;
     case LB_INSERTSTRING:
         if (index < 0 || index > Count()) {
             index = Count();
         }
-        FItems->Insert(index, Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
+        FItems->Insert(index, text);
         Message.Result = index;
         return true;
     case LB_DELETESTRING:
@@ -536,9 +544,9 @@ bool TCheckListBox::ItemsMessage(TMessage& Message) {
     }
 }
 
-// The list box messages about the selection, the scrolling and the rows.
-bool TCheckListBox::ViewMessage(TMessage& Message) {
-    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+// The list box messages about the selection and the scrolling.
+bool TCheckListBox::SelectionMessage(TMessage& Message) {
+    const auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
     switch (Message.Msg) {
     case LB_GETCURSEL:
         Message.Result = FItemIndex;
@@ -558,10 +566,25 @@ bool TCheckListBox::ViewMessage(TMessage& Message) {
         SetTopIndex(index);
         Message.Result = 0;
         return true;
+    case LB_SETHORIZONTALEXTENT:
+        SetHorizontalExtent(index);
+        Message.Result = 0;
+        return true;
+    case LB_GETHORIZONTALEXTENT:
+        Message.Result = FHorizontalExtent;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The list box messages about the rows: their rectangles and height.
+bool TCheckListBox::RowMessage(TMessage& Message) {
+    const auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    switch (Message.Msg) {
     case LB_GETITEMRECT:
         if (index < 0 || index >= std::max(Count(), 1) || Message.LParam == 0) {
             Message.Result = LB_ERR;
-            return true;
         } else {
             const TRect row = ItemRect(index);
             *reinterpret_cast<RECT*>(Message.LParam) =
@@ -569,19 +592,10 @@ bool TCheckListBox::ViewMessage(TMessage& Message) {
             Message.Result = 1;
         }
         return true;
-    case LB_ITEMFROMPOINT: {
-        const TPoint point = Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
-        if (Count() == 0) {
-            Message.Result = MAKELPARAM(0, 1);
-            return true;
-        }
-        const Integer row = point.Y < 0 ? -1 : point.Y / FItemHeight;
-        const Integer nearest = std::clamp(FTopIndex + row, 0, Count() - 1);
-        const bool outside = !ClientRect().Contains(point) || point.Y < 0 ||
-                             FTopIndex + row >= Count() || ItemRect(nearest).Top >= ClientHeight();
-        Message.Result = MAKELPARAM(nearest, outside ? 1 : 0);
+    case LB_ITEMFROMPOINT:
+        Message.Result =
+            ItemFromPoint(Point(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
         return true;
-    }
     case LB_GETITEMHEIGHT:
         Message.Result = FItemHeight;
         return true;
@@ -589,14 +603,18 @@ bool TCheckListBox::ViewMessage(TMessage& Message) {
         SetItemHeight(static_cast<Integer>(Message.LParam));
         Message.Result = 0;
         return true;
-    case LB_GETHORIZONTALEXTENT:
-        Message.Result = FHorizontalExtent;
-        return true;
-    case LB_SETHORIZONTALEXTENT:
-        SetHorizontalExtent(index);
-        Message.Result = 0;
-        return true;
     default:
         return false;
     }
+}
+
+LRESULT TCheckListBox::ItemFromPoint(TPoint point) const {
+    if (Count() == 0) {
+        return MAKELPARAM(0, 1);
+    }
+    const Integer row = point.Y < 0 ? -1 : point.Y / FItemHeight;
+    const Integer nearest = std::clamp(FTopIndex + row, 0, Count() - 1);
+    const bool outside = !ClientRect().Contains(point) || point.Y < 0 ||
+                         FTopIndex + row >= Count() || ItemRect(nearest).Top >= ClientHeight();
+    return MAKELPARAM(nearest, outside ? 1 : 0);
 }

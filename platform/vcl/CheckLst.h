@@ -104,8 +104,13 @@ private:
     // The families of messages DefaultHandler handles; each answers whether
     // it handled the message.
     bool KeyMessage(TMessage& Message);
-    bool ItemsMessage(TMessage& Message);
-    bool ViewMessage(TMessage& Message);
+    bool ItemQueryMessage(TMessage& Message);
+    bool ItemChangeMessage(TMessage& Message);
+    bool SelectionMessage(TMessage& Message);
+    bool RowMessage(TMessage& Message);
+    // LB_ITEMFROMPOINT's answer: the nearest item, and in the high word
+    // whether the point lies outside the items.
+    LRESULT ItemFromPoint(TPoint point) const;
     void SelectByKey(Integer index);
     void NotifyParent(WORD code);
     void MakeVisible(Integer index);

@@ -21,6 +21,25 @@ constexpr WORD hotKeyShift = 0x01;
 constexpr WORD hotKeyControl = 0x02;
 constexpr WORD hotKeyAlt = 0x04;
 
+// A shortcut as HKM_GETHOTKEY answers it and HKM_SETHOTKEY takes it: the
+// key in the low byte, the modifier flags in the next.
+WPARAM PackHotKey(TShortCut shortCut) {
+    WORD flags = 0;
+    flags |= (shortCut & scShift) ? hotKeyShift : 0;
+    flags |= (shortCut & scCtrl) ? hotKeyControl : 0;
+    flags |= (shortCut & scAlt) ? hotKeyAlt : 0;
+    return static_cast<WPARAM>((shortCut & 0xFF) | (flags << 8));
+}
+
+TShortCut UnpackHotKey(WPARAM packed) {
+    const WORD flags = static_cast<WORD>((packed >> 8) & 0xFF);
+    auto value = static_cast<TShortCut>(packed & 0xFF);
+    value |= (flags & hotKeyShift) ? scShift : 0;
+    value |= (flags & hotKeyControl) ? scCtrl : 0;
+    value |= (flags & hotKeyAlt) ? scAlt : 0;
+    return value;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -490,22 +509,10 @@ void THotKey::PaintWindow(HDC dc) {
 void THotKey::DefaultHandler(TMessage& Message) {
     switch (Message.Msg) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        const auto key = static_cast<Word>(Message.WParam);
+    case WM_SYSKEYDOWN:
         Message.Result = 0;
-        if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key > 0xFF) {
-            return;
-        }
-        const TShortCut typed =
-            vcl::ApplyHotKeyRules(ShortCut(key, KeyboardShiftState()), FInvalidKeys, FModifiers);
-        if (typed != FHotKey) {
-            SetHotKey(typed);
-            if (OnChange) {
-                OnChange(this);
-            }
-        }
+        KeyPressed(static_cast<Word>(Message.WParam));
         return;
-    }
     case WM_CHAR:
     case WM_SYSCHAR:
     case WM_KEYUP:
@@ -522,24 +529,13 @@ void THotKey::DefaultHandler(TMessage& Message) {
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
         return;
-    case HKM_GETHOTKEY: {
-        WORD flags = 0;
-        flags |= (FHotKey & scShift) ? hotKeyShift : 0;
-        flags |= (FHotKey & scCtrl) ? hotKeyControl : 0;
-        flags |= (FHotKey & scAlt) ? hotKeyAlt : 0;
-        Message.Result = static_cast<LRESULT>((FHotKey & 0xFF) | (flags << 8));
+    case HKM_GETHOTKEY:
+        Message.Result = static_cast<LRESULT>(PackHotKey(FHotKey));
         return;
-    }
-    case HKM_SETHOTKEY: {
-        const WORD flags = static_cast<WORD>((Message.WParam >> 8) & 0xFF);
-        auto value = static_cast<TShortCut>(Message.WParam & 0xFF);
-        value |= (flags & hotKeyShift) ? scShift : 0;
-        value |= (flags & hotKeyControl) ? scCtrl : 0;
-        value |= (flags & hotKeyAlt) ? scAlt : 0;
-        SetHotKey(value);
+    case HKM_SETHOTKEY:
+        SetHotKey(UnpackHotKey(Message.WParam));
         Message.Result = 0;
         return;
-    }
     case HKM_SETRULES:
         // The invalid combinations in wParam and the modifiers in lParam use
         // the bit order of the two sets.
@@ -548,9 +544,23 @@ void THotKey::DefaultHandler(TMessage& Message) {
         Message.Result = 0;
         return;
     default:
-        break;
+        TWinControl::DefaultHandler(Message);
     }
-    TWinControl::DefaultHandler(Message);
+}
+
+void THotKey::KeyPressed(Word key) {
+    // The modifiers alone make no shortcut: the field waits for the key.
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key > 0xFF) {
+        return;
+    }
+    const TShortCut typed =
+        vcl::ApplyHotKeyRules(ShortCut(key, KeyboardShiftState()), FInvalidKeys, FModifiers);
+    if (typed != FHotKey) {
+        SetHotKey(typed);
+        if (OnChange) {
+            OnChange(this);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -147,6 +147,9 @@ protected:
     void PaintWindow(HDC dc) override;
 
 private:
+    // A key went down in the field: with the modifiers held, it makes the
+    // shortcut, within the rules.
+    void KeyPressed(Word key);
     TShortCut FHotKey = 0;
     THKInvalidKeys FInvalidKeys{hcNone, hcShift};
     THKModifiers FModifiers{hkAlt};

@@ -471,47 +471,25 @@ void TControl::CallInherited(const TMessageHandler& previous, TMessage& Message)
 void TControl::HandleMouseMessage(TMessage& Message) {
     const Integer x = GET_X_LPARAM(Message.LParam);
     const Integer y = GET_Y_LPARAM(Message.LParam);
-    TShiftState shift = MouseKeysToShiftState(Message.WParam);
+    const TShiftState shift = MouseKeysToShiftState(Message.WParam);
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
+        LeftButtonDown(shift, x, y);
+        break;
     case WM_LBUTTONDBLCLK:
-        if (Message.Msg == WM_LBUTTONDBLCLK) {
-            shift.Include(ssDouble);
-            DblClick();
-        }
-        FMousePressed = FControlStyle.Contains(csClickEvents);
-        MouseDown(mbLeft, shift, x, y);
-        if (FDragMode == dmAutomatic && Message.Msg == WM_LBUTTONDOWN) {
-            BeginDrag(false);
-        }
+        DblClick();
+        LeftButtonDown(shift + TShiftState{ssDouble}, x, y);
         break;
-    case WM_LBUTTONUP: {
-        if (Dragging()) {
-            EndDrag(false);
-        }
-        const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
-        FMousePressed = false;
-        MouseUp(mbLeft, shift, x, y);
-        if (clicked) {
-            Click();
-        }
+    case WM_LBUTTONUP:
+        LeftButtonUp(shift, x, y);
         break;
-    }
     case WM_RBUTTONDOWN:
         MouseDown(mbRight, shift, x, y);
         break;
-    case WM_RBUTTONUP: {
+    case WM_RBUTTONUP:
         MouseUp(mbRight, shift, x, y);
-        for (TControl* control = this; control; control = control->FParent) {
-            if (control->FPopupMenu && control->FPopupMenu->AutoPopup()) {
-                const TPoint screen = ClientToScreen(Point(x, y));
-                control->FPopupMenu->SetPopupComponent(this);
-                control->FPopupMenu->Popup(screen.X, screen.Y);
-                break;
-            }
-        }
+        PopupAtMouse(x, y);
         break;
-    }
     case WM_MBUTTONDOWN:
         MouseDown(mbMiddle, shift, x, y);
         break;
@@ -526,6 +504,38 @@ void TControl::HandleMouseMessage(TMessage& Message) {
         break;
     default:
         break;
+    }
+}
+
+void TControl::LeftButtonDown(TShiftState shift, Integer x, Integer y) {
+    FMousePressed = FControlStyle.Contains(csClickEvents);
+    MouseDown(mbLeft, shift, x, y);
+    if (FDragMode == dmAutomatic && !shift.Contains(ssDouble)) {
+        BeginDrag(false);
+    }
+}
+
+void TControl::LeftButtonUp(TShiftState shift, Integer x, Integer y) {
+    if (Dragging()) {
+        EndDrag(false);
+    }
+    const bool clicked = FMousePressed && ClientRect().Contains(Point(x, y));
+    FMousePressed = false;
+    MouseUp(mbLeft, shift, x, y);
+    if (clicked) {
+        Click();
+    }
+}
+
+void TControl::PopupAtMouse(Integer x, Integer y) {
+    // The pop-up menu of this control or of the nearest parent that has one.
+    for (TControl* control = this; control; control = control->FParent) {
+        if (control->FPopupMenu && control->FPopupMenu->AutoPopup()) {
+            const TPoint screen = ClientToScreen(Point(x, y));
+            control->FPopupMenu->SetPopupComponent(this);
+            control->FPopupMenu->Popup(screen.X, screen.Y);
+            return;
+        }
     }
 }
 
@@ -1335,75 +1345,46 @@ void TWinControl::SetFocusedControl(TWinControl*) {}
 void TWinControl::ControlRemoved(TControl*) {}
 
 void TWinControl::HandleMessage(TMessage& Message) {
-    switch (Message.Msg) {
-    case WM_PAINT:
-        PaintHandler(Message);
-        return;
-    case CN_KEYDOWN:
-        CNKeyDown(Message);
-        return;
-    case CN_SYSKEYDOWN:
-        CNSysKeyDown(Message);
-        return;
-    case CN_SYSCHAR:
-        CNSysChar(Message);
-        return;
-    case CN_CHAR:
-        CNChar(Message);
-        return;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        WMKeyDown(Message);
-        return;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        WMKeyUp(Message);
-        return;
-    case WM_CHAR:
-        WMChar(Message);
-        return;
-    case WM_CONTEXTMENU:
-        WMContextMenu(Message);
-        return;
-    // The form tells its controls when the focus enters and leaves them.
-    case CM_ENTER:
-        DoEnter();
-        return;
-    case CM_EXIT:
-        DoExit();
-        return;
-    case CM_DIALOGKEY:
-    case CM_DIALOGCHAR:
-    case CM_FOCUSCHANGED:
-        Broadcast(Message);
-        return;
-    case WM_SETFOCUS:
-        WMSetFocus(Message);
-        return;
-    case WM_WINDOWPOSCHANGED:
-        WMWindowPosChanged(Message);
-        return;
-    case WM_SETTEXT:
-        WMSetText(Message);
-        return;
-    case WM_COMMAND:
-        ReflectToChild(Message, CN_COMMAND);
-        return;
-    case WM_NOTIFY:
-        ReflectToChild(Message, CN_NOTIFY);
-        return;
-    case WM_DRAWITEM:
-        ReflectToChild(Message, CN_DRAWITEM);
-        return;
-    case WM_MEASUREITEM:
-        ReflectToChild(Message, CN_MEASUREITEM);
-        return;
-    case WM_NCDESTROY:
-        WMNCDestroy(Message);
-        return;
-    default:
+    using Member = void (TWinControl::*)(TMessage&);
+    static const std::unordered_map<UINT, Member> members = {
+        {WM_PAINT, &TWinControl::PaintHandler},
+        {CN_KEYDOWN, &TWinControl::CNKeyDown},
+        {CN_SYSKEYDOWN, &TWinControl::CNSysKeyDown},
+        {CN_SYSCHAR, &TWinControl::CNSysChar},
+        {CN_CHAR, &TWinControl::CNChar},
+        {WM_KEYDOWN, &TWinControl::WMKeyDown},
+        {WM_SYSKEYDOWN, &TWinControl::WMKeyDown},
+        {WM_KEYUP, &TWinControl::WMKeyUp},
+        {WM_SYSKEYUP, &TWinControl::WMKeyUp},
+        {WM_CHAR, &TWinControl::WMChar},
+        {WM_CONTEXTMENU, &TWinControl::WMContextMenu},
+        {CM_ENTER, &TWinControl::CMEnter},
+        {CM_EXIT, &TWinControl::CMExit},
+        {CM_DIALOGKEY, &TWinControl::Broadcast},
+        {CM_DIALOGCHAR, &TWinControl::Broadcast},
+        {CM_FOCUSCHANGED, &TWinControl::Broadcast},
+        {WM_SETFOCUS, &TWinControl::WMSetFocus},
+        {WM_WINDOWPOSCHANGED, &TWinControl::WMWindowPosChanged},
+        {WM_SETTEXT, &TWinControl::WMSetText},
+        {WM_COMMAND, &TWinControl::ReflectToChild},
+        {WM_NOTIFY, &TWinControl::ReflectToChild},
+        {WM_DRAWITEM, &TWinControl::ReflectToChild},
+        {WM_MEASUREITEM, &TWinControl::ReflectToChild},
+        {WM_NCDESTROY, &TWinControl::WMNCDestroy},
+    };
+    if (auto found = members.find(Message.Msg); found != members.end()) {
+        (this->*found->second)(Message);
+    } else {
         TControl::HandleMessage(Message);
     }
+}
+
+void TWinControl::CMEnter(TMessage&) {
+    DoEnter();
+}
+
+void TWinControl::CMExit(TMessage&) {
+    DoExit();
 }
 
 void TWinControl::CNKeyDown(TMessage& m) {
@@ -1534,7 +1515,8 @@ void TWinControl::WMSetText(TMessage& m) {
     TextChanged();
 }
 
-void TWinControl::ReflectToChild(TMessage& m, UINT reflected) {
+void TWinControl::ReflectToChild(TMessage& m) {
+    const UINT reflected = CN_BASE + m.Msg;
     HWND child = nullptr;
     if (m.Msg == WM_COMMAND) {
         child = reinterpret_cast<HWND>(m.LParam);

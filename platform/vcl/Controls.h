@@ -360,6 +360,11 @@ protected:
 private:
     friend class TWinControl;
     void HandleMouseMessage(TMessage& Message);
+    // A left press (shift holds ssDouble for a double click) and release: the
+    // release over the control that was pressed clicks it.
+    void LeftButtonDown(TShiftState shift, Integer x, Integer y);
+    void LeftButtonUp(TShiftState shift, Integer x, Integer y);
+    void PopupAtMouse(Integer x, Integer y);
     void ParentFontChanged();
     void ParentColorChanged();
     void ParentShowHintChanged();
@@ -553,9 +558,12 @@ private:
     void WMWindowPosChanged(TMessage& Message);
     void WMSetText(TMessage& Message);
     void WMNCDestroy(TMessage& Message);
+    // The form tells its controls when the focus enters and leaves them.
+    void CMEnter(TMessage& Message);
+    void CMExit(TMessage& Message);
     // WM_COMMAND, WM_NOTIFY, WM_DRAWITEM and WM_MEASUREITEM go to the child
-    // control they concern as `reflected` (CN_COMMAND, ...).
-    void ReflectToChild(TMessage& Message, UINT reflected);
+    // control they concern as CN_COMMAND, CN_NOTIFY, ...
+    void ReflectToChild(TMessage& Message);
     void UpdateBoundsFromWindow();
     void ReadTextFromWindow();
 

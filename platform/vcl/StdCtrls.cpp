@@ -626,7 +626,7 @@ void TEdit::CreateParams(TCreateParams& params) {
 }
 
 void TEdit::DefaultHandler(TMessage& Message) {
-    if (vcl::EditMessage(FBuffer, Message)) {
+    if (vcl::EditMessage(FBuffer, Message) || InputMessage(Message) || SelectionMessage(Message)) {
         return;
     }
     switch (Message.Msg) {
@@ -634,46 +634,8 @@ void TEdit::DefaultHandler(TMessage& Message) {
         SetText(vcl::TextFromParam(Message.LParam));
         Message.Result = TRUE;
         return;
-    case WM_CHAR: {
-        if (!FReadOnly && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
-            Change();
-        }
-        Message.Result = 0;
-        return;
-    }
-    case WM_KEYDOWN: {
-        bool changed = false;
-        if (vcl::EditKeyDown(FBuffer, Message.WParam, FReadOnly, changed)) {
-            if (changed) {
-                Change();
-            }
-            Message.Result = 0;
-            return;
-        }
-        break;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        // A press in the field gives it the focus, as the system's edit does.
-        if (CanFocus()) {
-            SetFocus();
-        }
-        Message.Result = 0;
-        return;
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        return;
-    case EM_GETSEL:
-        Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
-        return;
-    case EM_SETSEL:
-        vcl::SelectRange(FBuffer, static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
-                         static_cast<Integer>(Message.LParam));
-        Message.Result = 0;
-        return;
-    case EM_REPLACESEL:
-        SetSelText(vcl::TextFromParam(Message.LParam));
-        Message.Result = 0;
         return;
     case EM_LIMITTEXT:
         FBuffer.SetMaxLength(static_cast<Integer>(Message.WParam));
@@ -684,9 +646,61 @@ void TEdit::DefaultHandler(TMessage& Message) {
         Message.Result = TRUE;
         return;
     default:
-        break;
+        TWinControl::DefaultHandler(Message);
     }
-    TWinControl::DefaultHandler(Message);
+}
+
+// Typing, the editing keys, and a press that focuses the field.
+bool TEdit::InputMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_CHAR:
+        if (!FReadOnly && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
+            Change();
+        }
+        Message.Result = 0;
+        return true;
+    case WM_KEYDOWN: {
+        bool changed = false;
+        if (!vcl::EditKeyDown(FBuffer, Message.WParam, FReadOnly, changed)) {
+            return false;
+        }
+        if (changed) {
+            Change();
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A press in the field gives it the focus, as the system's edit does.
+        if (CanFocus()) {
+            SetFocus();
+        }
+        Message.Result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The selection asked for, set, and replaced.
+bool TEdit::SelectionMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case EM_GETSEL:
+        Message.Result = vcl::SelectionAnswer(FBuffer, Message.WParam, Message.LParam);
+        return true;
+    case EM_SETSEL:
+        vcl::SelectRange(FBuffer, static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
+                         static_cast<Integer>(Message.LParam));
+        Message.Result = 0;
+        return true;
+    case EM_REPLACESEL:
+        SetSelText(vcl::TextFromParam(Message.LParam));
+        Message.Result = 0;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -961,7 +975,8 @@ void TComboBox::CreateParams(TCreateParams& params) {
 
 void TComboBox::DefaultHandler(TMessage& Message) {
     if (vcl::EditMessage(FBuffer, Message) || KeyMessage(Message) || MouseMessage(Message) ||
-        ItemsMessage(Message) || ListStateMessage(Message) || EditSelectionMessage(Message)) {
+        ItemQueryMessage(Message) || ItemChangeMessage(Message) || ListStateMessage(Message) ||
+        EditSelectionMessage(Message)) {
         return;
     }
     switch (Message.Msg) {
@@ -984,10 +999,9 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 // Typing into the field, the arrows through the items, F4 and Alt+arrow to
 // drop the list down, Enter and Escape to close it.
 bool TComboBox::KeyMessage(TMessage& Message) {
-    const bool editable = FStyle != csDropDownList;
     switch (Message.Msg) {
     case WM_CHAR:
-        if (editable && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
+        if (FStyle != csDropDownList && FBuffer.TypeCharacter(static_cast<char>(Message.WParam))) {
             FItemIndex = -1;
             Change();
         }
@@ -1000,42 +1014,43 @@ bool TComboBox::KeyMessage(TMessage& Message) {
             return true;
         }
         return false;
-    case WM_KEYDOWN: {
-        switch (Message.WParam) {
-        case VK_F4:
-            SetDroppedDown(!FDroppedDown);
-            Message.Result = 0;
-            return true;
-        case VK_DOWN:
-            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
-            Message.Result = 0;
-            return true;
-        case VK_UP:
-            SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
-            Message.Result = 0;
-            return true;
-        case VK_RETURN:
-        case VK_ESCAPE:
-            SetDroppedDown(false);
-            Message.Result = 0;
-            return true;
-        default:
-            break;
-        }
-        bool changed = false;
-        if (editable && vcl::EditKeyDown(FBuffer, Message.WParam, false, changed)) {
-            if (changed) {
-                FItemIndex = -1;
-                Change();
-            }
-            Message.Result = 0;
-            return true;
-        }
-        return false;
-    }
+    case WM_KEYDOWN:
+        return KeyDownMessage(Message);
     default:
         return false;
     }
+}
+
+bool TComboBox::KeyDownMessage(TMessage& Message) {
+    switch (Message.WParam) {
+    case VK_F4:
+        SetDroppedDown(!FDroppedDown);
+        break;
+    case VK_DOWN:
+        SelectByKey(FItemIndex < 0 ? 0 : FItemIndex + 1);
+        break;
+    case VK_UP:
+        SelectByKey(FItemIndex < 0 ? 0 : FItemIndex - 1);
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        SetDroppedDown(false);
+        break;
+    default: {
+        // The editing keys of the field, when it is editable.
+        bool changed = false;
+        if (FStyle == csDropDownList ||
+            !vcl::EditKeyDown(FBuffer, Message.WParam, false, changed)) {
+            return false;
+        }
+        if (changed) {
+            FItemIndex = -1;
+            Change();
+        }
+    }
+    }
+    Message.Result = 0;
+    return true;
 }
 
 // A press focuses the box; on the drop-down button it opens or closes the list.
@@ -1056,28 +1071,16 @@ bool TComboBox::MouseMessage(TMessage& Message) {
     }
 }
 
-// The combo box messages about its items.
-bool TComboBox::ItemsMessage(TMessage& Message) {
+// The combo box messages that ask about its items.
+bool TComboBox::ItemQueryMessage(TMessage& Message) {
+    const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
     switch (Message.Msg) {
     case CB_FINDSTRING:
-        Message.Result =
-            FindString(static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam)),
-                       vcl::TextFromParam(Message.LParam));
+        Message.Result = FindString(start, vcl::TextFromParam(Message.LParam));
         return true;
-    case CB_FINDSTRINGEXACT: {
-        const String text = vcl::TextFromParam(Message.LParam);
-        const Integer count = FItems->Count();
-        const auto start = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
-        Message.Result = CB_ERR;
-        for (Integer step = 1; step <= count; ++step) {
-            const Integer index = ((start < -1 || start >= count ? -1 : start) + step) % count;
-            if (SameText(FItems->Strings(index), text)) {
-                Message.Result = index;
-                break;
-            }
-        }
+    case CB_FINDSTRINGEXACT:
+        Message.Result = FindStringExact(start, vcl::TextFromParam(Message.LParam));
         return true;
-    }
     case CB_GETCOUNT:
         Message.Result = FItems->Count();
         return true;
@@ -1089,28 +1092,43 @@ bool TComboBox::ItemsMessage(TMessage& Message) {
             return true;
         }
         const String item = FItems->Strings(index);
-        if (Message.Msg == CB_GETLBTEXTLEN) {
-            Message.Result = static_cast<LRESULT>(item.size());
-        } else {
+        if (Message.Msg == CB_GETLBTEXT) {
             std::memcpy(reinterpret_cast<char*>(Message.LParam), item.c_str(), item.size() + 1);
-            Message.Result = static_cast<LRESULT>(item.size());
         }
+        Message.Result = static_cast<LRESULT>(item.size());
         return true;
     }
+    default:
+        return false;
+    }
+}
+
+Integer TComboBox::FindStringExact(Integer start, const String& text) const {
+    const Integer count = FItems->Count();
+    for (Integer step = 1; step <= count; ++step) {
+        const Integer index = ((start < -1 || start >= count ? -1 : start) + step) % count;
+        if (SameText(FItems->Strings(index), text)) {
+            return index;
+        }
+    }
+    return CB_ERR;
+}
+
+// The combo box messages that add and remove items.
+bool TComboBox::ItemChangeMessage(TMessage& Message) {
+    auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    switch (Message.Msg) {
     case CB_ADDSTRING:
         Message.Result = FItems->Add(vcl::TextFromParam(Message.LParam));
         return true;
-    case CB_INSERTSTRING: {
-        auto index = static_cast<Integer>(static_cast<std::intptr_t>(Message.WParam));
+    case CB_INSERTSTRING:
         if (index < 0 || index > FItems->Count()) {
             index = FItems->Count();
         }
         FItems->Insert(index, vcl::TextFromParam(Message.LParam));
         Message.Result = index;
         return true;
-    }
-    case CB_DELETESTRING: {
-        const auto index = static_cast<Integer>(Message.WParam);
+    case CB_DELETESTRING:
         if (index < 0 || index >= FItems->Count()) {
             Message.Result = CB_ERR;
             return true;
@@ -1118,7 +1136,6 @@ bool TComboBox::ItemsMessage(TMessage& Message) {
         FItems->Delete(index);
         Message.Result = FItems->Count();
         return true;
-    }
     case CB_RESETCONTENT:
         FItems->Clear();
         Message.Result = 0;

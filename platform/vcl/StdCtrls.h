@@ -227,6 +227,10 @@ protected:
     void PaintWindow(HDC dc) override;
 
 private:
+    // The families of messages DefaultHandler handles; each answers whether
+    // it handled the message.
+    bool InputMessage(TMessage& Message);
+    bool SelectionMessage(TMessage& Message);
     bool FReadOnly = false;
     bool FAutoSelect = true;
 };
@@ -268,6 +272,8 @@ public:
     // CB_FINDSTRING: the first item after `start` that begins with `text`,
     // without regard to case, wrapping round; -1 (CB_ERR) when none.
     Integer FindString(Integer start, const String& text) const;
+    // CB_FINDSTRINGEXACT: the same for the item equal to `text`.
+    Integer FindStringExact(Integer start, const String& text) const;
 
     TNotifyEvent OnDropDown;
 
@@ -289,8 +295,10 @@ private:
     // The families of messages DefaultHandler handles; each answers whether
     // it handled the message.
     bool KeyMessage(TMessage& Message);
+    bool KeyDownMessage(TMessage& Message);
     bool MouseMessage(TMessage& Message);
-    bool ItemsMessage(TMessage& Message);
+    bool ItemQueryMessage(TMessage& Message);
+    bool ItemChangeMessage(TMessage& Message);
     bool ListStateMessage(TMessage& Message);
     bool EditSelectionMessage(TMessage& Message);
     void SelectByKey(Integer index);

@@ -7,6 +7,7 @@
 #include "platform/win32/WindowManagerInternals.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -61,7 +62,7 @@ LPARAM KeyParameter(WORD key, bool release, bool wasDown, bool alt) {
     return static_cast<LPARAM>(value);
 }
 
-void PostKey(WORD key, bool release) {
+void PostKey(WORD key, bool release, LPARAM extra = 0) {
     auto& state = Input();
     const bool wasDown = Down(state.async, key);
     if (release) {
@@ -82,9 +83,10 @@ void PostKey(WORD key, bool release) {
     if (!target) {
         return; // no window takes keys: the key goes nowhere
     }
-    MSG posted{target, message,
-               key,    KeyParameter(key, release, wasDown, alt || (key == VK_MENU && !release)),
-               time,   state.cursor};
+    MSG posted{
+        target, message,
+        key,    KeyParameter(key, release, wasDown, alt || (key == VK_MENU && !release)) | extra,
+        time,   state.cursor};
     win32::internal::PostInput(posted, state.async);
 }
 
@@ -233,6 +235,18 @@ BOOL TranslateMessage(const MSG* message) {
     if (message->wParam != VK_MENU) {
         AltCode() = -1;
     }
+    if (message->wParam == VK_PACKET) {
+        const String bytes = win32::Utf8Encode(win32::PacketCharacter(message->lParam));
+        // Each goes to the front of the queue: the last byte first.
+        for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
+            MSG translated = *message;
+            translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
+            translated.lParam = message->lParam & 0xFFFFFFFF;
+            win32::internal::PostTranslated(translated);
+        }
+        return bytes.empty() ? FALSE : TRUE;
+    }
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const char character =
@@ -272,6 +286,80 @@ void PostCharacterStroke(char character) {
                         std::to_string(static_cast<int>(static_cast<unsigned char>(character))));
     }
     PostKeyStroke(key, shift ? ShiftModifier : NoModifiers);
+}
+
+void PostCharacterPacket(char32_t codePoint) {
+    const LPARAM carried = static_cast<LPARAM>(static_cast<std::uint64_t>(codePoint) << 32);
+    PostKey(VK_PACKET, false, carried);
+    PostKey(VK_PACKET, true, carried);
+}
+
+char32_t PacketCharacter(LPARAM lParam) {
+    return static_cast<char32_t>((static_cast<std::uint64_t>(lParam) >> 32) & 0x1FFFFF);
+}
+
+String Utf8Encode(char32_t codePoint) {
+    String bytes;
+    auto byte = [&bytes](std::uint32_t value) { bytes += static_cast<char>(value); };
+    if (codePoint < 0x80) {
+        byte(codePoint);
+    } else if (codePoint < 0x800) {
+        byte(0xC0 | (codePoint >> 6));
+        byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+        return String();
+    } else if (codePoint < 0x10000) {
+        byte(0xE0 | (codePoint >> 12));
+        byte(0x80 | ((codePoint >> 6) & 0x3F));
+        byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint <= 0x10FFFF) {
+        byte(0xF0 | (codePoint >> 18));
+        byte(0x80 | ((codePoint >> 12) & 0x3F));
+        byte(0x80 | ((codePoint >> 6) & 0x3F));
+        byte(0x80 | (codePoint & 0x3F));
+    }
+    return bytes;
+}
+
+bool Utf8Decode(const String& text, std::vector<char32_t>& codePoints) {
+    std::size_t index = 0;
+    while (index < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[index]);
+        std::size_t length = 0;
+        char32_t value = 0;
+        if (lead < 0x80) {
+            length = 1;
+            value = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (index + length > text.size()) {
+            return false;
+        }
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[index + i]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            value = (value << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are no UTF-8.
+        if (Utf8Encode(value).size() != length) {
+            return false;
+        }
+        codePoints.push_back(value);
+        index += length;
+    }
+    return true;
 }
 
 void PostAltCodeStroke(unsigned char code) {

@@ -41,6 +41,16 @@ void PostKeyStroke(WORD virtualKey, unsigned modifiers = NoModifiers);
 // The key stroke that types the character (US layout); raises Exception for
 // a character no key types.
 void PostCharacterStroke(char character);
+// A VK_PACKET key-down and key-up carrying the code point.
+void PostCharacterPacket(char32_t codePoint);
+// The code point a VK_PACKET key message carries.
+char32_t PacketCharacter(LPARAM lParam);
+// The UTF-8 form of a code point; empty for one beyond U+10FFFF or a
+// surrogate.
+String Utf8Encode(char32_t codePoint);
+// Splits UTF-8 text into its code points; false (and nothing in `codePoints`
+// past the fault) when the text is not well-formed UTF-8.
+bool Utf8Decode(const String& text, std::vector<char32_t>& codePoints);
 // Types a character by its code in the ANSI code page: Alt held, 0 and the
 // code's digits on the numeric keypad, Alt released.
 void PostAltCodeStroke(unsigned char code);

@@ -63,6 +63,13 @@ inline constexpr WORD VK_OEM_4 = 0xDB;      // [{
 inline constexpr WORD VK_OEM_5 = 0xDC;      // \|
 inline constexpr WORD VK_OEM_6 = 0xDD;      // ]}
 inline constexpr WORD VK_OEM_7 = 0xDE;      // '"
+// A character that no key of the layout types, given as input of its own
+// (as an input method or a character map gives it). The key messages carry
+// the character's code point in lParam from bit 32 on; TranslateMessage
+// turns the key-down into one WM_CHAR per byte of the character's UTF-8
+// form, the system's code page, as an 8-bit window gets any multibyte
+// character.
+inline constexpr WORD VK_PACKET = 0xE7;
 
 // Mouse message wParam flags.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -134,8 +134,9 @@ BOOL WaitMessage();
 // Posts WM_CHAR (WM_SYSCHAR) for a WM_KEYDOWN (WM_SYSKEYDOWN) of a key that
 // types a character: printable keys, Enter, Escape, Backspace, Tab and
 // Ctrl+letter. A code typed on the numeric keypad while Alt is held types,
-// when Alt is released, the character of that code (WM_CHAR). The character
-// message is taken before any other queued one.
+// when Alt is released, the character of that code (WM_CHAR). A VK_PACKET
+// key-down types the UTF-8 bytes of the code point it carries, one WM_CHAR
+// each. The character message is taken before any other queued one.
 BOOL TranslateMessage(const MSG* message);
 // Hands a retrieved message to its window's procedure and answers its
 // result. Posted messages do not pass the WH_CALLWNDPROC hooks.

@@ -17,6 +17,7 @@ using win32::RegistryKey;
 struct OpenedKey {
     std::shared_ptr<RegistryHive> Hive;
     std::shared_ptr<RegistryKey> Key;
+    std::size_t Depth = 0; // levels below the root
 };
 
 std::map<std::uintptr_t, OpenedKey>& OpenHandles() {
@@ -106,6 +107,7 @@ LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, REGSAM /*acce
         if (!opened.Key) {
             return ERROR_FILE_NOT_FOUND;
         }
+        ++opened.Depth;
     }
     *result = NewHandle(std::move(opened));
     return ERROR_SUCCESS;
@@ -122,8 +124,19 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, char* /*ke
     if (const LONG error = Resolve(key, opened); error != ERROR_SUCCESS) {
         return error;
     }
+    // A key the store could not hold is refused before anything is made.
+    const auto names = win32::SplitRegistryPath(NameOf(subKey));
+    if (opened.Depth + names.size() > win32::MaxKeyDepth) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    for (const String& name : names) {
+        if (name.size() > win32::MaxKeyNameLength || win32::HoldsLineBreak(name)) {
+            return ERROR_INVALID_PARAMETER;
+        }
+    }
     bool created = false;
-    for (const String& name : win32::SplitRegistryPath(NameOf(subKey))) {
+    for (const String& name : names) {
+        ++opened.Depth;
         auto next = opened.Key->FindSubKey(name);
         if (!next) {
             next = opened.Key->AddSubKey(name);
@@ -176,7 +189,7 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* /*reserved*/, DWORD
 
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD type,
                    const BYTE* data, DWORD dataSize) {
-    if (!data && dataSize > 0) {
+    if ((!data && dataSize > 0) || win32::HoldsLineBreak(NameOf(valueName))) {
         return ERROR_INVALID_PARAMETER;
     }
     OpenedKey opened;

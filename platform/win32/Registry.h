@@ -29,7 +29,9 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Opens an existing key; ERROR_FILE_NOT_FOUND when it is missing.
 LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
-// Opens the key, creating it and any missing parents first.
+// Opens the key, creating it and any missing parents first. A name longer
+// than 255 characters or holding a line break, or a key more than 512 levels
+// deep, gives ERROR_INVALID_PARAMETER and creates nothing.
 LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, char* keyClass, DWORD options,
                     REGSAM access, void* securityAttributes, HKEY* result, DWORD* disposition);
 LONG RegCloseKey(HKEY key);
@@ -41,6 +43,8 @@ LONG RegFlushKey(HKEY key);
 // small gives ERROR_MORE_DATA and the size needed.
 LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
                      DWORD* dataSize);
+// A value name holding a line break gives ERROR_INVALID_PARAMETER: the
+// store could not write it back.
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
                    DWORD dataSize);
 LONG RegDeleteValue(HKEY key, const char* valueName);

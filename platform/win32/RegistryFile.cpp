@@ -3,12 +3,18 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/Registry.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -87,6 +93,7 @@ public:
             FLines.push_back(std::move(line));
             start = end + 1;
         }
+        FEndsWithLineEnd = text.empty() || text.back() == '\n';
         if (!text.empty() && text.back() == '\n') {
             FLines.pop_back();
         }
@@ -96,6 +103,11 @@ public:
         FHive = std::make_shared<RegistryHive>();
         if (FLines.empty() || TrimBlanks(FLines[0]) != Header) {
             Fail(1, "the first line is not \"REGEDIT4\"");
+        }
+        if (!FEndsWithLineEnd) {
+            // A file cut off in the middle of its last line would otherwise
+            // load that line's shorter text as a value.
+            Fail(FLines.size(), "the last line has no line end (the file is cut off)");
         }
         for (FIndex = 1; FIndex < FLines.size(); ++FIndex) {
             const String line = TrimBlanks(FLines[FIndex]);
@@ -142,6 +154,7 @@ private:
             return;
         }
         String::size_type start = separator + 1;
+        std::size_t depth = 0;
         while (true) {
             auto end = path.find('\\', start);
             if (end == String::npos) {
@@ -150,7 +163,19 @@ private:
             if (end == start) {
                 Fail(LineNumber(), "a key path holds an empty key name");
             }
-            FCurrentKey = FCurrentKey->AddSubKey(path.substr(start, end - start));
+            if (++depth > MaxKeyDepth) {
+                Fail(LineNumber(),
+                     "a key lies more than " + std::to_string(MaxKeyDepth) + " levels deep");
+            }
+            const String name = path.substr(start, end - start);
+            if (name.size() > MaxKeyNameLength) {
+                Fail(LineNumber(), "a key name is longer than " + std::to_string(MaxKeyNameLength) +
+                                       " characters");
+            }
+            if (HoldsLineBreak(name)) {
+                Fail(LineNumber(), "a key name holds a line break");
+            }
+            FCurrentKey = FCurrentKey->AddSubKey(name);
             if (end == path.size()) {
                 break;
             }
@@ -189,6 +214,9 @@ private:
             position = 1;
         } else {
             name = ParseQuoted(line, position);
+            if (HoldsLineBreak(name)) {
+                Fail(LineNumber(), "a value name holds a line break");
+            }
         }
         if (position >= line.size() || line[position] != '=') {
             Fail(LineNumber(), "expected '=' after the value name");
@@ -277,13 +305,14 @@ private:
 
     String FSourceName;
     std::vector<String> FLines;
+    bool FEndsWithLineEnd = true;
     std::size_t FIndex = 0;
     std::shared_ptr<RegistryHive> FHive;
     std::shared_ptr<RegistryKey> FCurrentKey;
 };
 
 void RequireWritableName(const String& name, const String& what) {
-    if (name.find_first_of("\r\n") != String::npos) {
+    if (HoldsLineBreak(name)) {
         throw ERegistryException("The registry " + what + " '" + name +
                                  "' holds a line break and cannot be saved");
     }
@@ -358,9 +387,13 @@ void FormatValue(String& out, const RegistryValue& value) {
     out += line + "\n";
 }
 
-void FormatKey(String& out, const String& path, const RegistryKey& key, bool isRoot) {
+// `path` is the key's full path; it is extended for each subkey and put back,
+// so that deep keys cost no copies.
+void FormatKey(String& out, String& path, const RegistryKey& key, bool isRoot) {
     if (!isRoot || !key.Values().empty()) {
-        out += "\n[" + path + "]\n";
+        out += "\n[";
+        out += path;
+        out += "]\n";
         for (const auto& value : key.Values()) {
             FormatValue(out, value);
         }
@@ -371,7 +404,11 @@ void FormatKey(String& out, const String& path, const RegistryKey& key, bool isR
         if (name.empty() || name.find('\\') != String::npos) {
             throw ERegistryException("The registry key name '" + name + "' cannot be saved");
         }
-        FormatKey(out, path + "\\" + name, *subKey, false);
+        const std::size_t length = path.size();
+        path += '\\';
+        path += name;
+        FormatKey(out, path, *subKey, false);
+        path.resize(length);
     }
 }
 
@@ -417,9 +454,19 @@ mode_t ModeForNewFile(const String& path) {
     return 0666 & ~mask;
 }
 
+const char* const TemporaryMark = ".tmp-";
+
+// The temporary files of a store: "." + its name + ".tmp-" + six characters.
+String TemporaryPrefix(const String& path) {
+    String prefix = ".";
+    prefix += FileNameOf(path);
+    prefix += TemporaryMark;
+    return prefix;
+}
+
 void WriteFileAtomically(const String& path, const String& text) {
     const String folder = FolderOf(path);
-    String temporary = folder + "/." + FileNameOf(path) + ".XXXXXX";
+    String temporary = folder + "/" + TemporaryPrefix(path) + "XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
         FailSave(path, errno);
@@ -438,6 +485,9 @@ void WriteFileAtomically(const String& path, const String& text) {
         ::unlink(temporary.c_str());
         FailSave(path, error);
     }
+    if (SaveObserver()) {
+        SaveObserver()(temporary);
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -451,29 +501,75 @@ void WriteFileAtomically(const String& path, const String& text) {
     }
 }
 
-} // namespace
-
-std::shared_ptr<RegistryHive> ParseRegistryText(const String& text, const String& sourceName) {
-    return RegistryTextParser(text, sourceName).Parse();
-}
-
-String FormatRegistryText(const RegistryHive& hive) {
-    String out = Header;
-    out += "\n";
-    FormatKey(out, CurrentUserName, *hive.Root(HKEY_CURRENT_USER), true);
-    FormatKey(out, LocalMachineName, *hive.Root(HKEY_LOCAL_MACHINE), true);
-    return out;
-}
-
-std::shared_ptr<RegistryHive> LoadRegistryFile(const String& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        if (errno == ENOENT) {
-            return std::make_shared<RegistryHive>();
+// Removes the temporary files that saves of this store left behind when
+// they were killed. Only called under the store's lock, when no save of it
+// can be running.
+void RemoveStaleTemporaryFiles(const String& path) {
+    const String folder = FolderOf(path);
+    const String prefix = TemporaryPrefix(path);
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<String> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const String name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            stale.push_back(folder + "/" + name);
         }
-        throw ERegistryException("Cannot read registry file '" + path + "': " + SystemError(errno));
+    }
+    ::closedir(listing);
+    for (const String& file : stale) {
+        struct stat status {};
+        if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            ::unlink(file.c_str());
+        }
+    }
+}
+
+// The file a store path means: symbolic links followed, so that a save
+// replaces the link's target and not the link.
+String FollowLinks(const String& path) {
+    String current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;
+        }
+        String target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return current;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        current = !target.empty() && target[0] == '/' ? target : FolderOf(current) + "/" + target;
+    }
+    throw ERegistryException("Cannot read registry file '" + path +
+                             "': too many levels of symbolic links");
+}
+
+// The file's text; empty with `exists` false when there is no file. Anything
+// but a regular file is refused (a FIFO would block, a device never end).
+String ReadStoreText(const String& path, const String& shownPath, bool& exists) {
+    exists = false;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        // No file there (also when a folder of its path is a file): the
+        // folder is made, or fails with its reason, when the store is saved.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return String();
+        }
+        throw ERegistryException("Cannot read registry file '" + shownPath +
+                                 "': " + SystemError(errno));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw ERegistryException("Cannot read registry file '" + shownPath +
+                                 "': it is not a regular file");
     }
     String text;
+    text.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     while (true) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -483,7 +579,7 @@ std::shared_ptr<RegistryHive> LoadRegistryFile(const String& path) {
             }
             const int error = errno;
             ::close(descriptor);
-            throw ERegistryException("Cannot read registry file '" + path +
+            throw ERegistryException("Cannot read registry file '" + shownPath +
                                      "': " + SystemError(error));
         }
         if (count == 0) {
@@ -492,54 +588,260 @@ std::shared_ptr<RegistryHive> LoadRegistryFile(const String& path) {
         text.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(descriptor);
-    return ParseRegistryText(text, path);
+    exists = true;
+    return text;
+}
+
+// Creates the folder and its missing parents; the error names the folder
+// that could not be made and why.
+void CreateFolders(const String& folder, const String& shownPath) {
+    if (folder.empty()) {
+        return;
+    }
+    std::size_t position = folder[0] == '/' ? 1 : 0;
+    while (position <= folder.size()) {
+        std::size_t end = folder.find('/', position);
+        if (end == String::npos) {
+            end = folder.size();
+        }
+        const String prefix = folder.substr(0, end);
+        if (end > position && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            throw ERegistryException("Cannot create the folder '" + prefix +
+                                     "' for registry file '" + shownPath +
+                                     "': " + SystemError(errno));
+        }
+        struct stat status {};
+        if (end > position && (::stat(prefix.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
+            throw ERegistryException("Cannot create the folder '" + prefix +
+                                     "' for registry file '" + shownPath +
+                                     "': a file of that name is in the way");
+        }
+        position = end + 1;
+    }
+}
+
+String LockFileOf(const String& path) {
+    return FolderOf(path) + "/." + FileNameOf(path) + ".lock";
+}
+
+// The process that wrote its id into the lock file; 0 when none can be read.
+long LockHolder(const String& lockPath) {
+    const int descriptor = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return 0;
+    }
+    char text[32] = {};
+    const ssize_t count = ::read(descriptor, text, sizeof text - 1);
+    ::close(descriptor);
+    return count > 0 ? std::strtol(text, nullptr, 10) : 0;
+}
+
+String HolderText(long holder) {
+    return holder > 0 ? "process " + std::to_string(holder) : String("another process");
+}
+
+String SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+} // namespace
+
+std::function<void(const String&)>& SaveObserver() {
+    static std::function<void(const String&)> observer;
+    return observer;
+}
+
+std::shared_ptr<RegistryHive> ParseRegistryText(const String& text, const String& sourceName) {
+    return RegistryTextParser(text, sourceName).Parse();
+}
+
+String FormatRegistryText(const RegistryHive& hive) {
+    String out = Header;
+    out += "\n";
+    String path = CurrentUserName;
+    FormatKey(out, path, *hive.Root(HKEY_CURRENT_USER), true);
+    path = LocalMachineName;
+    FormatKey(out, path, *hive.Root(HKEY_LOCAL_MACHINE), true);
+    return out;
+}
+
+std::shared_ptr<RegistryHive> LoadRegistryFile(const String& path) {
+    bool exists = false;
+    const String text = ReadStoreText(FollowLinks(path), path, exists);
+    return exists ? ParseRegistryText(text, path) : std::make_shared<RegistryHive>();
 }
 
 void SaveRegistryFile(const RegistryHive& hive, const String& path) {
     // The whole text is formed first, so a hive that cannot be written leaves
     // the file alone.
-    WriteFileAtomically(path, FormatRegistryText(hive));
+    WriteFileAtomically(FollowLinks(path), FormatRegistryText(hive));
 }
 
-RegistryFileSession::RegistryFileSession(String path) : FPath(std::move(path)) {
-    const String lockPath = FPath + ".lock";
-    FLockDescriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (FLockDescriptor < 0) {
-        throw ERegistryException("Cannot lock registry file '" + FPath +
-                                 "': " + SystemError(errno));
-    }
-    while (::flock(FLockDescriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int error = errno;
-            ::close(FLockDescriptor);
-            throw ERegistryException("Cannot lock registry file '" + FPath +
-                                     "': " + SystemError(error));
-        }
+RegistryFileSession::RegistryFileSession(String path, RegistryFileAccess access,
+                                         RegistryLockWait wait)
+    : FPath(std::move(path)), FTarget(FollowLinks(FPath)), FWait(std::move(wait)) {
+    if (access == RegistryFileAccess::ReadWrite) {
+        Lock();
     }
     try {
-        FHive = LoadRegistryFile(FPath);
+        Load();
     } catch (...) {
-        ::close(FLockDescriptor);
+        Unlock();
         throw;
     }
 }
 
 RegistryFileSession::~RegistryFileSession() {
-    // Closing the descriptor releases the lock.
+    Unlock();
+}
+
+void RegistryFileSession::Load() {
+    bool exists = false;
+    FLoadedText = ReadStoreText(FTarget, FPath, exists);
+    FHive = exists ? ParseRegistryText(FLoadedText, FPath) : std::make_shared<RegistryHive>();
+    if (!exists) {
+        // What an empty hive is written as: an unchanged fresh store is not
+        // created.
+        FLoadedText = FormatRegistryText(*FHive);
+    }
+}
+
+void RegistryFileSession::Lock() {
+    if (FLockDescriptor >= 0) {
+        return;
+    }
+    CreateFolders(FolderOf(FTarget), FPath);
+    const String lockPath = LockFileOf(FTarget);
+    auto fail = [&](int error) {
+        throw ERegistryException("Cannot lock registry file '" + FPath + "': " + lockPath + ": " +
+                                 SystemError(error));
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto holderSince = start;
+    long holder = -1;
+    bool noticed = false;
+    auto pause = std::chrono::milliseconds(1);
+    auto seconds = [](Clock::duration duration) {
+        return std::chrono::duration<double>(duration).count();
+    };
+    while (true) {
+        const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            fail(errno);
+        }
+        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK) {
+                const int error = errno;
+                ::close(descriptor);
+                fail(error);
+            }
+            // Held by another process: wait for it, and give up only when
+            // one holder keeps it for the whole bound (a stopped process);
+            // a queue of short commands that take turns is waited out.
+            const auto now = Clock::now();
+            const long current = LockHolder(lockPath);
+            if (current != holder) {
+                holder = current;
+                holderSince = now;
+            }
+            if (!noticed && seconds(now - start) >= FWait.NoticeAfterSeconds) {
+                noticed = true;
+                if (FWait.Notice) {
+                    FWait.Notice("the settings store '" + FPath + "' is locked by " +
+                                 HolderText(holder) + "; waiting for it (giving up after " +
+                                 SecondsText(FWait.GiveUpAfterSeconds) + ")");
+                }
+            }
+            if (seconds(now - holderSince) >= FWait.GiveUpAfterSeconds) {
+                ::close(descriptor);
+                throw ERegistryException("Gave up waiting for registry file '" + FPath +
+                                         "': " + HolderText(holder) + " has held its lock for " +
+                                         SecondsText(FWait.GiveUpAfterSeconds));
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(32));
+        }
+        // The lock counts only on the file that is still in place: a holder
+        // removes the file before it lets go, and a waiter that then gets
+        // the old file tries again.
+        struct stat held {};
+        struct stat present {};
+        if (::fstat(descriptor, &held) == 0 && ::stat(lockPath.c_str(), &present) == 0 &&
+            held.st_dev == present.st_dev && held.st_ino == present.st_ino) {
+            const String pid = std::to_string(::getpid()) + "\n";
+            if (::ftruncate(descriptor, 0) == 0) {
+                WriteAll(descriptor, pid);
+            }
+            FLockDescriptor = descriptor;
+            FLockPath = lockPath;
+            return;
+        }
+        ::close(descriptor);
+    }
+}
+
+void RegistryFileSession::Unlock() {
+    if (FLockDescriptor < 0) {
+        return;
+    }
+    // Removed while still held, so that nothing is left beside the store.
+    ::unlink(FLockPath.c_str());
     ::close(FLockDescriptor);
+    FLockDescriptor = -1;
+}
+
+void RegistryFileSession::Close() {
+    Unlock();
+}
+
+void RegistryFileSession::LockAndReload() {
+    Lock();
+    Load();
 }
 
 void RegistryFileSession::Save() {
-    SaveRegistryFile(*FHive, FPath);
-    FHive->SetChanged(false);
+    Write(FormatRegistryText(*FHive));
 }
 
 bool RegistryFileSession::SaveIfChanged() {
     if (!FHive->Changed()) {
         return false;
     }
-    Save();
+    String text = FormatRegistryText(*FHive);
+    if (text == FLoadedText) {
+        FHive->SetChanged(false);
+        return false;
+    }
+    Write(text);
     return true;
+}
+
+void RegistryFileSession::Write(const String& text) {
+    if (FLockDescriptor < 0) {
+        // A session opened for reading saves only when nobody changed the
+        // file meanwhile; another process's changes are not overwritten.
+        Lock();
+        bool exists = false;
+        String current = ReadStoreText(FTarget, FPath, exists);
+        if (!exists) {
+            current = FormatRegistryText(RegistryHive());
+        }
+        if (current != FLoadedText) {
+            throw ERegistryException("Registry file '" + FPath +
+                                     "' was changed by another process meanwhile; this "
+                                     "command's changes were not saved");
+        }
+    }
+    RemoveStaleTemporaryFiles(FTarget);
+    WriteFileAtomically(FTarget, text);
+    FLoadedText = text;
+    FHive->SetChanged(false);
 }
 
 } // namespace win32

@@ -21,65 +21,104 @@ bool SameRegistryName(const String& left, const String& right) {
     return SameText(left, right);
 }
 
+String FoldedRegistryName(const String& name) {
+    return UpperCase(name);
+}
+
+bool HoldsLineBreak(const String& name) {
+    return name.find_first_of(String("\r\n\0", 3)) != String::npos;
+}
+
 RegistryKey::RegistryKey(String name) : FName(std::move(name)) {}
 
 std::shared_ptr<RegistryKey> RegistryKey::FindSubKey(const String& name) const {
-    for (const auto& subKey : FSubKeys) {
-        if (SameRegistryName(subKey->Name(), name)) {
-            return subKey;
-        }
-    }
-    return nullptr;
+    const auto found = FSubKeyIndex.find(FoldedRegistryName(name));
+    return found == FSubKeyIndex.end() ? nullptr : FSubKeys[found->second];
 }
 
 std::shared_ptr<RegistryKey> RegistryKey::AddSubKey(const String& name) {
-    if (auto existing = FindSubKey(name)) {
-        return existing;
+    const auto [place, added] = FSubKeyIndex.emplace(FoldedRegistryName(name), FSubKeys.size());
+    if (!added) {
+        return FSubKeys[place->second];
     }
     FSubKeys.push_back(std::make_shared<RegistryKey>(name));
     return FSubKeys.back();
 }
 
 bool RegistryKey::RemoveSubKey(const String& name) {
-    auto found = std::find_if(FSubKeys.begin(), FSubKeys.end(), [&](const auto& subKey) {
-        return SameRegistryName(subKey->Name(), name);
-    });
-    if (found == FSubKeys.end()) {
+    const auto found = FSubKeyIndex.find(FoldedRegistryName(name));
+    if (found == FSubKeyIndex.end()) {
         return false;
     }
-    (*found)->MarkDeleted();
-    FSubKeys.erase(found);
+    const std::size_t place = found->second;
+    FSubKeys[place]->MarkDeleted();
+    FSubKeys.erase(FSubKeys.begin() + static_cast<std::ptrdiff_t>(place));
+    IndexSubKeys();
     return true;
 }
 
-const RegistryValue* RegistryKey::FindValue(const String& name) const {
-    for (const auto& value : FValues) {
-        if (SameRegistryName(value.Name, name)) {
-            return &value;
+void RegistryKey::IndexSubKeys() {
+    FSubKeyIndex.clear();
+    for (std::size_t i = 0; i < FSubKeys.size(); ++i) {
+        FSubKeyIndex.emplace(FoldedRegistryName(FSubKeys[i]->Name()), i);
+    }
+}
+
+const std::vector<RegistryValue>& RegistryKey::Values() const {
+    Compact();
+    return FValues;
+}
+
+void RegistryKey::Compact() const {
+    if (FRemovedValues == 0) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FValues.size(); ++i) {
+        if (!FValueRemoved[i]) {
+            if (kept != i) {
+                FValues[kept] = std::move(FValues[i]);
+            }
+            ++kept;
         }
     }
-    return nullptr;
+    FValues.resize(kept);
+    FValueRemoved.assign(kept, false);
+    FRemovedValues = 0;
+    FValueIndex.clear();
+    for (std::size_t i = 0; i < FValues.size(); ++i) {
+        FValueIndex.emplace(FoldedRegistryName(FValues[i].Name), i);
+    }
+}
+
+const RegistryValue* RegistryKey::FindValue(const String& name) const {
+    const auto found = FValueIndex.find(FoldedRegistryName(name));
+    return found == FValueIndex.end() ? nullptr : &FValues[found->second];
 }
 
 void RegistryKey::SetValue(const String& name, DWORD type, std::vector<Byte> data) {
-    for (auto& value : FValues) {
-        if (SameRegistryName(value.Name, name)) {
-            value.Type = type;
-            value.Data = std::move(data);
-            return;
-        }
+    const auto [place, added] = FValueIndex.emplace(FoldedRegistryName(name), FValues.size());
+    if (!added) {
+        RegistryValue& value = FValues[place->second];
+        value.Type = type;
+        value.Data = std::move(data);
+        return;
     }
     FValues.push_back(RegistryValue{name, type, std::move(data)});
+    FValueRemoved.push_back(false);
 }
 
 bool RegistryKey::DeleteValue(const String& name) {
-    auto found = std::find_if(FValues.begin(), FValues.end(), [&](const RegistryValue& value) {
-        return SameRegistryName(value.Name, name);
-    });
-    if (found == FValues.end()) {
+    const auto found = FValueIndex.find(FoldedRegistryName(name));
+    if (found == FValueIndex.end()) {
         return false;
     }
-    FValues.erase(found);
+    const std::size_t slot = found->second;
+    FValueIndex.erase(found);
+    FValueRemoved[slot] = true;
+    FValues[slot].Data.clear();
+    FValues[slot].Data.shrink_to_fit();
+    ++FRemovedValues;
     return true;
 }
 

@@ -2,19 +2,32 @@
 // The registry kept in memory: a hive with the two roots the add-in uses, keys
 // and values whose names compare without regard to case (ASCII letters) while
 // keeping their spelling. Values enumerate in the order of their creation;
-// rewriting a value keeps its place. The Reg* calls (Registry.h) work on the
-// process-wide current hive, which tests and the program may replace.
+// rewriting a value keeps its place. Names are found through an index, so a
+// key with many values or subkeys costs the same per lookup as a small one.
+// The Reg* calls (Registry.h) work on the process-wide current hive, which
+// tests and the program may replace.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WinTypes.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace win32 {
 
+// The registry's own limits: a key name holds at most 255 characters and a
+// key lies at most 512 levels below its root.
+inline constexpr std::size_t MaxKeyNameLength = 255;
+inline constexpr std::size_t MaxKeyDepth = 512;
+
 // True when the two names are equal with ASCII letters folded to one case.
 bool SameRegistryName(const String& left, const String& right);
+// The name with ASCII letters folded to one case: equal for names that are
+// the same.
+String FoldedRegistryName(const String& name);
+// True when the name cannot be stored: it holds a line break or a zero.
+bool HoldsLineBreak(const String& name);
 
 struct RegistryValue {
     String Name;
@@ -39,7 +52,7 @@ public:
     bool RemoveSubKey(const String& name);
 
     // Values in creation order.
-    const std::vector<RegistryValue>& Values() const { return FValues; }
+    const std::vector<RegistryValue>& Values() const;
     const RegistryValue* FindValue(const String& name) const;
     // Replaces the data of an existing value in its place (its stored spelling
     // stays), or appends a new value.
@@ -52,10 +65,19 @@ public:
 
 private:
     void MarkDeleted();
+    void IndexSubKeys();
+    // Drops the slots of deleted values, keeping the order of the rest.
+    void Compact() const;
 
     String FName;
     std::vector<std::shared_ptr<RegistryKey>> FSubKeys;
-    std::vector<RegistryValue> FValues;
+    std::unordered_map<String, std::size_t> FSubKeyIndex; // folded name -> place
+    // Deleting a value only marks its slot; the slots are dropped at the
+    // next enumeration, so that deleting every value costs linear time.
+    mutable std::vector<RegistryValue> FValues;
+    mutable std::vector<bool> FValueRemoved;
+    mutable std::size_t FRemovedValues = 0;
+    mutable std::unordered_map<String, std::size_t> FValueIndex; // folded name -> slot
     bool FDeleted = false;
 };
 

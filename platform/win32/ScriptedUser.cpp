@@ -207,18 +207,53 @@ ScriptedUser& ScriptedUser::Add(Gesture gesture) {
 }
 
 ScriptedUser& ScriptedUser::Type(const String& text) {
-    for (char character : text) {
+    // Each well-formed UTF-8 sequence is one character; a byte outside any
+    // is a character of the ANSI code page, typed by its code.
+    struct Character {
+        char32_t codePoint;
+        bool ansiByte;
+    };
+    std::vector<Character> characters;
+    for (std::size_t index = 0; index < text.size();) {
+        std::vector<char32_t> decoded;
+        std::size_t length = 1;
+        while (length <= 4 && index + length <= text.size() &&
+               !Utf8Decode(text.substr(index, length), decoded)) {
+            decoded.clear();
+            ++length;
+        }
+        if (decoded.size() == 1) {
+            characters.push_back({decoded.front(), false});
+            index += length;
+        } else {
+            characters.push_back({static_cast<unsigned char>(text[index]), true});
+            ++index;
+        }
+    }
+    // Checked whole first, so that a text that cannot be typed types nothing.
+    for (const Character& character : characters) {
+        if (character.codePoint < 0x20 || character.codePoint == 0x7F) {
+            throw Exception("The scripted user types no control character (" +
+                            std::to_string(static_cast<unsigned>(character.codePoint)) +
+                            "); it presses that key instead");
+        }
+    }
+    for (const Character& character : characters) {
+        const char32_t codePoint = character.codePoint;
         WORD key = 0;
         bool shift = false;
-        if (!KeyForCharacter(character, key, shift)) {
-            // No key of the layout types it: Alt and its code on the keypad.
-            const auto code = static_cast<unsigned char>(character);
+        if (character.ansiByte) {
+            const auto code = static_cast<unsigned char>(codePoint);
             Add(Gesture{"type character " + std::to_string(code) + " with Alt and its code",
                         KeysHaveATarget, [code] { PostAltCodeStroke(code); }});
-            continue;
+        } else if (codePoint < 0x80 && KeyForCharacter(static_cast<char>(codePoint), key, shift)) {
+            Add(Gesture{"type '" + Utf8Encode(codePoint) + "'", KeysHaveATarget,
+                        [key, shift] { PostKeyStroke(key, shift ? ShiftModifier : NoModifiers); }});
+        } else {
+            // No key of the layout types it: the code point in a VK_PACKET.
+            Add(Gesture{"type '" + Utf8Encode(codePoint) + "'", KeysHaveATarget,
+                        [codePoint] { PostCharacterPacket(codePoint); }});
         }
-        Add(Gesture{"type '" + String(1, character) + "'", KeysHaveATarget,
-                    [key, shift] { PostKeyStroke(key, shift ? ShiftModifier : NoModifiers); }});
     }
     return *this;
 }

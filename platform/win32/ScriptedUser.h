@@ -73,7 +73,11 @@ public:
     ScriptedUser& operator=(const ScriptedUser&) = delete;
 
     // Gestures, appended to the list (or, inside a reaction, played next).
-    ScriptedUser& Type(const String& text); // one key stroke per character
+    // One key stroke per character of the UTF-8 text: a key of the layout,
+    // or a VK_PACKET for any other character; a byte outside any UTF-8
+    // sequence goes in with Alt and its code. Control characters are keys
+    // (Press), never typed: Exception, and nothing is typed.
+    ScriptedUser& Type(const String& text);
     ScriptedUser& Press(WORD virtualKey, unsigned modifiers = NoModifiers);
     ScriptedUser& KeyDown(WORD virtualKey);
     ScriptedUser& KeyUp(WORD virtualKey);

@@ -1,5 +1,6 @@
 #include "platform/ide/EditorManager.h"
 #include "expert/InterfaceHolder.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
@@ -80,6 +81,23 @@ TEST_F(EditorManagerTest, ViewsHaveTheirOwnCursorAndShareTheBlock) {
     editors.ClearBlock("C:\\Src\\Unit1.pas");
     EXPECT_EQ(editor->GetBlockStart().CharIndex, editor->GetBlockAfter().CharIndex);
     EXPECT_EQ(editor->GetBlockStart().Line, editor->GetBlockAfter().Line);
+}
+
+TEST_F(EditorManagerTest, AColumnThePositionCannotHoldIsRefusedNotWrapped) {
+    const String file = "C:\\Src\\Unit1.pas";
+    editors.OpenBuffer(file, "abc");
+    editors.SetCursor(file, 1, 1, ide::MaxEditorColumn);
+    editors.SetBlock(file, 1, 1, 1, ide::MaxEditorColumn + 1);
+    for (const Integer column : {0, ide::MaxEditorColumn + 1, 65542}) {
+        SCOPED_TRACE(column);
+        EXPECT_THROW(editors.SetCursor(file, 1, 1, column), EInvalidOperation);
+    }
+    EXPECT_THROW(editors.SetBlock(file, 1, 1, 1, ide::MaxEditorColumn + 2), EInvalidOperation);
+    TInterfaceHolder<TIModuleInterface> module(editors.GetModuleInterface(file));
+    TInterfaceHolder<TIEditorInterface> editor(module->GetEditorInterface());
+    TInterfaceHolder<TIEditView> view(editor->GetView(0));
+    EXPECT_EQ(view->GetPos(0).Col, ide::MaxEditorColumn) << "the refused column left it alone";
+    EXPECT_EQ(editor->GetBlockAfter().CharIndex, ide::MaxEditorColumn);
 }
 
 } // namespace

@@ -156,9 +156,17 @@ TEST_F(RegistryFileTest, ReadsTheRegistryEditorsOwnLayout) {
 }
 
 TEST_F(RegistryFileTest, DamagedFileIsRefusedWithItsLineAndLeftUntouched) {
+    using namespace std::string_literals;
     struct DamageCase {
-        const char* text;
+        String text;
         int line;
+    };
+    auto deepKey = [](std::size_t levels) {
+        String text = "REGEDIT4\n\n[HKEY_CURRENT_USER";
+        for (std::size_t i = 0; i < levels; ++i) {
+            text += "\\k";
+        }
+        return text + "]\n";
     };
     const std::vector<DamageCase> cases = {
         {"", 1},
@@ -178,10 +186,22 @@ TEST_F(RegistryFileTest, DamagedFileIsRefusedWithItsLineAndLeftUntouched) {
         {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"Name\"=hex:01,\n", 3},
         {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"Name\"=text\n", 3},
         {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\n\ngarbage\n", 5},
+        // Cut off in the middle of the last line.
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"AutoLoad\"=dword:0", 3},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"Data\"=hex:0a", 3},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A]", 2},
+        // Names the file could not hold again, and keys beyond the registry's limits.
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"two\rlines\"=\"x\"\n", 3},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A\rB]\n", 2},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"zero\0byte\"=\"x\"\n"s, 3},
+        {deepKey(513), 3},
+        {deepKey(200000), 3},
+        {"REGEDIT4\n\n[HKEY_CURRENT_USER\\" + String(256, 'n') + "]\n", 3},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.text);
-        WriteFile(path, test.text);
+        const String& text = test.text;
+        SCOPED_TRACE(text.substr(0, 80));
+        WriteFile(path, text);
         try {
             win32::RegistryFileSession session(path);
             ADD_FAILURE() << "loaded a damaged file";
@@ -191,7 +211,7 @@ TEST_F(RegistryFileTest, DamagedFileIsRefusedWithItsLineAndLeftUntouched) {
             EXPECT_NE(message.find("line " + std::to_string(test.line) + ":"), String::npos)
                 << message;
         }
-        EXPECT_EQ(ReadFile(path), test.text);
+        EXPECT_EQ(ReadFile(path), text);
     }
     // The lock was given up: a good file loads afterwards.
     WriteFile(path, "REGEDIT4\n");
@@ -217,7 +237,7 @@ TEST_F(RegistryFileTest, MissingFileLoadsEmptyAndIsCreatedOnTheFirstSave) {
     }
     EXPECT_EQ(ReadFile(path), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\n"
                               "[HKEY_CURRENT_USER\\Software\\Pathlark]\n");
-    EXPECT_EQ(FolderEntries(), (std::vector<String>{"settings.reg", "settings.reg.lock"}));
+    EXPECT_EQ(FolderEntries(), std::vector<String>{"settings.reg"}) << "the lock file is removed";
 }
 
 TEST_F(RegistryFileTest, FailedSaveLeavesTheOldFileWhole) {

@@ -97,6 +97,50 @@ TEST_F(Input, ScriptedUserTypesIntoAWindowOnceItIsShown) {
     EXPECT_EQ(user.Played().front(), "react to the top-level window \"Open File\"");
 }
 
+TEST_F(Input, AnyCharacterCanBeTypedAndNoTextPressesAKey) {
+    HWND form = Make("Form");
+    HWND edit = Make("Edit", WS_CHILD | WS_VISIBLE, form, 1);
+    SetFocus(edit);
+    String typed;
+    std::vector<WPARAM> keys;
+    handlers[{edit, WM_CHAR}] = [&typed](WPARAM character, LPARAM) -> LRESULT {
+        typed += static_cast<char>(character);
+        return 0;
+    };
+    handlers[{edit, WM_KEYDOWN}] = [&keys](WPARAM key, LPARAM) -> LRESULT {
+        keys.push_back(key);
+        return 0;
+    };
+    // Characters of the layout are keys, any other one comes as a packet
+    // whose UTF-8 bytes arrive one WM_CHAR each, in order; a byte outside
+    // any UTF-8 sequence comes by its code, typed with Alt.
+    for (const String text : {"caf\xC3\xA9.pas", "\xE6\x97\xA5\xE6\x9C\xAC",
+                              "a\xF0\x9F\x98\x80"
+                              "b",
+                              "~!{}", "bad\xC3", "bad\xC0\xAF", "\xE4\xC3\xA9"}) {
+        SCOPED_TRACE(text);
+        typed.clear();
+        win32::ScriptedUser user;
+        user.Type(text);
+        while (!user.Finished()) {
+            user.ProvideInput(true);
+            ProcessMessages();
+        }
+        EXPECT_EQ(typed, text);
+    }
+    // Control characters are refused whole: nothing is typed.
+    for (const String text : {"zz\t\t ", "new\nline", "esc\x1b", "del\x7f", "\xC3\xA9\n"}) {
+        SCOPED_TRACE(text);
+        keys.clear();
+        win32::ScriptedUser user;
+        EXPECT_THROW(user.Type(text), Exception);
+        EXPECT_TRUE(user.Finished());
+        user.ProvideInput(true);
+        ProcessMessages();
+        EXPECT_TRUE(keys.empty());
+    }
+}
+
 TEST_F(Input, ClicksAreHitTestedToTheControlUnderThePoint) {
     HWND form = Make("Form", WS_POPUP, nullptr, 0, 0, RECT{100, 100, 400, 300});
     HWND button = Make("OK", WS_CHILD | WS_VISIBLE, form, 1, 0, RECT{20, 30, 100, 56});

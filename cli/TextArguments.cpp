@@ -1,0 +1,103 @@
+#include "cli/TextArguments.h"
+
+#include "cli/Options.h"
+#include "platform/win32/Input.h"
+
+#include <cctype>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// What is wrong with the text as UTF-8 without control characters; empty
+// when nothing is.
+String TextFault(const String& text) {
+    std::vector<char32_t> characters;
+    if (!win32::Utf8Decode(text, characters)) {
+        return "is not UTF-8 text";
+    }
+    for (char32_t character : characters) {
+        if (character < 0x20 || character == 0x7F) {
+            return "holds a control character (" + std::to_string(static_cast<int>(character)) +
+                   ")";
+        }
+    }
+    return String();
+}
+
+// The text for a message: control characters shown as \xNN.
+String Shown(const String& text) {
+    String shown;
+    for (char c : text.substr(0, 80)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            const char* digits = "0123456789abcdef";
+            shown += String("\\x") + digits[byte >> 4] + digits[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return text.size() > 80 ? shown + "..." : shown;
+}
+
+} // namespace
+
+void CheckNameArgument(const String& name, const String& what) {
+    if (name.empty()) {
+        throw UsageError(what + " needs a NAME that is not empty");
+    }
+    if (const String fault = TextFault(name); !fault.empty()) {
+        throw UsageError(what + ": the NAME \"" + Shown(name) + "\" " + fault);
+    }
+    if (name.size() > MaxNameLength) {
+        throw UsageError(what + ": the NAME is " + std::to_string(name.size()) +
+                         " bytes long; a file name has at most " + std::to_string(MaxNameLength));
+    }
+}
+
+void CheckLibraryFolderArgument(const String& folder) {
+    const String prefix = "library-path: the folder \"" + Shown(folder) + "\" ";
+    if (const String fault = TextFault(folder); !fault.empty()) {
+        throw UsageError(prefix + fault);
+    }
+    if (folder.find(';') != String::npos) {
+        throw UsageError(prefix + "holds ';', which separates the library path's entries");
+    }
+    if (folder.front() == ' ' || folder.back() == ' ') {
+        throw UsageError(prefix + "begins or ends with a blank, which the IDE drops");
+    }
+    if (!IsWindowsFolderForm(folder) && folder.find('\\') != String::npos) {
+        throw UsageError(prefix + "holds '\\', which separates folders in the IDE");
+    }
+}
+
+bool IsWindowsFolderForm(const String& folder) {
+    const String macro = "$(DELPHI)";
+    if (folder.size() >= macro.size()) {
+        String start = folder.substr(0, macro.size());
+        for (char& c : start) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (start == macro) {
+            return true;
+        }
+    }
+    return folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
+           folder[1] == ':' && (folder.size() == 2 || folder[2] == '\\');
+}
+
+Integer ByteColumn(const String& line, Integer characterColumn) {
+    Integer characters = 1;
+    std::size_t index = 0;
+    while (characters < characterColumn && index < line.size()) {
+        ++index;
+        // Continuation bytes belong to the character before.
+        while (index < line.size() && (static_cast<unsigned char>(line[index]) & 0xC0) == 0x80) {
+            ++index;
+        }
+        ++characters;
+    }
+    return static_cast<Integer>(index) + 1 + (characterColumn - characters);
+}
+
+} // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+// Checks of the texts the user gives on the command line: names typed into
+// the IDE and folders put into the library path. Every text is UTF-8; what
+// the IDE could not take as it is (a control character that would act as a
+// key, a name longer than a path can be) is refused with UsageError before
+// anything runs.
+
+#include "platform/rtl/SysTypes.h"
+
+namespace cli {
+
+// The longest name the Open File dialog is given: the longest Windows path
+// (MAX_PATH without its terminating zero), in bytes.
+inline constexpr std::size_t MaxNameLength = 259;
+
+// A NAME typed into the Open File dialog (`what` names the argument in the
+// message): not empty, UTF-8, no control character, at most MaxNameLength.
+void CheckNameArgument(const String& name, const String& what);
+
+// A folder for the library path, as given: UTF-8, no control character, no
+// ';' (which separates the entries), no blank at either end (which the IDE
+// drops when it reads the path back).
+void CheckLibraryFolderArgument(const String& folder);
+
+// Whether the folder is given in the Windows form that `library-path`
+// prints ("C:\Lib", "Z:\", "$(DELPHI)\Lib") rather than as a host path.
+bool IsWindowsFolderForm(const String& folder);
+
+// The byte column (from 1) of a character column (from 1) in a line of
+// UTF-8 text; columns past the line's end count one byte each.
+Integer ByteColumn(const String& line, Integer characterColumn);
+
+} // namespace cli

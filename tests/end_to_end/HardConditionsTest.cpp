@@ -1,0 +1,507 @@
+// The `pathlark` program given bad input and hard conditions, as an
+// adversarial user gives them: damaged and odd settings stores, odd
+// environments, a lock holder that stopped, saves killed half-way, names and
+// positions the IDE cannot take, folders the library path cannot hold. Each
+// ends with a clear message or the behaviour asked for, never with a crash,
+// a hang or a silent change of the settings.
+
+#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryFile.h"
+#include "platform/win32/RegistryHive.h"
+
+#include "tests/end_to_end/ProgramRun.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using endtoend::ReadFile;
+using endtoend::RunResult;
+namespace fs = std::filesystem;
+
+const std::string Section = "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n";
+const std::string HistoryKey =
+    "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\OpenHistory]\n";
+
+class HardConditionsTest : public endtoend::TemporaryFolderTest {
+protected:
+    HardConditionsTest() : TemporaryFolderTest("pathlark-hard"), FStore(FFolder / "registry.reg") {}
+
+    // Runs the program in the temporary folder with the store given by
+    // --registry, the environment changed by `environment` first.
+    RunResult Pathlark(
+        std::vector<std::string> arguments, const std::function<void()>& environment = [] {}) {
+        arguments.insert(arguments.begin(), {"--registry", FStore.string()});
+        return Run(std::move(arguments), environment);
+    }
+    RunResult Run(std::vector<std::string> arguments, const std::function<void()>& environment) {
+        return RunProgram(std::move(arguments), [this, &environment] {
+            unsetenv("PATHLARK_REGISTRY");
+            setenv("HOME", FFolder.c_str(), 1);
+            unsetenv("XDG_CONFIG_HOME");
+            environment();
+            if (chdir(FFolder.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+    }
+    fs::path File(const std::string& relative, const std::string& text = "unit X;\n") {
+        const fs::path path = FFolder / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void WriteStore(const std::string& text) const {
+        std::ofstream(FStore, std::ios::binary) << text;
+    }
+    std::string Store() const { return ReadFile(FStore); }
+    // The store's folder, without the run's own output files.
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(FFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "stdout" && name != "stderr") {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The library path as `library-path` prints it.
+    std::string LibraryPath() { return Pathlark({"library-path"}).out; }
+    // The names of the dialog's history, one a line, without their folders.
+    std::string HistoryNames() {
+        std::string names;
+        const std::string out = Pathlark({"history"}).out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+            names += out.substr(start, std::min(out.find('\t', start), end) - start) + "\n";
+        }
+        return names;
+    }
+
+    fs::path FStore;
+};
+
+// The Windows form of a host path, as the IDE sees it (Z: is /).
+std::string WindowsPath(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// --- The store ---------------------------------------------------------------
+
+std::string DeepKey(std::size_t levels) {
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < levels; ++i) {
+        text += "\\k";
+    }
+    return text + "]\n";
+}
+
+TEST_F(HardConditionsTest, ADamagedStoreIsRefusedWithItsLineAndLeftUntouched) {
+    struct StoreCase {
+        const char* title;
+        std::string text;
+        int line;
+    };
+    const std::vector<StoreCase> cases = {
+        {"KeyNested50000Levels", DeepKey(50000), 3},
+        {"KeyNested200000Levels", DeepKey(200000), 3},
+        {"LineBreakInAValueName", "REGEDIT4\n\n" + Section + "\"Auto\rLoad\"=\"1\"\n", 4},
+        {"LineBreakInAKeyName", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Soft\rware]\n", 3},
+        {"DwordCutOff", "REGEDIT4\n\n" + Section + "\"AutoLoad\"=dword:0", 4},
+        {"HexCutOff", "REGEDIT4\n\n" + Section + "\"Data\"=hex:0a", 4},
+    };
+    for (const StoreCase& test : cases) {
+        SCOPED_TRACE(test.title);
+        WriteStore(test.text);
+        // A reading and a writing command alike.
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"library-path"},
+              std::vector<std::string>{"library-path", FFolder.string()}}) {
+            const RunResult run = Pathlark(command);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_TRUE(Contains(run.err, FStore.string())) << run.err;
+            EXPECT_TRUE(Contains(run.err, "line " + std::to_string(test.line) + ":")) << run.err;
+            EXPECT_EQ(Store(), test.text);
+        }
+    }
+}
+
+TEST_F(HardConditionsTest, AStoreThatIsNoRegularFileIsRefusedAndALinkIsWrittenThrough) {
+    ASSERT_EQ(mkfifo(FStore.c_str(), 0600), 0);
+    RunResult run = Pathlark({"menu"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "not a regular file")) << run.err;
+    fs::remove(FStore);
+    fs::create_directory(FStore);
+    run = Pathlark({"library-path", FFolder.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "not a regular file")) << run.err;
+    fs::remove(FStore);
+
+    const fs::path target = File("real/settings.reg", "REGEDIT4\n");
+    fs::create_symlink("real/settings.reg", FStore);
+    run = Pathlark({"library-path", FFolder.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(FStore));
+    EXPECT_TRUE(Contains(ReadFile(target), "\"Search Path\"=")) << ReadFile(target);
+    EXPECT_EQ(LibraryPath(), WindowsPath(FFolder) + "\n");
+}
+
+TEST_F(HardConditionsTest, ReadingCommandsWorkWhereTheStoreCannotBeWritten) {
+    // The lock cannot be made here (its name is taken by a folder), as in a
+    // folder without write access.
+    WriteStore("REGEDIT4\n");
+    fs::create_directory(FFolder / ".registry.reg.lock");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"menu"}, std::vector<std::string>{"library-path"},
+          std::vector<std::string>{"history"}}) {
+        SCOPED_TRACE(command.front());
+        const RunResult run = Pathlark(command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Store(), "REGEDIT4\n");
+    }
+    EXPECT_TRUE(Contains(Pathlark({"menu"}).out, "Hidden Pathlark..."));
+    const RunResult run = Pathlark({"library-path", FFolder.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "Cannot lock")) << run.err;
+    EXPECT_TRUE(Contains(run.err, FStore.string())) << run.err;
+    EXPECT_EQ(Store(), "REGEDIT4\n");
+}
+
+TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Greeter.pas");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    ASSERT_EQ(Pathlark({"open", "Greeter"}).status, 0);
+    struct stat before {};
+    ASSERT_EQ(stat(FStore.c_str(), &before), 0);
+    const std::string text = Store();
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"open", "Greeter"}, std::vector<std::string>{"history"},
+          std::vector<std::string>{"library-path", lib.string()}, std::vector<std::string>{"menu"},
+          std::vector<std::string>{"paths"}, std::vector<std::string>{"settings"}}) {
+        SCOPED_TRACE(command.front());
+        const RunResult run = Pathlark(command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(FStore.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the store was rewritten";
+        EXPECT_EQ(Store(), text);
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib", "registry.reg"}));
+    }
+}
+
+TEST_F(HardConditionsTest, AStoppedLockHolderIsNamedAndAWritingCommandGivesUp) {
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+
+    // A process of its own takes the store's lock and stops.
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        alarm(120);
+        new win32::RegistryFileSession(FStore.string());
+        raise(SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    const auto noWait = [] {
+        setenv("PATHLARK_LOCK_NOTICE", "0", 1);
+        setenv("PATHLARK_LOCK_TIMEOUT", "0", 1);
+    };
+    RunResult run = Pathlark({"library-path", "--clear"}, noWait);
+    EXPECT_EQ(run.status, 2);
+    const std::string process = "process " + std::to_string(holder);
+    EXPECT_TRUE(Contains(run.err, process + "; waiting")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Gave up")) << run.err;
+    EXPECT_EQ(Store(), text);
+
+    // Reading needs no lock.
+    run = Pathlark({"library-path"}, noWait);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, WindowsPath(lib) + "\n");
+
+    kill(holder, SIGKILL);
+    waitpid(holder, &status, 0);
+    run = Pathlark({"library-path", "--clear"}, noWait);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LibraryPath(), "");
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib", "registry.reg"}));
+
+    // A bad bound is a clear error.
+    run = Pathlark({"library-path", "--clear"}, [] { setenv("PATHLARK_LOCK_TIMEOUT", "x", 1); });
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "PATHLARK_LOCK_TIMEOUT")) << run.err;
+}
+
+TEST_F(HardConditionsTest, SavesKilledAtAnyMomentLeaveAWholeStoreAndTheNextSaveCleansUp) {
+    // A store big enough that a save takes a while.
+    std::string text = "REGEDIT4\n\n" + HistoryKey;
+    for (int i = 0; i < 20000; ++i) {
+        text += "\"Name" + std::to_string(i) + "\"=\"Z:\\\\folder\\\\\"\n";
+    }
+    WriteStore(text);
+    std::vector<std::string> folders;
+    for (int run = 0; run < 12; ++run) {
+        folders.push_back((FFolder / ("lib" + std::to_string(run))).string());
+        fs::create_directories(folders.back());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(PATHLARK_EXECUTABLE, PATHLARK_EXECUTABLE, "--registry", FStore.c_str(),
+                  "library-path", folders.back().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The kill lands anywhere from the start to the end of the run.
+        usleep(static_cast<useconds_t>(run * 15000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Whatever the moment, the store is one whole version.
+        const auto hive = win32::LoadRegistryFile(FStore.string());
+        ASSERT_NE(
+            hive->Find(HKEY_CURRENT_USER, "Software\\Delphi\\4.0\\Pathlark Expert\\OpenHistory"),
+            nullptr);
+    }
+    // A change no killed run could have made, so that this run saves.
+    fs::create_directories(FFolder / "final");
+    const RunResult last = Pathlark({"library-path", (FFolder / "final").string()});
+    EXPECT_EQ(last.status, 0) << last.err;
+    std::vector<std::string> expected = {"final", "registry.reg"};
+    for (int run = 0; run < 12; ++run) {
+        expected.push_back("lib" + std::to_string(run));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(), expected) << "a temporary or lock file was left behind";
+}
+
+// --- Where the store lives ---------------------------------------------------
+
+TEST_F(HardConditionsTest, TheDefaultStoreFollowsOnlyAbsoluteFolders) {
+    struct PlaceCase {
+        const char* title;
+        std::function<void()> environment;
+        std::string store; // relative to the temporary folder; empty: refused
+    };
+    const std::string home = FFolder.string();
+    const std::vector<PlaceCase> cases = {
+        {"HomeUnset", [] { unsetenv("HOME"); }, ""},
+        {"HomeEmpty", [] { setenv("HOME", "", 1); }, ""},
+        {"HomeRelative", [] { setenv("HOME", "home", 1); }, ""},
+        {"XdgRelative", [] { setenv("XDG_CONFIG_HOME", "config", 1); },
+         ".config/pathlark/registry.reg"},
+        {"XdgAbsolute", [home] { setenv("XDG_CONFIG_HOME", (home + "/xdg").c_str(), 1); },
+         "xdg/pathlark/registry.reg"},
+    };
+    for (const PlaceCase& test : cases) {
+        SCOPED_TRACE(test.title);
+        const RunResult run = Run({"packages"}, test.environment);
+        if (test.store.empty()) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_TRUE(Contains(run.err, "HOME")) << run.err;
+            EXPECT_TRUE(Contains(run.err, "--registry")) << run.err;
+            EXPECT_EQ(FolderEntries(), std::vector<std::string>{}) << "made something";
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::is_regular_file(FFolder / test.store));
+            EXPECT_EQ(FolderEntries().size(), 1u);
+        }
+        for (const auto& entry : fs::directory_iterator(FFolder)) {
+            if (entry.path().filename() != "stdout" && entry.path().filename() != "stderr") {
+                fs::remove_all(entry.path());
+            }
+        }
+    }
+    // A folder that cannot be made is named, with the reason, when the
+    // store is to be written; reading goes on without it.
+    File(".config", "a file in the way");
+    EXPECT_EQ(Run({"packages"}, [] {}).status, 0);
+    const RunResult run = Run({"library-path", home}, [] {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "'" + home + "/.config'")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "in the way")) << run.err;
+}
+
+// --- Packages -------------------------------------------------------------
+
+TEST_F(HardConditionsTest, APackageNoDriveReachesStaysOutOfTheStoreAndABadEntryDoesNotStopTheIde) {
+    RunResult run = Pathlark({"--drive", "Z:=" + FFolder.string(), "packages"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "dclZVPathlark_D4.so")) << run.err;
+    EXPECT_FALSE(fs::exists(FStore)) << Store();
+
+    WriteStore("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]\n"
+               "@=\"an entry without a name\"\n");
+    for (int again = 0; again < 2; ++again) {
+        run = Pathlark({"packages"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, "\tCorvane Pathlark expert\n")) << run.out;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, "warning")) << run.err;
+    }
+    EXPECT_TRUE(Contains(Store(), "@=\"an entry without a name\"")) << "the user's entry stays";
+}
+
+// --- Names and positions ------------------------------------------------------
+
+TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {
+    File("lib/new.pas");
+    File("lib/caf\xC3\xA9.pas");
+    ASSERT_EQ(Pathlark({"library-path", (FFolder / "lib").string()}).status, 0);
+    ASSERT_EQ(Pathlark({"open", "new"}).status, 0);
+    const std::string text = Store();
+    struct NameCase {
+        const char* title;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<NameCase> refused = {
+        {"TabsAndBlank", {"history", "--remove", "zz\t\t\t\t "}, "control character"},
+        {"LineBreak", {"open", "new\nline"}, "control character"},
+        {"Escape", {"open", "new\x1b"}, "control character"},
+        {"NotUtf8", {"open", "caf\xE9"}, "UTF-8"},
+        {"Overlong", {"open", std::string(100000, 'a')}, "259"},
+        {"OverlongRemove", {"history", "--remove", std::string(300, 'a')}, "259"},
+    };
+    for (const NameCase& test : refused) {
+        SCOPED_TRACE(test.title);
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Store(), text);
+    }
+    EXPECT_EQ(HistoryNames(), "new\n");
+
+    // Any character can be typed, and the history keeps it.
+    RunResult run = Pathlark({"open", "caf\xC3\xA9"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "lib/caf\xC3\xA9.pas").string() + "\n");
+    EXPECT_EQ(HistoryNames(), "caf\xC3\xA9\nnew\n");
+    EXPECT_EQ(Pathlark({"history", "--remove", "caf\xC3\xA9"}).status, 0);
+    EXPECT_EQ(HistoryNames(), "new\n");
+
+    // A selection may hold any character; columns count characters.
+    const fs::path source = File("App.dpr", "uses caf\xC3\xA9, new;\n");
+    run = Pathlark({"open", "--at", source.string() + ":1:6-9"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "lib/caf\xC3\xA9.pas").string() + "\n");
+    run = Pathlark({"open", "--at", source.string() + ":1:12"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "lib/new.pas").string() + "\n");
+}
+
+TEST_F(HardConditionsTest, AColumnTheEditorCannotHoldIsOutOfRange) {
+    const fs::path source = File("App.dpr", "uses new;\n");
+    const fs::path wide = File("Wide.dpr", "caf\xC3\xA9\n");
+    File("lib/new.pas");
+    ASSERT_EQ(Pathlark({"library-path", (FFolder / "lib").string()}).status, 0);
+    struct ColumnCase {
+        fs::path file;
+        const char* at;
+        const char* message;
+    };
+    const std::vector<ColumnCase> cases = {
+        {source, ":1:65542", "from 1 to 32767"},
+        {source, ":1:32768", "from 1 to 32767"},
+        {source, ":1:32767-32767", "from 1 to 32766"},
+        {source, ":1:1-40000", "from 1 to 32766"},
+        // Within the limit in characters, beyond it in bytes.
+        {wide, ":1:32767", "out of range"},
+        {wide, ":1:2-32766", "out of range"},
+    };
+    for (const ColumnCase& test : cases) {
+        SCOPED_TRACE(test.at);
+        const RunResult run = Pathlark({"open", "--at", test.file.string() + test.at});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    // The last column the editor holds is taken (it names nothing here).
+    EXPECT_EQ(Pathlark({"open", "--at", source.string() + ":1:32767"}).status, 1);
+}
+
+// --- The library path ---------------------------------------------------------
+
+TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingChanges) {
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    fs::create_directories(FFolder / "a;b");
+    fs::create_directories(FFolder / "back\\slash");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string path = LibraryPath();
+    // A drive mapping that still reaches the program but not the temporary folder.
+    const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
+    struct FolderCase {
+        const char* title;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<FolderCase> cases = {
+        {"Semicolon", {"library-path", lib.string(), (FFolder / "a;b").string()}, "';'"},
+        {"Backslash", {"library-path", (FFolder / "back\\slash").string()}, "'\\'"},
+        {"Unreachable",
+         {"--drive", "Z:=" + programRoot, "library-path", lib.string()},
+         "no drive reaches"},
+        {"ControlCharacter", {"library-path", "li\tb"}, "control character"},
+        {"Blank", {"library-path", "lib "}, "blank"},
+    };
+    for (const FolderCase& test : cases) {
+        SCOPED_TRACE(test.title);
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_EQ(LibraryPath(), path);
+    }
+
+    // What library-path prints can be given back; a missing folder is kept
+    // with a warning.
+    const std::string printed = path.substr(0, path.size() - 1);
+    RunResult run = Pathlark({"library-path", printed, (FFolder / "missing").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "warning")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "missing")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    const std::string both = LibraryPath();
+    EXPECT_EQ(both.substr(0, path.size()), path);
+    EXPECT_TRUE(Contains(both, "\\missing\n")) << both;
+    std::vector<std::string> entries = {"library-path"};
+    std::size_t start = 0;
+    for (std::size_t end; (end = both.find('\n', start)) != std::string::npos; start = end + 1) {
+        entries.push_back(both.substr(start, end - start));
+    }
+    run = Pathlark(entries);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LibraryPath(), both);
+}
+
+} // namespace
