@@ -398,6 +398,11 @@ Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Che
     const bool library = List == DelphiList;
     if (library) {
         Path = CollapsePath(Path);
+        // The library path joins its entries with ";": a folder whose name
+        // holds one would come back from it as two.
+        if (Path.find(';') != String::npos) {
+            return -1;
+        }
     }
     if (DirectoryExists(ExpandPath(Path))) {
         const String key = PathKey(Path);

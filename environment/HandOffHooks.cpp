@@ -123,6 +123,15 @@ LRESULT HiddenDialogWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         okButton->Click();
         return 0;
     }
+    case WM_NCDESTROY: {
+        // The dialog goes before its OK was pressed (closed by someone
+        // else): the path was not applied. It goes with its own procedure,
+        // and the next hand-off can subclass the next dialog.
+        const WNDPROC own = OldDialogWndProc;
+        RestoreDialogWndProc();
+        HandOffFailed = true;
+        return CallWindowProc(own, window, message, wParam, lParam);
+    }
     default:
         return CallWindowProc(OldDialogWndProc, window, message, wParam, lParam);
     }

@@ -55,6 +55,8 @@ extern TzvTestHookExpert* HookExpert;
 extern bool DoSubClass;
 // The atom the embedded configuration form added for ConfigAtomName.
 extern ATOM ConfigAtom;
-// The last hand-off found no "PasEnvironmentDialog" or no "OKButton" and
-// closed the dialog unapplied; cleared when a hand-off is armed.
+// The last hand-off did not apply its path: it found no
+// "PasEnvironmentDialog" or no "OKButton" and closed the dialog, or the
+// dialog was closed before its OK was pressed; cleared when a hand-off is
+// armed.
 extern bool HandOffFailed;

@@ -129,55 +129,60 @@ void RunDragLoop(HWND list) {
     }
 }
 
+// A press asks the parent whether it begins a drag; if so, the drag runs its
+// loop until it ends. False when the parent refused.
+bool PressBeginsDrag(HWND list) {
+    if (Notify(list, DL_BEGINDRAG) == 0) {
+        return false;
+    }
+    auto found = DragLists().find(list);
+    if (found != DragLists().end()) {
+        found->second.dragging = true;
+        SetFocus(list); // as the press would have done
+        SetCapture(list);
+        RunDragLoop(list);
+    }
+    return true;
+}
+
+// During a drag the mouse moves it, the release drops it, and a right press
+// or a lost capture cancels it. False for the messages a drag leaves alone.
+bool DraggingMessage(HWND list, UINT message) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        ShowDragCursor(Notify(list, DL_DRAGGING));
+        return true;
+    case WM_LBUTTONUP:
+        EndDrag(list, DL_DROPPED);
+        return true;
+    case WM_RBUTTONDOWN:
+    case WM_CAPTURECHANGED:
+        EndDrag(list, DL_CANCELDRAG);
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT DragListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     auto found = DragLists().find(list);
     if (found == DragLists().end()) {
         return DefWindowProc(list, message, wParam, lParam);
     }
     const WNDPROC original = found->second.original;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        if (!found->second.dragging && Notify(list, DL_BEGINDRAG) != 0) {
-            auto again = DragLists().find(list);
-            if (again != DragLists().end()) {
-                again->second.dragging = true;
-                SetFocus(list); // as the press would have done
-                SetCapture(list);
-                RunDragLoop(list);
-            }
-            return 0;
-        }
-        break;
-    case WM_MOUSEMOVE:
-        if (found->second.dragging) {
-            ShowDragCursor(Notify(list, DL_DRAGGING));
-            return 0;
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (found->second.dragging) {
-            EndDrag(list, DL_DROPPED);
-            return 0;
-        }
-        break;
-    case WM_RBUTTONDOWN:
-    case WM_CAPTURECHANGED:
-        if (found->second.dragging) {
-            EndDrag(list, DL_CANCELDRAG);
-            return 0;
-        }
-        break;
-    case WM_NCDESTROY: {
+    if (found->second.dragging && DraggingMessage(list, message)) {
+        return 0;
+    }
+    if (message == WM_LBUTTONDOWN && !found->second.dragging && PressBeginsDrag(list)) {
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
         // The window goes: give it its own procedure back and forget it.
         WNDPROC own = found->second.own;
         DragLists().erase(found);
         if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(list, GWL_WNDPROC)) == own) {
             SetWindowLongPtr(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         }
-        return CallWindowProc(original, list, message, wParam, lParam);
-    }
-    default:
-        break;
     }
     return CallWindowProc(original, list, message, wParam, lParam);
 }

@@ -204,29 +204,56 @@ int& AltCode() {
     return code;
 }
 
+// Alt held and a code typed on the numeric keypad: releasing Alt types the
+// character of that code in the ANSI code page. True for the messages that
+// make up such a code.
+bool TranslateAltCode(const MSG& message) {
+    const bool altDown = GetKeyState(VK_MENU) < 0;
+    if (message.message == WM_SYSKEYDOWN && altDown && message.wParam >= VK_NUMPAD0 &&
+        message.wParam <= VK_NUMPAD0 + 9) {
+        const int digit = static_cast<int>(message.wParam - VK_NUMPAD0);
+        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
+        return true;
+    }
+    if ((message.message == WM_KEYUP || message.message == WM_SYSKEYUP) &&
+        message.wParam == VK_MENU && AltCode() >= 0) {
+        MSG typed = message;
+        typed.message = WM_CHAR;
+        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
+        typed.lParam = 1;
+        AltCode() = -1;
+        win32::internal::PostTranslated(typed);
+        return true;
+    }
+    return false;
+}
+
+// The character message of a key down, to the front of the queue.
+void PostCharacter(const MSG& keyDown, unsigned char character, LPARAM lParam) {
+    MSG translated = keyDown;
+    translated.message = keyDown.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    translated.wParam = static_cast<WPARAM>(character);
+    translated.lParam = lParam;
+    win32::internal::PostTranslated(translated);
+}
+
+// VK_PACKET carries a character of its own: it types its UTF-8 bytes.
+BOOL TranslatePacket(const MSG& message) {
+    const String bytes = win32::Utf8Encode(win32::PacketCharacter(message.lParam));
+    // Each goes to the front of the queue: the last byte first.
+    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
+        PostCharacter(message, static_cast<unsigned char>(*byte), message.lParam & 0xFFFFFFFF);
+    }
+    return bytes.empty() ? FALSE : TRUE;
+}
+
 } // namespace
 
 BOOL TranslateMessage(const MSG* message) {
     if (!message) {
         return FALSE;
     }
-    // Alt held and a code typed on the numeric keypad: releasing Alt types
-    // the character of that code in the ANSI code page.
-    const bool altDown = GetKeyState(VK_MENU) < 0;
-    if (message->message == WM_SYSKEYDOWN && altDown && message->wParam >= VK_NUMPAD0 &&
-        message->wParam <= VK_NUMPAD0 + 9) {
-        const int digit = static_cast<int>(message->wParam - VK_NUMPAD0);
-        AltCode() = (std::max(AltCode(), 0) * 10 + digit) % 1000;
-        return TRUE;
-    }
-    if ((message->message == WM_KEYUP || message->message == WM_SYSKEYUP) &&
-        message->wParam == VK_MENU && AltCode() >= 0) {
-        MSG typed = *message;
-        typed.message = WM_CHAR;
-        typed.wParam = static_cast<WPARAM>(AltCode() & 0xFF);
-        typed.lParam = 1;
-        AltCode() = -1;
-        win32::internal::PostTranslated(typed);
+    if (TranslateAltCode(*message)) {
         return TRUE;
     }
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) {
@@ -236,16 +263,7 @@ BOOL TranslateMessage(const MSG* message) {
         AltCode() = -1;
     }
     if (message->wParam == VK_PACKET) {
-        const String bytes = win32::Utf8Encode(win32::PacketCharacter(message->lParam));
-        // Each goes to the front of the queue: the last byte first.
-        for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
-            MSG translated = *message;
-            translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-            translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*byte));
-            translated.lParam = message->lParam & 0xFFFFFFFF;
-            win32::internal::PostTranslated(translated);
-        }
-        return bytes.empty() ? FALSE : TRUE;
+        return TranslatePacket(*message);
     }
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -254,10 +272,7 @@ BOOL TranslateMessage(const MSG* message) {
     if (character == 0) {
         return FALSE;
     }
-    MSG translated = *message;
-    translated.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    translated.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
-    win32::internal::PostTranslated(translated);
+    PostCharacter(*message, static_cast<unsigned char>(character), message->lParam);
     return TRUE;
 }
 

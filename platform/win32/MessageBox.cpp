@@ -44,6 +44,55 @@ void ShowCriticalError(const String& message) {
 
 const bool criticalErrorsShown = (rtl::SetCriticalErrorHandler(&ShowCriticalError), true);
 
+// The text and one button per answer, the first the default; answers it.
+HWND AddBoxControls(HWND box, const char* text, int width, const std::vector<Answer>& answers) {
+    CreateWindowEx(0, "Static", text ? text : "", WS_CHILD | WS_VISIBLE, 12, 12, width - 24, 48,
+                   box, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_MESSAGE_TEXT)),
+                   nullptr, nullptr);
+    HWND first = nullptr;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        HWND button = CreateWindowEx(
+            0, "Button", answers[i].caption,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+            40 + 85 * static_cast<int>(i), 76, 75, 23, box,
+            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(answers[i].id)), nullptr, nullptr);
+        first = first ? first : button;
+    }
+    return first;
+}
+
+// The box's modal loop, until `answer` is set: Enter answers with the focused
+// button (the default one when the focus is elsewhere), Escape with
+// `escapeAnswer` when it is not 0; WM_QUIT answers `quitAnswer` and is posted
+// again for the loop outside.
+void RunBoxLoop(HWND box, HWND defaultButton, int escapeAnswer, int quitAnswer, int& answer) {
+    while (answer == 0 && IsWindow(box)) {
+        MSG message;
+        if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            win32::WaitForInput(box);
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            answer = quitAnswer;
+            return;
+        }
+        if (message.message == WM_KEYDOWN && (message.hwnd == box || IsChild(box, message.hwnd))) {
+            if (message.wParam == VK_RETURN) {
+                HWND focus = GetFocus();
+                answer = GetDlgCtrlID(focus && IsChild(box, focus) ? focus : defaultButton);
+                continue;
+            }
+            if (message.wParam == VK_ESCAPE && escapeAnswer != 0) {
+                answer = escapeAnswer;
+                continue;
+            }
+        }
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+}
+
 } // namespace
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
@@ -69,17 +118,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
             }
             return 0;
         });
-    CreateWindowEx(0, "Static", text ? text : "", WS_CHILD | WS_VISIBLE, 12, 12, width - 24, 48,
-                   box, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_MESSAGE_TEXT)),
-                   nullptr, nullptr);
-    std::vector<HWND> buttons;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        buttons.push_back(CreateWindowEx(
-            0, "Button", answers[i].caption,
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-            40 + 85 * static_cast<int>(i), 76, 75, 23, box,
-            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(answers[i].id)), nullptr, nullptr));
-    }
+    HWND defaultButton = AddBoxControls(box, text, width, answers);
     HWND previousActive = GetActiveWindow();
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     auto cleanUp = [&] {
@@ -97,33 +136,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
             EnableWindow(owner, FALSE);
         }
         ShowWindow(box, SW_SHOW);
-        SetFocus(buttons.front());
-        while (answer == 0 && IsWindow(box)) {
-            MSG message;
-            if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-                win32::WaitForInput(box);
-                continue;
-            }
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                answer = hasCancel ? IDCANCEL : answers.front().id;
-                break;
-            }
-            if (message.message == WM_KEYDOWN &&
-                (message.hwnd == box || IsChild(box, message.hwnd))) {
-                if (message.wParam == VK_RETURN) {
-                    answer = GetDlgCtrlID(GetFocus() && IsChild(box, GetFocus()) ? GetFocus()
-                                                                                 : buttons.front());
-                    continue;
-                }
-                if (message.wParam == VK_ESCAPE && hasCancel) {
-                    answer = IDCANCEL;
-                    continue;
-                }
-            }
-            TranslateMessage(&message);
-            DispatchMessage(&message);
-        }
+        SetFocus(defaultButton);
+        RunBoxLoop(box, defaultButton, hasCancel ? IDCANCEL : 0,
+                   hasCancel ? IDCANCEL : answers.front().id, answer);
     } catch (...) {
         cleanUp();
         throw;

@@ -289,6 +289,40 @@ void Accept(Browser& browser) {
     browser.done = true;
 }
 
+// BFFM_SETSELECTION: selects the folder given by its path (wParam TRUE) or
+// its item list; FALSE when it is not in the tree.
+LRESULT SetSelection(Browser& browser, WPARAM byPath, LPARAM folder) {
+    if (!folder) {
+        return 0;
+    }
+    std::vector<ITEMIDLIST> chain;
+    if (byPath) {
+        chain = ChainOf(reinterpret_cast<const char*>(folder));
+    } else {
+        const auto* item = reinterpret_cast<const ITEMIDLIST*>(folder);
+        chain = item->kind == Kind::Path ? ChainOf(item->path) : std::vector<ITEMIDLIST>{};
+        if (item->kind != Kind::Path) {
+            chain.push_back(ITEMIDLIST{Kind::Desktop, String()});
+            if (item->kind == Kind::Computer) {
+                chain.push_back(*item);
+            }
+        }
+    }
+    return SelectChain(browser, chain) ? TRUE : FALSE;
+}
+
+// The folder tree's notifications: a folder opens, the selection moves.
+void TreeNotified(Browser& browser, const NMHDR* header) {
+    if (header && header->hwndFrom == browser.tree) {
+        const auto* record = reinterpret_cast<const NMTREEVIEW*>(header);
+        if (header->code == TVN_ITEMEXPANDING) {
+            ListChildren(browser, record->itemNew.hItem);
+        } else if (header->code == TVN_SELCHANGED) {
+            SelectionChanged(browser);
+        }
+    }
+}
+
 LRESULT BrowseProcedure(Browser& browser, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case BFFM_SETSTATUSTEXT:
@@ -299,37 +333,11 @@ LRESULT BrowseProcedure(Browser& browser, HWND window, UINT message, WPARAM wPar
     case BFFM_ENABLEOK:
         EnableWindow(browser.ok, lParam != 0 ? TRUE : FALSE);
         return 0;
-    case BFFM_SETSELECTION: {
-        if (!lParam) {
-            return 0;
-        }
-        std::vector<ITEMIDLIST> chain;
-        if (wParam) {
-            chain = ChainOf(reinterpret_cast<const char*>(lParam));
-        } else {
-            const auto* item = reinterpret_cast<const ITEMIDLIST*>(lParam);
-            chain = item->kind == Kind::Path ? ChainOf(item->path) : std::vector<ITEMIDLIST>{};
-            if (item->kind != Kind::Path) {
-                chain.push_back(ITEMIDLIST{Kind::Desktop, String()});
-                if (item->kind == Kind::Computer) {
-                    chain.push_back(*item);
-                }
-            }
-        }
-        return SelectChain(browser, chain) ? TRUE : FALSE;
-    }
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->hwndFrom == browser.tree) {
-            const auto* record = reinterpret_cast<const NMTREEVIEW*>(lParam);
-            if (header->code == TVN_ITEMEXPANDING) {
-                ListChildren(browser, record->itemNew.hItem);
-            } else if (header->code == TVN_SELCHANGED) {
-                SelectionChanged(browser);
-            }
-        }
+    case BFFM_SETSELECTION:
+        return SetSelection(browser, wParam, lParam);
+    case WM_NOTIFY:
+        TreeNotified(browser, reinterpret_cast<const NMHDR*>(lParam));
         return 0;
-    }
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDOK) {
             Accept(browser);
@@ -403,6 +411,26 @@ void Build(Browser& browser) {
     SendMessage(browser.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(topItem));
 }
 
+// Tab and Shift+Tab: the focus to the next or previous enabled, visible tab
+// stop of the browse window, wrapping round.
+void TabToNextControl(Browser& browser, bool back) {
+    std::vector<HWND> stops;
+    for (HWND child = GetWindow(browser.window, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongPtr(child, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(child) &&
+            IsWindowVisible(child)) {
+            stops.push_back(child);
+        }
+    }
+    if (stops.empty()) {
+        return;
+    }
+    auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    std::size_t index = at == stops.end() ? 0 : static_cast<std::size_t>(at - stops.begin());
+    index = back ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+    SetFocus(stops[index]);
+}
+
 // Keys the browse window handles for its controls: Enter, Escape and Tab.
 bool DialogKey(Browser& browser, const MSG& message) {
     if (message.message != WM_KEYDOWN || !IsChild(browser.window, message.hwnd)) {
@@ -421,25 +449,9 @@ bool DialogKey(Browser& browser, const MSG& message) {
         SendMessage(browser.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(browser.window, IDCANCEL)));
         return true;
-    case VK_TAB: {
-        std::vector<HWND> stops;
-        for (HWND child = GetWindow(browser.window, GW_CHILD); child;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            if ((GetWindowLongPtr(child, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(child) &&
-                IsWindowVisible(child)) {
-                stops.push_back(child);
-            }
-        }
-        if (!stops.empty()) {
-            auto at = std::find(stops.begin(), stops.end(), GetFocus());
-            const bool back = GetKeyState(VK_SHIFT) < 0;
-            std::size_t index =
-                at == stops.end() ? 0 : static_cast<std::size_t>(at - stops.begin());
-            index = back ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
-            SetFocus(stops[index]);
-        }
+    case VK_TAB:
+        TabToNextControl(browser, GetKeyState(VK_SHIFT) < 0);
         return true;
-    }
     default:
         return false;
     }

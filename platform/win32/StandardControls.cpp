@@ -22,6 +22,19 @@ std::set<HWND>& PressedButtons() {
     return pressed;
 }
 
+// The mouse released: a press released over the button clicks it.
+void ButtonReleased(HWND button, POINT point) {
+    const bool wasPressed = PressedButtons().erase(button) != 0;
+    if (GetCapture() == button) {
+        ReleaseCapture();
+    }
+    RECT client;
+    GetClientRect(button, &client);
+    if (wasPressed && PtInRect(&client, point) && IsWindowEnabled(button)) {
+        Notify(button, BN_CLICKED);
+    }
+}
+
 LRESULT ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& pressed = PressedButtons();
     switch (message) {
@@ -31,19 +44,9 @@ LRESULT ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
         pressed.insert(button);
         SetCapture(button);
         return 0;
-    case WM_LBUTTONUP: {
-        const bool wasPressed = pressed.erase(button) != 0;
-        if (GetCapture() == button) {
-            ReleaseCapture();
-        }
-        RECT client;
-        GetClientRect(button, &client);
-        const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (wasPressed && PtInRect(&client, point) && IsWindowEnabled(button)) {
-            Notify(button, BN_CLICKED);
-        }
+    case WM_LBUTTONUP:
+        ButtonReleased(button, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
-    }
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) {
             pressed.insert(button);

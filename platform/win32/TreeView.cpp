@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -363,6 +364,108 @@ Item* HitTest(const Tree& tree, POINT point, bool& onButton) {
     return point.x < text.right ? item : nullptr;
 }
 
+// TVM_GETITEMRECT: the rectangle of the row (the text's alone when asked),
+// FALSE when the item is out of view.
+LRESULT ItemRectAnswer(HWND window, Tree& tree, bool textOnly, RECT* rect) {
+    Item* item = rect ? ItemOf(tree, *reinterpret_cast<HTREEITEM*>(rect)) : nullptr;
+    const int row = item ? RowOf(tree, item) : -1;
+    if (row < tree.top || row >= tree.top + VisibleRowCount(window)) {
+        return FALSE;
+    }
+    *rect = TextRect(tree, *item, row);
+    if (!textOnly) {
+        RECT client;
+        GetClientRect(window, &client);
+        rect->left = 0;
+        rect->right = client.right;
+    }
+    return TRUE;
+}
+
+// TVM_GETITEM: fills in what the record's mask asks for.
+LRESULT ItemAnswer(Tree& tree, TVITEM* asked) {
+    Item* item = asked ? ItemOf(tree, asked->hItem) : nullptr;
+    if (!item) {
+        return FALSE;
+    }
+    if ((asked->mask & TVIF_TEXT) && asked->pszText) {
+        win32::internal::CopyToBuffer(item->text, asked->pszText, asked->cchTextMax);
+    }
+    if (asked->mask & TVIF_PARAM) {
+        asked->lParam = item->param;
+    }
+    if (asked->mask & TVIF_STATE) {
+        asked->state = Describe(tree, item).state;
+    }
+    if (asked->mask & TVIF_CHILDREN) {
+        asked->cChildren = item->children;
+    }
+    return TRUE;
+}
+
+// The TVM_ messages that change or ask about the items; none for any other.
+std::optional<LRESULT> ItemMessage(HWND window, Tree& tree, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
+    Item* item = ItemOf(tree, reinterpret_cast<HTREEITEM>(lParam));
+    switch (message) {
+    case TVM_INSERTITEM:
+        return lParam ? reinterpret_cast<LRESULT>(
+                            Insert(tree, *reinterpret_cast<const TVINSERTSTRUCT*>(lParam)))
+                      : 0;
+    case TVM_DELETEITEM:
+        Delete(tree, reinterpret_cast<HTREEITEM>(lParam));
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    case TVM_EXPAND:
+        return item && Expand(window, tree, item, wParam) ? TRUE : FALSE;
+    case TVM_GETITEMRECT:
+        return ItemRectAnswer(window, tree, wParam != 0, reinterpret_cast<RECT*>(lParam));
+    case TVM_GETCOUNT:
+        return static_cast<LRESULT>(tree.live.size());
+    case TVM_GETNEXTITEM: {
+        Item* next = Next(tree, wParam, item);
+        return reinterpret_cast<LRESULT>(next ? HandleOf(next) : nullptr);
+    }
+    case TVM_SELECTITEM:
+        if (wParam == TVGN_CARET && (item || !lParam)) {
+            Select(window, tree, item, TVC_UNKNOWN);
+            return TRUE;
+        }
+        return FALSE;
+    case TVM_GETITEM:
+        return ItemAnswer(tree, reinterpret_cast<TVITEM*>(lParam));
+    case TVM_ENSUREVISIBLE:
+        for (Item* up = item ? item->parent : nullptr; up && up->parent; up = up->parent) {
+            Expand(window, tree, up, TVE_EXPAND);
+        }
+        EnsureVisible(window, tree, item);
+        return item ? TRUE : FALSE;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A press selects the row under it or, on its button, opens or closes it.
+void MouseDown(HWND window, Tree& tree, LPARAM lParam) {
+    SetFocus(window);
+    bool onButton = false;
+    Item* item = HitTest(tree, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, onButton);
+    if (item && onButton) {
+        Expand(window, tree, item, TVE_TOGGLE);
+    } else if (item) {
+        Select(window, tree, item, TVC_BYMOUSE);
+    }
+}
+
+// A double click on a row opens or closes it.
+void DoubleClick(HWND window, Tree& tree, LPARAM lParam) {
+    bool onButton = false;
+    Item* item = HitTest(tree, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, onButton);
+    if (item && !onButton) {
+        Expand(window, tree, item, TVE_TOGGLE);
+    }
+}
+
 LRESULT TreeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE || message == WM_CREATE) {
         if (!TreeOf(window)) {
@@ -374,98 +477,16 @@ LRESULT TreeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!tree) {
         return DefWindowProc(window, message, wParam, lParam);
     }
+    if (auto answer = ItemMessage(window, *tree, message, wParam, lParam)) {
+        return *answer;
+    }
     switch (message) {
-    case TVM_INSERTITEM:
-        return lParam ? reinterpret_cast<LRESULT>(
-                            Insert(*tree, *reinterpret_cast<const TVINSERTSTRUCT*>(lParam)))
-                      : 0;
-    case TVM_DELETEITEM:
-        Delete(*tree, reinterpret_cast<HTREEITEM>(lParam));
-        InvalidateRect(window, nullptr, TRUE);
-        return TRUE;
-    case TVM_EXPAND: {
-        Item* item = ItemOf(*tree, reinterpret_cast<HTREEITEM>(lParam));
-        return item && Expand(window, *tree, item, wParam) ? TRUE : FALSE;
-    }
-    case TVM_GETITEMRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        Item* item = rect ? ItemOf(*tree, *reinterpret_cast<HTREEITEM*>(lParam)) : nullptr;
-        const int row = item ? RowOf(*tree, item) : -1;
-        if (row < tree->top || row >= tree->top + VisibleRowCount(window)) {
-            return FALSE;
-        }
-        *rect = TextRect(*tree, *item, row);
-        if (!wParam) {
-            RECT client;
-            GetClientRect(window, &client);
-            rect->left = 0;
-            rect->right = client.right;
-        }
-        return TRUE;
-    }
-    case TVM_GETCOUNT:
-        return static_cast<LRESULT>(tree->live.size());
-    case TVM_GETNEXTITEM: {
-        Item* item = ItemOf(*tree, reinterpret_cast<HTREEITEM>(lParam));
-        return reinterpret_cast<LRESULT>(
-            Next(*tree, wParam, item) ? HandleOf(Next(*tree, wParam, item)) : nullptr);
-    }
-    case TVM_SELECTITEM:
-        if (wParam == TVGN_CARET) {
-            Item* item = ItemOf(*tree, reinterpret_cast<HTREEITEM>(lParam));
-            if (item || !lParam) {
-                Select(window, *tree, item, TVC_UNKNOWN);
-                return TRUE;
-            }
-        }
-        return FALSE;
-    case TVM_GETITEM: {
-        auto* asked = reinterpret_cast<TVITEM*>(lParam);
-        Item* item = asked ? ItemOf(*tree, asked->hItem) : nullptr;
-        if (!item) {
-            return FALSE;
-        }
-        if ((asked->mask & TVIF_TEXT) && asked->pszText) {
-            win32::internal::CopyToBuffer(item->text, asked->pszText, asked->cchTextMax);
-        }
-        if (asked->mask & TVIF_PARAM) {
-            asked->lParam = item->param;
-        }
-        if (asked->mask & TVIF_STATE) {
-            asked->state = Describe(*tree, item).state;
-        }
-        if (asked->mask & TVIF_CHILDREN) {
-            asked->cChildren = item->children;
-        }
-        return TRUE;
-    }
-    case TVM_ENSUREVISIBLE: {
-        Item* item = ItemOf(*tree, reinterpret_cast<HTREEITEM>(lParam));
-        for (Item* up = item ? item->parent : nullptr; up && up->parent; up = up->parent) {
-            Expand(window, *tree, up, TVE_EXPAND);
-        }
-        EnsureVisible(window, *tree, item);
-        return item ? TRUE : FALSE;
-    }
-    case WM_LBUTTONDOWN: {
-        SetFocus(window);
-        bool onButton = false;
-        Item* item = HitTest(*tree, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, onButton);
-        if (item && onButton) {
-            Expand(window, *tree, item, TVE_TOGGLE);
-        } else if (item) {
-            Select(window, *tree, item, TVC_BYMOUSE);
-        }
+    case WM_LBUTTONDOWN:
+        MouseDown(window, *tree, lParam);
         return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        bool onButton = false;
-        Item* item = HitTest(*tree, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, onButton);
-        if (item && !onButton) {
-            Expand(window, *tree, item, TVE_TOGGLE);
-        }
+    case WM_LBUTTONDBLCLK:
+        DoubleClick(window, *tree, lParam);
         return 0;
-    }
     case WM_KEYDOWN:
         KeyDown(window, *tree, wParam);
         return 0;

@@ -1355,6 +1355,65 @@ LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wPar
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
+namespace {
+
+void AskForContextMenu(HWND window) {
+    SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
+}
+
+// The keys a window does something with by default: Alt+F4 closes its
+// top-level window; Shift+F10 and the context-menu key ask for the context
+// menu, which goes up to the parent when the window does not handle it.
+LRESULT DefaultKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool shiftF10 = wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0;
+    switch (message) {
+    case WM_SYSKEYDOWN:
+        if (wParam == 0x73 /* F4 */ && (lParam & (1 << 29))) {
+            SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (shiftF10) {
+            AskForContextMenu(window);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (shiftF10) {
+            AskForContextMenu(window);
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS) {
+            AskForContextMenu(window);
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        if (HWND parent = GetParent(window);
+            parent && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD)) {
+            return SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// WM_WINDOWPOSCHANGED: WM_MOVE and WM_SIZE for what changed.
+void PositionChanged(HWND window, const WINDOWPOS* position) {
+    if (!position) {
+        return;
+    }
+    if (!(position->flags & SWP_NOMOVE)) {
+        SendMessage(window, WM_MOVE, 0, MAKELPARAM(position->x, position->y));
+    }
+    if (!(position->flags & SWP_NOSIZE) && IsWindow(window)) {
+        Window* current = FindWindowRecord(window);
+        WPARAM kind = current->minimized   ? SIZE_MINIMIZED
+                      : current->maximized ? SIZE_MAXIMIZED
+                                           : SIZE_RESTORED;
+        SendMessage(window, WM_SIZE, kind, MAKELPARAM(position->cx, position->cy));
+    }
+}
+
+} // namespace
+
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* record = Usable(window);
     if (!record) {
@@ -1378,48 +1437,13 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == 0x73 /* F4 */ && (lParam & (1 << 29))) {
-            HWND top = TopLevelOf(window);
-            SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
-            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
-        }
-        return 0;
     case WM_KEYDOWN:
-        // Shift+F10 asks for the context menu as the context-menu key does.
-        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
-            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
-        }
-        return 0;
     case WM_KEYUP:
-        if (wParam == VK_APPS) {
-            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), -1);
-        }
-        return 0;
     case WM_CONTEXTMENU:
-        // Unhandled, the request goes up to the parent window.
-        if (HWND parent = GetParent(window);
-            parent && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD)) {
-            return SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
-        }
+        return DefaultKeyMessage(window, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
+        PositionChanged(window, reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;
-    case WM_WINDOWPOSCHANGED: {
-        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (!position) {
-            return 0;
-        }
-        if (!(position->flags & SWP_NOMOVE)) {
-            SendMessage(window, WM_MOVE, 0, MAKELPARAM(position->x, position->y));
-        }
-        if (!(position->flags & SWP_NOSIZE) && IsWindow(window)) {
-            Window* current = FindWindowRecord(window);
-            WPARAM kind = current->minimized   ? SIZE_MINIMIZED
-                          : current->maximized ? SIZE_MAXIMIZED
-                                               : SIZE_RESTORED;
-            SendMessage(window, WM_SIZE, kind, MAKELPARAM(position->cx, position->cy));
-        }
-        return 0;
-    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !record->minimized) {
             SetFocus(window);

@@ -284,6 +284,7 @@ TEST_F(FormBehaviourTest, SavedSettingsTakeEffectAtOnce) {
     ASSERT_NE(hidden, nullptr);
     ASSERT_NE(settings, nullptr);
     const int hooksBefore = win32::HookCount(WH_CBT);
+    EXPECT_EQ(hooksBefore, 0) << "...via Environment Options off at start-up: not hooked";
 
     auto form = NewForm();
     Run(*form, [&](ScriptedUser& user) {

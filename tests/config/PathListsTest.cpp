@@ -17,8 +17,8 @@ class PathListsTest : public ConfigFixture {
 protected:
     void SetUp() override {
         SetRootDir("C:\\Delphi4");
-        for (const char* folder :
-             {"C:\\Delphi4", "C:\\Delphi4\\Lib", "C:\\Delphi4Tools", "C:\\Src", "C:\\Other"}) {
+        for (const char* folder : {"C:\\Delphi4", "C:\\Delphi4\\Lib", "C:\\Delphi4Tools", "C:\\Src",
+                                   "C:\\Other", "C:\\A;B"}) {
             FVolume.AddFolder(folder);
         }
     }
@@ -118,6 +118,16 @@ TEST_F(PathListsTest, AddingAFolderFollowsTheAddRules) {
          std::nullopt},
         {"library: the token is refused", Page::Library, {}, "%PROJECTDIR%", std::nullopt},
         {"library: a missing folder is refused", Page::Library, {}, "C:\\Nope", std::nullopt},
+        {"library: a folder whose name holds the separator \";\" is refused",
+         Page::Library,
+         {},
+         "C:\\A;B",
+         std::nullopt},
+        {"custom: a folder whose name holds \";\" is taken",
+         Page::Custom,
+         {},
+         "C:\\A;B",
+         ListEntry{"C:\\A;B", false}},
         {"library: a new folder is appended enabled",
          Page::Library,
          {{"C:\\Other", true}},

@@ -166,6 +166,33 @@ TEST_F(HandOffTest, ADialogWithoutWhatTheHandOffNeedsIsClosedUnappliedAndTheFail
     }
 }
 
+TEST_F(HandOffTest, ADialogClosedBeforeItsOkIsPressedIsReportedAndTheNextHandOffWorks) {
+    CreateExperts();
+    {
+        // Someone else closes the dialog as it comes up, before the posted
+        // press of OK arrives.
+        MessageWatch watch([](const CWPSTRUCT& message) {
+            if (message.message == WM_SHOWWINDOW && message.wParam &&
+                IsDialogWindow(message.hwnd)) {
+                PostMessage(message.hwnd, WM_CLOSE, 0, 0);
+            }
+        });
+        try {
+            HandOffLibraryPath("C:\\New");
+            ADD_FAILURE() << "the failed hand-off was not reported";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), LoadStr(65521));
+        }
+    }
+    EXPECT_EQ(Ide().LibraryPath(), OldPath);
+    ExpectIdle();
+
+    HandOffLibraryPath("C:\\Next");
+    EXPECT_EQ(Ide().LibraryPath(), "C:\\Next");
+    ExpectShownOutOfSight();
+    ExpectIdle();
+}
+
 TEST_F(HandOffTest, DestroyingTheHookExpertGivesASubclassedDialogItsProcedureBack) {
     CreateExperts();
     RECT movedTo{};
