@@ -181,7 +181,7 @@ Integer EntryOrFail(ConfigForm& form, TCheckListBox* list, const ListNames& name
                     const String& entry) {
     const Integer index = FindEntry(form.session(), list, entry);
     if (index < 0) {
-        form.Fail("paths " + String(names.Word) + ": no entry \"" + entry + "\"");
+        form.Fail("paths " + String(names.Word) + ": no entry \"" + Shown(entry) + "\"");
     }
     return index;
 }

@@ -25,7 +25,8 @@ String TextFault(const String& text) {
     return String();
 }
 
-// The text for a message: control characters shown as \xNN.
+} // namespace
+
 String Shown(const String& text) {
     String shown;
     for (char c : text.substr(0, 80)) {
@@ -39,8 +40,6 @@ String Shown(const String& text) {
     }
     return text.size() > 80 ? shown + "..." : shown;
 }
-
-} // namespace
 
 void CheckNameArgument(const String& name, const String& what) {
     if (name.empty()) {

@@ -9,6 +9,10 @@
 
 namespace cli {
 
+// A text given by the user, for a message: control characters shown as
+// \xNN, cut after 80 bytes.
+String Shown(const String& text);
+
 // The longest name the Open File dialog is given: the longest Windows path
 // (MAX_PATH without its terminating zero), in bytes.
 inline constexpr std::size_t MaxNameLength = 259;

@@ -529,6 +529,8 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
         {"Unreachable",
          {"--drive", "Z:=" + programRoot, "paths", "custom", "add", lib.string()},
          "no drive reaches"},
+        // Not typed, only looked for; the message shows what is not text.
+        {"EntryWithAnEscape", {"paths", "custom", "remove", "a\x1b[2J"}, "no entry \"a\\x1b[2J\""},
         {"ExtensionsLineBreak", {"settings", "--extensions", ".PAS\n.TXT"}, "control character"},
         {"ExtensionsNotUtf8", {"settings", "--extensions", ".P\xE9"}, "UTF-8"},
         {"ExtensionsOverlong", {"settings", "--extensions", std::string(5000, '.')}, "4096"},
