@@ -1,7 +1,8 @@
 // Loading and saving the settings store (a REGEDIT4 file) with many values:
 // one key of N values, as a long history of the Open File dialog makes it,
 // for N up to 100,000. Each figure is the best of a few rounds; the times
-// per value show whether the cost grows in proportion to the file.
+// per value show whether the cost grows in proportion to the file; the
+// memory is what the loaded store holds on the heap.
 
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryFile.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +51,11 @@ std::shared_ptr<win32::RegistryHive> History(int count) {
     return hive;
 }
 
+// The bytes in use on the heap.
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
 } // namespace
 
 int main() {
@@ -61,8 +68,8 @@ int main() {
     }
     const std::string path = folder + "/registry.reg";
 
-    std::printf("%9s %9s %10s %10s %10s %12s %12s\n", "values", "file KB", "parse ms", "format ms",
-                "load ms", "session ms", "us/value");
+    std::printf("%9s %9s %10s %10s %10s %10s %12s %10s %9s\n", "values", "file KB", "parse ms",
+                "format ms", "load ms", "save ms", "session ms", "us/value", "heap MB");
     for (const int count : {10000, 20000, 40000, 80000, 100000}) {
         const auto hive = History(count);
         win32::SaveRegistryFile(*hive, path);
@@ -71,6 +78,10 @@ int main() {
         const double parse = BestSeconds(3, [&] { win32::ParseRegistryText(text, path); });
         const double format = BestSeconds(3, [&] { win32::FormatRegistryText(*hive); });
         const double load = BestSeconds(3, [&] { win32::LoadRegistryFile(path); });
+        const double save = BestSeconds(3, [&] { win32::SaveRegistryFile(*hive, path); });
+        const std::size_t heapBefore = HeapInUse();
+        const auto loaded = win32::LoadRegistryFile(path);
+        const double heap = static_cast<double>(HeapInUse() - heapBefore) / (1024.0 * 1024.0);
         // A whole writing run: lock, load, change one value, save, unlock.
         const double session = BestSeconds(3, [&] {
             win32::RegistryFileSession store(path);
@@ -79,8 +90,9 @@ int main() {
                 ->SetValue("UnitName0", REG_SZ, {'Z', ':', '\\', 0});
             store.Save();
         });
-        std::printf("%9d %9zu %10.1f %10.1f %10.1f %12.1f %12.2f\n", count, text.size() / 1024,
-                    parse * 1e3, format * 1e3, load * 1e3, session * 1e3, session * 1e6 / count);
+        std::printf("%9d %9zu %10.1f %10.1f %10.1f %10.1f %12.1f %10.2f %9.1f\n", count,
+                    text.size() / 1024, parse * 1e3, format * 1e3, load * 1e3, save * 1e3,
+                    session * 1e3, session * 1e6 / count, heap);
     }
 
     // Deleting every value and writing them again, as a list is saved.

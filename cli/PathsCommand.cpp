@@ -9,6 +9,7 @@
 #include "cli/ConfigFormUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -43,6 +44,19 @@ struct PathsPlan {
     String Onto;        // drag: the entry released on; drop: the entry dropped on
     bool Below = false; // drag --below, drop without --onto
 };
+
+// A text typed as it stands: the macro form, a token, or a Windows path.
+bool IsIdeForm(const String& text) {
+    if (text.starts_with("$(DELPHI)") || text.starts_with("%")) {
+        return true;
+    }
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
+// Whether the action's arguments are folders (or paths) that reach a list.
+bool TakesFolders(const String& action) {
+    return action == "add" || action == "drop" || action == "browse-add" || action == "add-tree";
+}
 
 PathsPlan ParsePaths(const std::vector<String>& arguments) {
     PathsPlan plan;
@@ -119,16 +133,13 @@ PathsPlan ParsePaths(const std::vector<String>& arguments) {
         if (argument.empty()) {
             throw UsageError("paths " + which + " " + action + ": an empty argument");
         }
+        // A folder the list could not hold as it is never reaches the form.
+        if (TakesFolders(action)) {
+            CheckFolderArgument(argument, "paths " + which + " " + action, IsIdeForm(argument),
+                                list == &Library);
+        }
     }
     return plan;
-}
-
-// A text typed as it stands: the macro form, a token, or a Windows path.
-bool IsIdeForm(const String& text) {
-    if (text.starts_with("$(DELPHI)") || text.starts_with("%")) {
-        return true;
-    }
-    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
 // A host folder in the IDE's Windows form.
@@ -170,7 +181,7 @@ Integer EntryOrFail(ConfigForm& form, TCheckListBox* list, const ListNames& name
                     const String& entry) {
     const Integer index = FindEntry(form.session(), list, entry);
     if (index < 0) {
-        form.Fail("paths " + String(names.Word) + ": no entry \"" + entry + "\"");
+        form.Fail("paths " + String(names.Word) + ": no entry \"" + Shown(entry) + "\"");
     }
     return index;
 }
@@ -329,6 +340,12 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
     const ConfigWay way = TakeVia(arguments, "paths");
     const PathsPlan plan = ParsePaths(arguments);
     if (!plan.ListOnly) {
+        if (TakesFolders(plan.Action)) {
+            for (const String& argument : plan.Arguments) {
+                CheckWindowsFolder(WindowsFolder(session, argument), argument,
+                                   "paths " + String(plan.Target->Word) + " " + plan.Action);
+            }
+        }
         return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true, way));
     }
     std::vector<PrintedEntry> printed;
@@ -395,8 +412,10 @@ const CommandRegistration pathsCommand(Command{
         "in red, separated by tabs.\n\n"
         "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
         "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
-        "as it stands. An ENTRY is an entry's text (any case) or a host folder of that Windows "
-        "form.\n\n"
+        "as it stands. A DIR or PATH with a control character or not UTF-8, a host path "
+        "holding '\\', one that no drive reaches or longer than 259 bytes in its Windows form, "
+        "and on the library list one holding ';' or a blank at either end are refused. An ENTRY "
+        "is an entry's text (any case) or a host folder of that Windows form.\n\n"
         "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
         "DIR that is no folder, a damaged store, or no way to the form (the menu item or the "

@@ -90,28 +90,50 @@ void WriteFile(const String& file, const String& content) {
     }
 }
 
-// Converts the SVG document into a PNG file with the first converter found.
+// Converts the SVG document into a PNG file with the first converter on the
+// machine that makes it; FILE is replaced only by a picture made.
 void WritePng(const String& file, const String& svg) {
-    const String temporary = file + ".pathlark.svg";
+    // A name that begins with '-' must not read as a converter's option.
+    const String path = !file.empty() && file[0] == '-' ? "./" + file : file;
+    const String temporary = path + ".pathlark.svg";
+    const String converted = path + ".pathlark.png";
+    const String input = Quoted(temporary);
+    const String output = Quoted(converted);
+    struct Converter {
+        const char* program;
+        String arguments; // after the program
+    };
+    const Converter converters[] = {
+        {"rsvg-convert", " -o " + output + " " + input},
+        {"inkscape", " --export-type=png --export-filename=" + output + " " + input},
+        {"convert", " -density 96 " + input + " " + output},
+    };
+    bool found = false;
+    bool made = false;
     WriteFile(temporary, svg);
-    String command;
-    if (String tool = FindOnPath("rsvg-convert"); !tool.empty()) {
-        command = Quoted(tool) + " -o " + Quoted(file) + " " + Quoted(temporary);
-    } else if (String inkscape = FindOnPath("inkscape"); !inkscape.empty()) {
-        command = Quoted(inkscape) + " --export-type=png --export-filename=" + Quoted(file) + " " +
-                  Quoted(temporary);
-    } else if (String convert = FindOnPath("convert"); !convert.empty()) {
-        command = Quoted(convert) + " " + Quoted(temporary) + " " + Quoted(file);
-    } else {
-        std::remove(temporary.c_str());
+    for (const Converter& converter : converters) {
+        const String tool = FindOnPath(converter.program);
+        if (tool.empty()) {
+            continue;
+        }
+        found = true;
+        std::remove(converted.c_str());
+        const String command = Quoted(tool) + converter.arguments + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0 && access(converted.c_str(), F_OK) == 0) {
+            made = std::rename(converted.c_str(), file.c_str()) == 0;
+            break;
+        }
+    }
+    std::remove(temporary.c_str());
+    std::remove(converted.c_str());
+    if (!found) {
         throw Exception("no SVG converter (rsvg-convert, inkscape or ImageMagick's convert) "
                         "to make " +
                         file + "; ask for a .svg picture");
     }
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    std::remove(temporary.c_str());
-    if (status != 0) {
-        throw Exception("the SVG converter could not make " + file);
+    if (!made) {
+        throw Exception("no SVG converter on this machine could make " + file +
+                        "; ask for a .svg picture");
     }
 }
 
@@ -188,11 +210,12 @@ void PictureRequest::Write() const {
     if (!FPage.empty() && !FPageFound) {
         throw Exception("the dialog has no page \"" + FPage + "\"");
     }
-    const String svg = win32::PictureToSvg(*picture);
     if (EndsWith(FFile, ".png")) {
-        WritePng(FFile, svg);
+        // Converters may not stretch a line of text to a width, so each
+        // character goes where the font model puts it.
+        WritePng(FFile, win32::PictureToSvg(*picture, win32::SvgTextPlacement::PerCharacter));
     } else {
-        WriteFile(FFile, svg);
+        WriteFile(FFile, win32::PictureToSvg(*picture));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "cli/ConfigFormUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -17,6 +18,10 @@
 
 namespace cli {
 namespace {
+
+// The longest extensions text typed into the form's field; a list of
+// extensions needs far fewer.
+constexpr std::size_t MaxExtensionsLength = 4096;
 
 struct Change {
     String Option; // --extensions, --hotkey, --autoload, --menu, --options
@@ -41,6 +46,9 @@ std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
              {"--extensions", "--hotkey", "--autoload", "--menu", "--options"}) {
             if (auto value = TakeOptionValue(arguments, index, option)) {
                 const String name = option;
+                if (name == "--extensions") {
+                    CheckTypedTextArgument(*value, "settings --extensions", MaxExtensionsLength);
+                }
                 if (name == "--hotkey" && TextToShortCut(*value) == 0) {
                     throw UsageError("settings --hotkey: \"" + *value + "\" names no shortcut");
                 }
@@ -162,7 +170,11 @@ const CommandRegistration settingsCommand(Command{
     .Run = &RunSettings,
     .Options =
         {
-            {"--extensions", "TEXT", "type TEXT into the extensions field", {}},
+            {"--extensions",
+             "TEXT",
+             "type TEXT into the extensions field (UTF-8 without control characters, at "
+             "most 4096 bytes)",
+             {}},
             {"--hotkey",
              "KEYS",
              "press KEYS (Ctrl+F5, Shift+F5, ...) in the hot-key field, which takes a key "

@@ -25,7 +25,8 @@ String TextFault(const String& text) {
     return String();
 }
 
-// The text for a message: control characters shown as \xNN.
+} // namespace
+
 String Shown(const String& text) {
     String shown;
     for (char c : text.substr(0, 80)) {
@@ -40,8 +41,6 @@ String Shown(const String& text) {
     return text.size() > 80 ? shown + "..." : shown;
 }
 
-} // namespace
-
 void CheckNameArgument(const String& name, const String& what) {
     if (name.empty()) {
         throw UsageError(what + " needs a NAME that is not empty");
@@ -55,19 +54,51 @@ void CheckNameArgument(const String& name, const String& what) {
     }
 }
 
-void CheckLibraryFolderArgument(const String& folder) {
-    const String prefix = "library-path: the folder \"" + Shown(folder) + "\" ";
+void CheckTypedTextArgument(const String& text, const String& what, std::size_t maxLength) {
+    if (const String fault = TextFault(text); !fault.empty()) {
+        throw UsageError(what + ": the text \"" + Shown(text) + "\" " + fault);
+    }
+    if (text.size() > maxLength) {
+        throw UsageError(what + ": the text is " + std::to_string(text.size()) +
+                         " bytes long; at most " + std::to_string(maxLength) + " are typed");
+    }
+}
+
+void CheckFolderArgument(const String& folder, const String& what, bool windowsForm,
+                         bool libraryPath) {
+    const String prefix = what + ": the folder \"" + Shown(folder) + "\" ";
     if (const String fault = TextFault(folder); !fault.empty()) {
         throw UsageError(prefix + fault);
     }
-    if (folder.find(';') != String::npos) {
+    if (libraryPath && folder.find(';') != String::npos) {
         throw UsageError(prefix + "holds ';', which separates the library path's entries");
     }
-    if (folder.front() == ' ' || folder.back() == ' ') {
+    if (libraryPath && (folder.front() == ' ' || folder.back() == ' ')) {
         throw UsageError(prefix + "begins or ends with a blank, which the IDE drops");
     }
-    if (!IsWindowsFolderForm(folder) && folder.find('\\') != String::npos) {
+    if (!windowsForm && folder.find('\\') != String::npos) {
         throw UsageError(prefix + "holds '\\', which separates folders in the IDE");
+    }
+    if (folder.size() > MaxArgumentLength) {
+        throw UsageError(prefix + "is " + std::to_string(folder.size()) +
+                         " bytes long; a path has at most " + std::to_string(MaxNameLength));
+    }
+}
+
+void CheckLibraryFolderArgument(const String& folder) {
+    CheckFolderArgument(folder, "library-path", IsWindowsFolderForm(folder), true);
+}
+
+void CheckWindowsFolder(const String& windowsFolder, const String& folder, const String& what) {
+    if (windowsFolder.empty()) {
+        throw UsageError(what + ": no drive reaches the folder \"" + Shown(folder) +
+                         "\" (map one with --drive L:=DIR)");
+    }
+    if (windowsFolder.size() > MaxNameLength) {
+        throw UsageError(what + ": the folder \"" + Shown(folder) + "\" is " +
+                         std::to_string(windowsFolder.size()) +
+                         " bytes long as the IDE names it; a path has at most " +
+                         std::to_string(MaxNameLength));
     }
 }
 

@@ -9,6 +9,10 @@
 
 namespace cli {
 
+// A text given by the user, for a message: control characters shown as
+// \xNN, cut after 80 bytes.
+String Shown(const String& text);
+
 // The longest name the Open File dialog is given: the longest Windows path
 // (MAX_PATH without its terminating zero), in bytes.
 inline constexpr std::size_t MaxNameLength = 259;
@@ -17,10 +21,28 @@ inline constexpr std::size_t MaxNameLength = 259;
 // message): not empty, UTF-8, no control character, at most MaxNameLength.
 void CheckNameArgument(const String& name, const String& what);
 
-// A folder for the library path, as given: UTF-8, no control character, no
-// ';' (which separates the entries), no blank at either end (which the IDE
-// drops when it reads the path back).
+// A text typed into a field of a dialog (`what` names the argument):
+// UTF-8, no control character, at most `maxLength` bytes.
+void CheckTypedTextArgument(const String& text, const String& what, std::size_t maxLength);
+
+// The longest folder argument looked at: beyond it no folder can have a
+// Windows form of at most MaxNameLength.
+inline constexpr std::size_t MaxArgumentLength = 4096;
+
+// A folder as given (`what` names the argument in the message): UTF-8, no
+// control character, not beyond MaxArgumentLength; a host path (not
+// `windowsForm`) without '\', which would separate folders in the IDE; for
+// the library path also no ';' (which separates the entries) and no blank at
+// either end (which the IDE drops when it reads the path back).
+void CheckFolderArgument(const String& folder, const String& what, bool windowsForm,
+                         bool libraryPath);
+
+// CheckFolderArgument for `library-path`.
 void CheckLibraryFolderArgument(const String& folder);
+
+// The Windows form of a folder as given: refused when empty (no drive
+// reaches the folder) or longer than MaxNameLength.
+void CheckWindowsFolder(const String& windowsFolder, const String& folder, const String& what);
 
 // Whether the folder is given in the Windows form that `library-path`
 // prints ("C:\Lib", "Z:\", "$(DELPHI)\Lib") rather than as a host path.

@@ -52,19 +52,43 @@ void Rectangle(String& out, int x, int y, int width, int height, COLORREF colour
            Colour(colour) + "\"/>\n";
 }
 
-void Text(String& out, const PaintOperation& text) {
-    const int width = text.rect.right - text.rect.left;
-    out += "<text x=\"" + std::to_string(text.rect.left) + "\" y=\"" +
-           std::to_string(text.rect.top + text.ascent) + "\" font-size=\"" +
-           std::to_string(text.charHeight) + "\" textLength=\"" + std::to_string(width) +
-           "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + Colour(text.color) + "\"";
+// The font size, then the colour and the style.
+String FontAttributes(const PaintOperation& text, const String& between = String()) {
+    String attributes = " font-size=\"" + std::to_string(text.charHeight) + "\"" + between +
+                        " fill=\"" + Colour(text.color) + "\"";
     if (text.bold) {
-        out += " font-weight=\"bold\"";
+        attributes += " font-weight=\"bold\"";
     }
     if (text.italic) {
-        out += " font-style=\"italic\"";
+        attributes += " font-style=\"italic\"";
     }
-    out += ">" + Escaped(text.text) + "</text>\n";
+    return attributes;
+}
+
+void Text(String& out, const PaintOperation& text, SvgTextPlacement placement) {
+    const int width = text.rect.right - text.rect.left;
+    const String baseline = std::to_string(text.rect.top + text.ascent);
+    if (placement == SvgTextPlacement::Stretched) {
+        out += "<text x=\"" + std::to_string(text.rect.left) + "\" y=\"" + baseline + "\"" +
+               FontAttributes(text, " textLength=\"" + std::to_string(width) +
+                                        "\" lengthAdjust=\"spacingAndGlyphs\"") +
+               ">" + Escaped(text.text) + "</text>\n";
+        return;
+    }
+    // Without the advances of its characters (the title bar's caption) a
+    // line shares its width out evenly.
+    const bool measured = text.advances.size() == text.text.size();
+    const int even = text.text.empty() ? 0 : width / static_cast<int>(text.text.size());
+    out += "<g" + FontAttributes(text) + ">";
+    int x = text.rect.left;
+    for (std::size_t i = 0; i < text.text.size(); ++i) {
+        if (text.text[i] != ' ') {
+            out += "<text x=\"" + std::to_string(x) + "\" y=\"" + baseline + "\">" +
+                   Escaped(String(1, text.text[i])) + "</text>";
+        }
+        x += measured ? text.advances[i] : even;
+    }
+    out += "</g>\n";
 }
 
 void Image(String& out, const PaintOperation& image) {
@@ -90,7 +114,7 @@ void Image(String& out, const PaintOperation& image) {
     out += "</g>\n";
 }
 
-void Frame(String& out, const Picture& picture) {
+void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
     // The dialog frame: raised 2-pixel edge and a pixel of face, then the
     // title bar with the caption and the close button.
     const int left = -FrameWidth;
@@ -123,7 +147,7 @@ void Frame(String& out, const Picture& picture) {
     caption.rect =
         RECT{3, barTop + 2, 3 + static_cast<int>(caption.text.size()) * charWidth, barTop + 15};
     if (!caption.text.empty()) {
-        Text(out, caption);
+        Text(out, caption, placement);
     }
     // The close button: a small raised face with a cross.
     const int buttonLeft = picture.width - 18;
@@ -140,7 +164,7 @@ void Frame(String& out, const Picture& picture) {
 
 } // namespace
 
-String PictureToSvg(const Picture& picture) {
+String PictureToSvg(const Picture& picture, SvgTextPlacement placement) {
     const int margin = picture.framed ? FrameWidth : 0;
     const int above = picture.framed ? FrameWidth + CaptionHeight : 0;
     // The frame, and what of the owned pop-ups lies beyond it.
@@ -152,9 +176,8 @@ String PictureToSvg(const Picture& picture) {
     const int height = bottom - top;
     String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(left) +
-           " " + std::to_string(top) + " " + std::to_string(width) + " " +
-           std::to_string(height) +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(left) + " " +
+           std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height) +
            "\" font-family=\"'MS Sans Serif', 'Microsoft Sans Serif', Arial, 'Liberation Sans', "
            "'DejaVu Sans', sans-serif\" xml:space=\"preserve\">\n";
     if (!picture.caption.empty()) {
@@ -162,7 +185,7 @@ String PictureToSvg(const Picture& picture) {
     }
     out += "<g shape-rendering=\"crispEdges\">\n";
     if (picture.framed) {
-        Frame(out, picture);
+        Frame(out, picture, placement);
     }
     for (const PaintOperation& operation : picture.operations) {
         switch (operation.kind) {
@@ -180,7 +203,7 @@ String PictureToSvg(const Picture& picture) {
                    (operation.dotted ? " stroke-dasharray=\"1 1\"" : "") + "/>\n";
             break;
         case PaintOperation::Text:
-            Text(out, operation);
+            Text(out, operation, placement);
             break;
         case PaintOperation::Image:
             Image(out, operation);

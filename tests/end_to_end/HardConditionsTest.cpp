@@ -504,4 +504,45 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
     EXPECT_EQ(LibraryPath(), both);
 }
 
+TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNothingChanges) {
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    fs::create_directories(FFolder / "a;b");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+    const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
+    struct FormCase {
+        const char* title;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<FormCase> cases = {
+        {"Semicolon", {"paths", "library", "add", "a;b"}, "';'"},
+        {"Backslash", {"paths", "custom", "add", "back\\slash"}, "'\\'"},
+        {"ControlCharacter",
+         {"paths", "library", "drop", lib.string(), "li\tb"},
+         "control character"},
+        {"NotUtf8", {"paths", "custom", "browse-add", "caf\xE9"}, "UTF-8"},
+        {"Blank", {"paths", "library", "add", "lib "}, "blank"},
+        {"Overlong", {"paths", "custom", "add", std::string(5000, 'a')}, "259"},
+        {"OverlongAsTheIdeNamesIt", {"paths", "library", "add-tree", std::string(300, 'a')}, "259"},
+        {"Unreachable",
+         {"--drive", "Z:=" + programRoot, "paths", "custom", "add", lib.string()},
+         "no drive reaches"},
+        // Not typed, only looked for; the message shows what is not text.
+        {"EntryWithAnEscape", {"paths", "custom", "remove", "a\x1b[2J"}, "no entry \"a\\x1b[2J\""},
+        {"ExtensionsLineBreak", {"settings", "--extensions", ".PAS\n.TXT"}, "control character"},
+        {"ExtensionsNotUtf8", {"settings", "--extensions", ".P\xE9"}, "UTF-8"},
+        {"ExtensionsOverlong", {"settings", "--extensions", std::string(5000, '.')}, "4096"},
+    };
+    for (const FormCase& test : cases) {
+        SCOPED_TRACE(test.title);
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Store(), text);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/end_to_end/SvgReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,7 +106,67 @@ void ExpectUnderlined(const SvgPicture& picture, const std::string& text) {
     EXPECT_EQ(underlines, 1) << text;
 }
 
+// Whether one of the converters the program tries is on the machine and
+// turns an SVG document into a PNG file.
+bool ConverterWorks(const fs::path& folder) {
+    const fs::path svg = folder / "probe.svg";
+    const fs::path png = folder / "probe.png";
+    std::ofstream(svg) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                          "<rect width=\"4\" height=\"4\" fill=\"#c0c0c0\"/></svg>\n";
+    const std::string in = "'" + svg.string() + "'";
+    const std::string out = "'" + png.string() + "'";
+    const std::string commands[] = {
+        "rsvg-convert -o " + out + " " + in,
+        "inkscape --export-type=png --export-filename=" + out + " " + in,
+        "convert -density 96 " + in + " " + out,
+    };
+    for (const std::string& command : commands) {
+        if (std::system((command + " >/dev/null 2>&1").c_str()) == 0 && fs::exists(png)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A PNG file's width and height, from its header; 0, 0 when it is none.
+std::pair<unsigned, unsigned> PngSize(const std::string& bytes) {
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
+        return {0, 0};
+    }
+    auto number = [&bytes](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    return {number(16), number(20)};
+}
+
 } // namespace
+
+TEST_F(PictureCommandTest, APngIsMadeByAConverterOnTheMachineOrRefusedLeavingTheFileAsItWas) {
+    std::ofstream(FFolder / "dialog.png") << "the user's own file";
+    const RunResult result = Pathlark({"--picture", "dialog.png", "history"});
+    if (ConverterWorks(FFolder)) {
+        ASSERT_EQ(result.status, 0) << result.err;
+        // The dialog with its frame and title bar, pixel for pixel.
+        EXPECT_EQ(PngSize(ReadFile(FFolder / "dialog.png")),
+                  (std::pair<unsigned, unsigned>{377 + 6, 100 + 24}));
+    } else {
+        // Without a converter that works, no PNG: a message, and the file
+        // stays as it was.
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("ask for a .svg picture"), std::string::npos) << result.err;
+        EXPECT_EQ(ReadFile(FFolder / "dialog.png"), "the user's own file");
+    }
+    // No file of the conversion is left behind.
+    for (const auto& entry : fs::directory_iterator(FFolder)) {
+        EXPECT_EQ(entry.path().string().find(".pathlark."), std::string::npos) << entry.path();
+    }
+}
 
 TEST_F(PictureCommandTest, TheOpenFileDialogShowsItsLayoutWithTheNameInTheFocusedField) {
     const RunResult result = Pathlark({"--picture", "open.svg", "open", "NoSuchUnit"});
