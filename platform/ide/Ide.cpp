@@ -19,11 +19,20 @@ void PrintToStandardError(const String& message) {
     std::cerr << message << '\n';
 }
 
+// What an add-in's menu handler raised goes to the running IDE's report.
+bool ReportToRunningIde(const String& message) {
+    if (runningIde == nullptr) {
+        return false;
+    }
+    runningIde->ReportError(message);
+    return true;
+}
+
 } // namespace
 
 Ide::Ide(PathMapper toNative)
-    : FMenus(std::make_unique<MenuInterfaces>()), FErrorSink(&PrintToStandardError),
-      FWarningSink(&PrintToStandardError) {
+    : FMenus(std::make_unique<MenuInterfaces>(&ReportToRunningIde)),
+      FErrorSink(&PrintToStandardError), FWarningSink(&PrintToStandardError) {
     if (runningIde != nullptr) {
         throw EInvalidOperation("The IDE is already running");
     }

@@ -1,6 +1,5 @@
 #include "platform/ide/MenuInterfaces.h"
 
-#include "platform/ide/Ide.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Menus.h"
@@ -205,17 +204,16 @@ TIMenuItemIntf* MenuInterfaces::AdoptInsertedItem(TMenuItem* item, TIMenuClickEv
     if (handler) {
         // The IDE's menu dispatch: what the add-in's handler raises is
         // reported by the IDE, which goes on.
-        item->OnClick = [menuInterface, handler](TObject*) {
+        item->OnClick = [menuInterface, handler, report = FReportError](TObject*) {
             try {
                 handler(menuInterface);
             } catch (const EAbort&) {
             } catch (const win32::EInputExhausted&) {
                 throw;
             } catch (const Exception& error) {
-                if (Ide::Current() == nullptr) {
+                if (!report(error.Message())) {
                     throw;
                 }
-                Ide::Current()->ReportError(error.Message());
             }
         };
     }

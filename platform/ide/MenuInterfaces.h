@@ -18,7 +18,11 @@ class MenuItemInterface;
 
 class MenuInterfaces {
 public:
-    MenuInterfaces() = default;
+    // Reports what an add-in's menu handler raised; answers false when no one
+    // can take the report, and the error then goes on.
+    using ErrorReport = bool (*)(const String& message);
+
+    explicit MenuInterfaces(ErrorReport reportError) : FReportError(reportError) {}
     // Interfaces still held lose their table; their items stay as they are.
     ~MenuInterfaces();
     MenuInterfaces(const MenuInterfaces&) = delete;
@@ -41,6 +45,7 @@ private:
     friend class MenuItemInterface;
     void Forget(TMenuItem* item);
 
+    ErrorReport FReportError;
     TMainMenu* FMenu = nullptr;
     std::map<TMenuItem*, MenuItemInterface*> FInterfaces;
 };

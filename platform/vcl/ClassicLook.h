@@ -2,8 +2,8 @@
 // The platform's classic look: the 3-D edges, faces, check boxes, arrows and
 // captions that the standard controls paint themselves with.
 
+#include "platform/vcl/CheckBoxState.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/StdCtrls.h"
 
 namespace vcl {
 

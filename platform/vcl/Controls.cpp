@@ -1,6 +1,5 @@
 #include "platform/vcl/Controls.h"
 
-#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -131,7 +130,7 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl() {
     *FAlive = false;
-    vcl::ControlGoing(this);
+    LeaveDrag();
     if (FParent) {
         FParent->RemoveControl(this);
     }

@@ -122,7 +122,10 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
-// Cursor values a drag shows: over a control that accepts, and elsewhere.
+// Cursor values: the normal one, the busy one (Screen's while it works), and
+// those a drag shows over a control that accepts and elsewhere.
+inline constexpr Integer crDefault = 0;
+inline constexpr Integer crHourGlass = -11;
 inline constexpr Integer crDrag = -12;
 inline constexpr Integer crNoDrop = -13;
 
@@ -359,6 +362,8 @@ protected:
 
 private:
     friend class TWinControl;
+    // The control goes away: a drag from or over it ends.
+    void LeaveDrag();
     void HandleMouseMessage(TMessage& Message);
     // A left press (shift holds ssDouble for a double click) and release: the
     // release over the control that was pressed clicks it.

@@ -1,6 +1,6 @@
 #include "platform/vcl/DragDrop.h"
 
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Controls.h"
 #include "platform/win32/Windows.h"
 
 #include <cstdlib>
@@ -212,6 +212,21 @@ void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
     }
 }
 
+void TControl::LeaveDrag() {
+    Drag& drag = Current();
+    if (drag.target == this) {
+        drag.target = nullptr;
+        drag.accepted = false;
+    }
+    if (drag.source == this) {
+        HWND capture = drag.capture;
+        WNDPROC procedure = drag.procedure;
+        drag = Drag{};
+        DestroyWindow(capture);
+        FreeObjectWindowProc(procedure);
+    }
+}
+
 namespace vcl {
 
 TControl* DragSource() {
@@ -236,21 +251,6 @@ bool DragKeyMessage(const MSG& message) {
         Finish(false);
     }
     return true; // keys do not reach the controls while dragging
-}
-
-void ControlGoing(TControl* control) {
-    Drag& drag = Current();
-    if (drag.target == control) {
-        drag.target = nullptr;
-        drag.accepted = false;
-    }
-    if (drag.source == control) {
-        HWND capture = drag.capture;
-        WNDPROC procedure = drag.procedure;
-        drag = Drag{};
-        DestroyWindow(capture);
-        FreeObjectWindowProc(procedure);
-    }
 }
 
 } // namespace vcl

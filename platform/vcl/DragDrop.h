@@ -25,7 +25,5 @@ Integer DragCursor();
 // Answers whether the drag took the message. A drag that has not moved yet
 // ends at any key, which goes on to its control.
 bool DragKeyMessage(const MSG& message);
-// A control goes away: a drag from or over it ends.
-void ControlGoing(TControl* control);
 
 } // namespace vcl

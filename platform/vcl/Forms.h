@@ -291,9 +291,5 @@ private:
     Integer FCursor = 0;
 };
 
-// Cursor values.
-inline constexpr Integer crDefault = 0;
-inline constexpr Integer crHourGlass = -11;
-
 extern TApplication* Application;
 extern TScreen* Screen;

@@ -5,6 +5,7 @@
 // as it would drive the system's controls.
 
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/CheckBoxState.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/EditBuffer.h"
 
@@ -315,8 +316,6 @@ private:
     Integer FDropDownCount = 8;
     bool FDroppedDown = false;
 };
-
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // A check box. Changing its state, by the user or by code, runs OnClick.
 class TCheckBox : public TButtonControl {

@@ -343,12 +343,35 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (!record || window == win32::internal::DesktopHandle()) {
         return nullptr;
     }
+    // The area to paint: what was invalidated, within the client area (all
+    // of it when the whole window was, or when it was not marked at all).
+    const RECT client{0, 0, record->width, record->height};
+    RECT area = client;
+    if (record->needsPaint && !record->updateWhole) {
+        area = Intersect(record->update, client);
+    }
     ValidateRect(window, nullptr);
-    record->picture.clear();
+    if (area.left <= 0 && area.top <= 0 && area.right >= client.right &&
+        area.bottom >= client.bottom) {
+        record->picture.clear();
+    } else {
+        // What lay wholly inside the area is painted over; the rest of
+        // what the window showed stays.
+        std::erase_if(record->picture, [&area](const PaintOperation& operation) {
+            const RECT& r = operation.rect;
+            const RECT bounds{std::min(r.left, r.right), std::min(r.top, r.bottom),
+                              std::max(r.left, r.right), std::max(r.top, r.bottom)};
+            return bounds.left >= area.left && bounds.top >= area.top &&
+                   bounds.right <= area.right && bounds.bottom <= area.bottom;
+        });
+    }
     ++record->paintCount;
     HDC dc = NewContext(window);
+    if (DeviceContext* context = FindContext(dc)) {
+        context->state.clip = area;
+    }
     if (paint) {
-        *paint = PAINTSTRUCT{dc, TRUE, RECT{0, 0, record->width, record->height}};
+        *paint = PAINTSTRUCT{dc, TRUE, area};
     }
     return dc;
 }
@@ -862,10 +885,10 @@ Picture ComposeWindow(HWND window) {
         const POINT offset{bounds.left - origin.left, bounds.top - origin.top};
         const RECT area{offset.x, offset.y, offset.x + popup->width, offset.y + popup->height};
         ComposeInto(picture, *top, offset, area);
-        picture.extent = RECT{std::min(picture.extent.left, area.left),
-                              std::min(picture.extent.top, area.top),
-                              std::max(picture.extent.right, area.right),
-                              std::max(picture.extent.bottom, area.bottom)};
+        picture.extent =
+            RECT{std::min(picture.extent.left, area.left), std::min(picture.extent.top, area.top),
+                 std::max(picture.extent.right, area.right),
+                 std::max(picture.extent.bottom, area.bottom)};
     }
     return picture;
 }

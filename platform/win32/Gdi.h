@@ -2,9 +2,12 @@
 // Painting: device contexts, drawing objects and drawing calls.
 //
 // There is no display. What a window shows is kept as its picture: the
-// drawing operations of its last paint (BeginPaint starts it afresh) and what
-// was drawn through GetDC since, in client coordinates, each already clipped
-// to the window's client area and the clip rectangle of its device context.
+// drawing operations of its paints and what was drawn through GetDC, in
+// client coordinates, each already clipped to the window's client area and
+// the clip rectangle of its device context. BeginPaint paints the area that
+// was invalidated (the bounds of the invalidated rectangles, or the whole
+// client area): its device context is clipped to that area, and what lay
+// wholly inside it is dropped from the picture.
 // win32::ComposeWindow gathers the pictures of a window and its visible
 // descendants into the picture a user would see of it.
 //
@@ -92,8 +95,9 @@ inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
 inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
-// A device context for painting the window's client area: it validates the
-// window and starts its picture afresh. EndPaint releases it.
+// A device context for painting the window's invalidated area (rcPaint; the
+// whole client area when the window was not marked): it validates the window.
+// EndPaint releases it.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A device context that draws onto what the window shows now.

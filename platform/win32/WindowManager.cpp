@@ -225,6 +225,8 @@ void SendPaint(HWND window, bool sent) {
     record = FindWindowRecord(window);
     if (record && record->needsPaint && record->invalidations == before) {
         record->needsPaint = false;
+        record->updateWhole = false;
+        record->update = RECT{0, 0, 0, 0};
     }
 }
 
@@ -467,6 +469,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     record->style = style & ~WS_VISIBLE;
     record->exStyle = exStyle;
     record->needsPaint = true;
+    record->updateWhole = true;
     if (!child && x == CW_USEDEFAULT) {
         x = 100;
         y = 100;
@@ -1190,16 +1193,35 @@ int GetSystemMetrics(int index) {
 
 namespace {
 
-void MarkForPaint(Window& record) {
-    if (record.redraw && !record.destroying) {
-        record.needsPaint = true;
-        ++record.invalidations;
+void MarkForPaint(Window& record, const RECT* rect = nullptr) {
+    if (!record.redraw || record.destroying) {
+        return;
     }
+    if (!rect) {
+        record.updateWhole = true;
+    } else if (rect->left < rect->right && rect->top < rect->bottom) {
+        const bool first = !record.needsPaint || record.update.left >= record.update.right;
+        record.update = first ? *rect
+                              : RECT{std::min(record.update.left, rect->left),
+                                     std::min(record.update.top, rect->top),
+                                     std::max(record.update.right, rect->right),
+                                     std::max(record.update.bottom, rect->bottom)};
+    } else {
+        return; // an empty rectangle needs no painting
+    }
+    record.needsPaint = true;
+    ++record.invalidations;
+}
+
+void Validate(Window& record) {
+    record.needsPaint = false;
+    record.updateWhole = false;
+    record.update = RECT{0, 0, 0, 0};
 }
 
 } // namespace
 
-BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
     if (!window) {
         for (auto& entry : Table().windows) {
             if (entry.first != DesktopHandle()) {
@@ -1212,7 +1234,7 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
     if (!record) {
         return FALSE;
     }
-    MarkForPaint(*record);
+    MarkForPaint(*record, rect);
     return TRUE;
 }
 
@@ -1221,7 +1243,7 @@ BOOL ValidateRect(HWND window, const RECT*) {
     if (!record) {
         return FALSE;
     }
-    record->needsPaint = false;
+    Validate(*record);
     return TRUE;
 }
 

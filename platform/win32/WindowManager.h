@@ -194,9 +194,10 @@ BOOL PtInRect(const RECT* rect, POINT point);
 
 // Painting (drawing itself: Gdi.h). A window is marked for painting when it
 // is created, shown, resized or invalidated (not while WM_SETREDRAW turned
-// its redrawing off); moving, resizing, showing or hiding a child marks its
-// parent too. A marked visible window gets WM_PAINT when the queue holds
-// nothing else for the loop that asks (before timers), or at once from
+// its redrawing off), all of it or, for InvalidateRect with a rectangle, the
+// bounds of the rectangles given; moving, resizing, showing or hiding a child
+// marks its parent too. A marked visible window gets WM_PAINT when the queue
+// holds nothing else for the loop that asks (before timers), or at once from
 // UpdateWindow; BeginPaint (the default handling of WM_PAINT) unmarks it. A
 // window procedure that leaves it marked is not asked again until it is
 // invalidated anew.
@@ -253,8 +254,8 @@ void ResetWindowManager();
 
 // A number that grows with every change to the windows: creation and
 // destruction, every message sent, every message dispatched but a timer's
-// tick, styles, z-order, activation, focus and capture. Equal numbers mean nothing a user could see has changed,
-// so an input source may answer from what it saw last time.
+// tick, styles, z-order, activation, focus and capture. Equal numbers mean nothing a user could see
+// has changed, so an input source may answer from what it saw last time.
 std::uint64_t WindowChangeCount();
 
 // Whether the window has been marked for repainting and not painted since.

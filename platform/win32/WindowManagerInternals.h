@@ -42,6 +42,10 @@ struct Window {
     LONG_PTR id = 0;
     HINSTANCE instance = nullptr;
     bool needsPaint = false;
+    // What needs painting: the whole client area, or the bounds of the
+    // rectangles invalidated since it was last painted.
+    bool updateWhole = false;
+    RECT update{0, 0, 0, 0};
     unsigned invalidations = 0; // counts InvalidateRect calls that marked it
     bool redraw = true;         // WM_SETREDRAW
     int paintCount = 0;

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,72 @@ TEST_F(Paint, DrawingIsClippedToTheWindowAndComposedWithItsChildren) {
     BeginPaint(child, &paint);
     EndPaint(child, &paint);
     EXPECT_TRUE(win32::WindowPicture(child).empty());
+}
+
+TEST_F(Paint, APaintCoversTheInvalidatedAreaAndWhatLiesBeyondItStaysShown) {
+    HWND top = Make("Top", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, RECT{0, 0, 100, 60});
+    // Each paint fills the whole client area in the next colour; the device
+    // context lets only the area to paint through.
+    const COLORREF colours[] = {RGBColor(192, 192, 192), RGBColor(255, 0, 0), RGBColor(0, 255, 0),
+                                RGBColor(0, 0, 255)};
+    std::vector<RECT> areas;
+    handlers[{top, WM_PAINT}] = [&](WPARAM, LPARAM) -> LRESULT {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(top, &paint);
+        areas.push_back(paint.rcPaint);
+        HBRUSH brush = CreateSolidBrush(colours[(areas.size() - 1) % 4]);
+        const RECT all{0, 0, 100, 60};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        EndPaint(top, &paint);
+        return 0;
+    };
+    Pump();
+    // Drawn onto the window outside a paint: shown until painted over.
+    HDC dc = GetDC(top);
+    const RECT mark{50, 40, 60, 50};
+    FillRect(dc, &mark, GetStockObject(BLACK_BRUSH));
+    ReleaseDC(top, dc);
+
+    struct Fill {
+        RECT rect;
+        COLORREF colour;
+    };
+    const auto shows = [&](const std::vector<Fill>& expected) {
+        const auto& picture = win32::WindowPicture(top);
+        ASSERT_EQ(picture.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(picture[i].color, expected[i].colour) << i;
+            EXPECT_EQ(picture[i].rect.left, expected[i].rect.left) << i;
+            EXPECT_EQ(picture[i].rect.top, expected[i].rect.top) << i;
+            EXPECT_EQ(picture[i].rect.right, expected[i].rect.right) << i;
+            EXPECT_EQ(picture[i].rect.bottom, expected[i].rect.bottom) << i;
+        }
+    };
+    // Two rectangles invalidated: one paint of their bounds.
+    const RECT first{10, 10, 20, 20};
+    const RECT second{30, 5, 40, 15};
+    InvalidateRect(top, &first, TRUE);
+    InvalidateRect(top, &second, TRUE);
+    EXPECT_EQ(Pump().size(), 1u);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[1].left, 10);
+    EXPECT_EQ(areas[1].top, 5);
+    EXPECT_EQ(areas[1].right, 40);
+    EXPECT_EQ(areas[1].bottom, 20);
+    const Fill grey{RECT{0, 0, 100, 60}, colours[0]};
+    const Fill black{mark, RGBColor(0, 0, 0)};
+    shows({grey, black, Fill{areas[1], colours[1]}});
+    // An area over the black mark paints it over; one reaching past the
+    // client area is cut to it.
+    const RECT over{45, 35, 65, 70};
+    InvalidateRect(top, &over, TRUE);
+    Pump();
+    shows({grey, Fill{areas[1], colours[1]}, Fill{RECT{45, 35, 65, 60}, colours[2]}});
+    // The whole window invalidated: one fill is all it shows.
+    InvalidateRect(top, nullptr, TRUE);
+    Pump();
+    shows({Fill{RECT{0, 0, 100, 60}, colours[3]}});
 }
 
 TEST_F(Paint, DrawTextPlacesTheLineAndUnderlinesTheAccelerator) {
