@@ -55,6 +55,17 @@ protected:
         user.Do([to] { win32::PostMouseUp(win32::MouseButton::Left, to()); }, "release");
     }
     static POINT Below(TCheckListBox* list) { return ItemPoint(list, list->Count()); }
+    // Whether the panel shows the black insertion arrow in its margin left
+    // of the list.
+    static bool ShowsArrow(TWinControl* panel) {
+        for (const win32::PaintOperation& operation : win32::WindowPicture(panel->Handle())) {
+            if (operation.kind == win32::PaintOperation::Fill && operation.color == 0 &&
+                operation.rect.right <= 12) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 TEST_F(DragDropTest, DraggingAnEntryMovesItBeforeTheEntryItIsReleasedOn) {
@@ -80,6 +91,7 @@ TEST_F(DragDropTest, DraggingAnEntryMovesItBeforeTheEntryItIsReleasedOn) {
         TCheckListBox* list = form->CustomList;
         String cursor;
         int arrow = -2;
+        bool arrowShown = false;
         Run(*form, [&](ScriptedUser& user) {
             DragFromTo(
                 user, [=] { return c.from < 0 ? Below(list) : ItemPoint(list, c.from); },
@@ -87,6 +99,7 @@ TEST_F(DragDropTest, DraggingAnEntryMovesItBeforeTheEntryItIsReleasedOn) {
                 [&] {
                     cursor = win32::CursorName(GetCursor());
                     arrow = win32::DragInsertMark(form->pCustom->Handle());
+                    arrowShown = ShowsArrow(form->pCustom);
                 },
                 c.escape);
             Click(user, form->btCancel);
@@ -95,7 +108,10 @@ TEST_F(DragDropTest, DraggingAnEntryMovesItBeforeTheEntryItIsReleasedOn) {
         EXPECT_EQ(cursor, c.onto < 0 ? "stop" : "move");
         EXPECT_EQ(arrow, c.onto);
         EXPECT_EQ(list->ItemIndex(), c.selected);
+        EXPECT_EQ(arrowShown, c.onto >= 0);
         EXPECT_EQ(win32::DragInsertMark(form->pCustom->Handle()), -1) << "the arrow is gone";
+        ASSERT_TRUE(form->pCustom->HandleAllocated());
+        EXPECT_FALSE(ShowsArrow(form->pCustom)) << "painted over";
         // The check state travels with the entry.
         const auto found = std::find(c.expected.begin(), c.expected.end(), "C:\\E1");
         EXPECT_TRUE(list->Checked(static_cast<Integer>(found - c.expected.begin())));

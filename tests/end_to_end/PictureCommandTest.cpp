@@ -77,16 +77,18 @@ protected:
     fs::path FStore;
 };
 
-// The one text equal to `text`, which must lie wholly inside the bounds.
-void ExpectTextInside(const SvgPicture& picture, const std::string& text, Bounds bounds) {
+// The one text equal to `text`, which must lie wholly inside the bounds, in
+// the dialog font or one of the given character height (its cell 2 higher).
+void ExpectTextInside(const SvgPicture& picture, const std::string& text, Bounds bounds,
+                      int fontSize = 11) {
     const std::vector<SvgText> found = picture.TextsEqualTo(text);
     ASSERT_EQ(found.size(), 1u) << "\"" << text << "\"";
     const SvgText& shown = found.front();
     EXPECT_GE(shown.left, bounds.left) << text;
     EXPECT_LE(shown.left + shown.width, bounds.left + bounds.width) << text;
     EXPECT_GE(shown.top, bounds.top) << text;
-    EXPECT_LE(shown.top + CellHeight, bounds.top + bounds.height) << text;
-    EXPECT_EQ(shown.fontSize, 11) << text;
+    EXPECT_LE(shown.top + fontSize + 2, bounds.top + bounds.height) << text;
+    EXPECT_EQ(shown.fontSize, fontSize) << text;
 }
 
 // The caption's accelerator is underlined: one pixel high, one character
@@ -262,6 +264,24 @@ TEST_F(PictureCommandTest, TheConfigurationFormShowsEachPageWithMissingFoldersIn
                 ExpectUnderlined(*picture, control.text);
             }
         }
+    }
+    for (const SvgPicture* picture : {&custom, &library}) {
+        // The credit line across the top, bold in its own smaller font, and
+        // the extensions field holding the start of the list of extensions.
+        const auto credit =
+            std::find_if(picture->texts.begin(), picture->texts.end(), [](const SvgText& text) {
+                return text.text.rfind("Pathlark", 0) == 0 && text.bold && text.fontSize == 9;
+            });
+        ASSERT_NE(credit, picture->texts.end());
+        ExpectTextInside(*picture, credit->text, {0, 0, 423, 17}, 9);
+        EXPECT_NEAR(credit->left, (423 - credit->width) / 2, 1); // centred
+        EXPECT_NEAR(credit->top, (17 - 11) / 2, 1);
+        const auto extensions =
+            std::find_if(picture->texts.begin(), picture->texts.end(),
+                         [](const SvgText& text) { return text.text.rfind(".PAS;.INC;", 0) == 0; });
+        ASSERT_NE(extensions, picture->texts.end());
+        ExpectTextInside(*picture, extensions->text,
+                         {panel1Left + 100 + 2, panel1Top + 36 + 2, 229 - 4, 21 - 4});
     }
     // Each list page's panel caption, at the bottom of the page (15, 68;
     // 359 x 148), and the list's entries: the missing folder red, the other

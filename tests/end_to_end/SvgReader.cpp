@@ -89,9 +89,9 @@ SvgPicture ReadSvgPicture(const std::string& document) {
             SvgText text;
             text.text = Unescaped(match[4].str());
             text.left = Integer(tag, "x");
-            text.top = Integer(tag, "y") - PictureAscent;
-            text.width = Integer(tag, "textLength");
             text.fontSize = Integer(tag, "font-size");
+            text.top = Integer(tag, "y") - PictureAscentOf(text.fontSize);
+            text.width = Integer(tag, "textLength");
             text.fill = Attribute(tag, "fill");
             text.bold = Attribute(tag, "font-weight") == "bold";
             picture.texts.push_back(text);

@@ -45,8 +45,13 @@ struct SvgPicture {
     std::vector<std::string> FillsInside(int left, int top, int areaWidth, int areaHeight) const;
 };
 
-// The ascent of the fonts of the pictures: 11 of the 13 pixels of the cell.
-inline constexpr int PictureAscent = 11;
+// The ascent of a font of the pictures by its character height (the cell is
+// 2 higher, its descent 2 pixels per 13): 11 of the 13 pixels of the dialog
+// font's cell.
+inline constexpr int PictureAscentOf(int fontSize) {
+    return fontSize + 2 - ((fontSize + 2) * 2 + 6) / 13;
+}
+inline constexpr int PictureAscent = PictureAscentOf(11);
 
 SvgPicture ReadSvgPicture(const std::string& document);
 
