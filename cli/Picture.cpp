@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <strings.h>
 #include <unistd.h>
@@ -82,6 +83,12 @@ String Quoted(const String& text) {
 }
 
 void WriteFile(const String& file, const String& content) {
+    // Opening a FIFO or a device would wait for a reader or write elsewhere.
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(file), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw Exception("cannot write the picture " + file + ": it is not a regular file");
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;
     out.close();

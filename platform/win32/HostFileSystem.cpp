@@ -102,6 +102,17 @@ bool Below(const String& root, const String& path, String& rest) {
     return true;
 }
 
+// A Windows volume holds files and folders only: a FIFO, a device or a
+// socket (also behind a link) is not shown, since reading one could wait
+// for ever or never end.
+bool IsFileOrFolder(const struct stat& info) {
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+}
+
+bool IsFileOrFolderType(unsigned char type) {
+    return type != DT_FIFO && type != DT_CHR && type != DT_BLK && type != DT_SOCK;
+}
+
 Integer AttributesOf(const String& name, const struct stat& info) {
     Integer attributes = 0;
     if (S_ISDIR(info.st_mode)) {
@@ -376,7 +387,7 @@ String HostFileSystem::ToNativePath(const String& windowsPath) {
 
 bool HostFileSystem::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry) {
     Resolved resolved;
-    if (!Walk(path, resolved, false)) {
+    if (!Walk(path, resolved, false) || (!path.IsRoot() && !IsFileOrFolder(resolved.info))) {
         return false;
     }
     entry.name = resolved.storedName;
@@ -457,6 +468,9 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
             continue;
         }
         const bool hidden = name[0] == '.';
+        if (!IsFileOrFolderType(entry->d_type)) {
+            continue;
+        }
         if (entry->d_type == DT_DIR) {
             entries.push_back(
                 rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
@@ -468,8 +482,8 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
         }
         struct stat info {};
         ++FStatistics.statCalls;
-        if (fstatat(dirfd(listing), name, &info, 0) != 0) {
-            continue; // dangling link, or gone since
+        if (fstatat(dirfd(listing), name, &info, 0) != 0 || !IsFileOrFolder(info)) {
+            continue; // dangling link, gone since, or neither file nor folder
         }
         String stored = name;
         const Integer attributes = AttributesOf(stored, info);

@@ -167,6 +167,15 @@ TEST_F(HardConditionsTest, AStoreThatIsNoRegularFileIsRefusedAndALinkIsWrittenTh
     EXPECT_EQ(LibraryPath(), WindowsPath(FFolder) + "\n");
 }
 
+TEST_F(HardConditionsTest, APictureFileThatIsNoRegularFileIsRefused) {
+    const fs::path picture = FFolder / "form.svg";
+    ASSERT_EQ(mkfifo(picture.c_str(), 0600), 0);
+    const RunResult run = Pathlark({"--picture", picture.string(), "settings"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "not a regular file")) << run.err;
+    EXPECT_TRUE(fs::is_fifo(picture));
+}
+
 TEST_F(HardConditionsTest, ReadingCommandsWorkWhereTheStoreCannotBeWritten) {
     // The lock cannot be made here (its name is taken by a folder), as in a
     // folder without write access.

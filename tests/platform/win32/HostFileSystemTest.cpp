@@ -145,6 +145,25 @@ TEST_F(HostFileSystemTest, LinksAreFollowedAndUnreadableFoldersListNothing) {
     chmod(locked.c_str(), 0755);
 }
 
+TEST_F(HostFileSystemTest, WhatIsNeitherFileNorFolderIsNotThere) {
+    ASSERT_EQ(mkfifo((root + "/Work/Src/Pipe.pas").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (root + "/Work/Src/Zero.pas").c_str()), 0);
+    for (const char* name : {"T:\\Src\\Pipe.pas", "T:\\Src\\Zero.pas"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileExists(name));
+        EXPECT_EQ(FileGetAttr(name), -1);
+    }
+    for (const rtl::ListDetail detail : {rtl::ListDetail::Kinds, rtl::ListDetail::Full}) {
+        rtl::WindowsPath folder;
+        ASSERT_TRUE(rtl::CurrentFileSystem().Resolve("T:\\Src", folder));
+        std::vector<rtl::FileEntry> entries;
+        ASSERT_EQ(rtl::CurrentFileSystem().ListFolder(folder, nullptr, detail, entries, nullptr),
+                  rtl::ListResult::Listed);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, "Unit1.pas");
+    }
+}
+
 TEST_F(HostFileSystemTest, TheListingCacheNoticesAChangedFolder) {
     system.SetClock(AnHourFromNow); // the fresh folders count as old
     // Older folder times, so that the change below cannot share their tick.
