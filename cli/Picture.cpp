@@ -82,13 +82,18 @@ String Quoted(const String& text) {
     return result + "'";
 }
 
-void WriteFile(const String& file, const String& content) {
-    // Opening a FIFO or a device would wait for a reader or write elsewhere.
+// Opening a FIFO or a device would wait for a reader or write elsewhere,
+// and replacing one would take it from its user.
+void RefuseIrregularFile(const String& file) {
     std::error_code error;
     const auto status = std::filesystem::status(std::filesystem::path(file), error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         throw Exception("cannot write the picture " + file + ": it is not a regular file");
     }
+}
+
+void WriteFile(const String& file, const String& content) {
+    RefuseIrregularFile(file);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;
     out.close();
@@ -100,8 +105,13 @@ void WriteFile(const String& file, const String& content) {
 // Converts the SVG document into a PNG file with the first converter on the
 // machine that makes it; FILE is replaced only by a picture made.
 void WritePng(const String& file, const String& svg) {
-    // A name that begins with '-' must not read as a converter's option.
-    const String path = !file.empty() && file[0] == '-' ? "./" + file : file;
+    RefuseIrregularFile(file);
+    // A link is written through, as a written SVG is. A name that begins
+    // with '-' must not read as a converter's option.
+    std::error_code error;
+    const std::filesystem::path linked = std::filesystem::canonical(file, error);
+    const String target = error ? file : linked.string();
+    const String path = !target.empty() && target[0] == '-' ? "./" + target : target;
     const String temporary = path + ".pathlark.svg";
     const String converted = path + ".pathlark.png";
     const String input = Quoted(temporary);
@@ -127,7 +137,7 @@ void WritePng(const String& file, const String& svg) {
         std::remove(converted.c_str());
         const String command = Quoted(tool) + converter.arguments + " >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0 && access(converted.c_str(), F_OK) == 0) {
-            made = std::rename(converted.c_str(), file.c_str()) == 0;
+            made = std::rename(converted.c_str(), target.c_str()) == 0;
             break;
         }
     }

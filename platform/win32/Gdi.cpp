@@ -899,3 +899,13 @@ int PaintCount(HWND window) {
 }
 
 } // namespace win32
+
+namespace win32::internal {
+
+void PaintNothing(HWND window) {
+    PAINTSTRUCT paint{};
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+}
+
+} // namespace win32::internal

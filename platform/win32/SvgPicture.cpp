@@ -75,8 +75,8 @@ void Text(String& out, const PaintOperation& text, SvgTextPlacement placement) {
                ">" + Escaped(text.text) + "</text>\n";
         return;
     }
-    // Without the advances of its characters (the title bar's caption) a
-    // line shares its width out evenly.
+    // Without the advances of its characters a line shares its width out
+    // evenly.
     const bool measured = text.advances.size() == text.text.size();
     const int even = text.text.empty() ? 0 : width / static_cast<int>(text.text.size());
     out += "<g" + FontAttributes(text) + ">";
@@ -132,20 +132,28 @@ void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
     const int barTop = -CaptionHeight;
     const COLORREF bar = picture.active ? RGBColor(0, 0, 128) : RGBColor(128, 128, 128);
     Rectangle(out, 0, barTop, picture.width, CaptionHeight - 1, bar);
+    // The caption in the bold dialog font, as many characters as fit left
+    // of the close button.
+    LOGFONT font;
+    font.lfWeight = FW_BOLD;
     PaintOperation caption;
     caption.kind = PaintOperation::Text;
-    caption.text = picture.caption;
     caption.bold = true;
     caption.charHeight = 11;
-    caption.ascent = 11;
+    caption.ascent = FontAscent(font);
     caption.color = RGBColor(255, 255, 255);
-    const int charWidth = 7;
-    const int room = std::max(0, (picture.width - 24) / charWidth);
-    if (static_cast<int>(caption.text.size()) > room) {
-        caption.text.resize(static_cast<std::size_t>(room));
+    const int room = picture.width - 24;
+    int right = 3;
+    for (char character : picture.caption) {
+        const int advance = FontCharAdvance(font, character);
+        if (right + advance > 3 + room) {
+            break;
+        }
+        caption.text += character;
+        caption.advances.push_back(advance);
+        right += advance;
     }
-    caption.rect =
-        RECT{3, barTop + 2, 3 + static_cast<int>(caption.text.size()) * charWidth, barTop + 15};
+    caption.rect = RECT{3, barTop + 2, right, barTop + 2 + FontCellHeight(font)};
     if (!caption.text.empty()) {
         Text(out, caption, placement);
     }

@@ -3,7 +3,7 @@
 // hooks, activation, input). Not for use outside platform/win32.
 
 #include "platform/rtl/SysTypes.h"
-#include "platform/win32/Gdi.h"
+#include "platform/win32/Picture.h"
 #include "platform/win32/WindowTypes.h"
 
 #include <array>
@@ -103,6 +103,9 @@ void InvalidateTree(HWND window);
 // delivers it; a procedure that leaves the window marked without its having
 // been invalidated again meanwhile is not asked again.
 void SendPaint(HWND window, bool sent);
+// WM_PAINT's default: a paint cycle that draws nothing, after which the
+// window counts as painted (defined with the painting, in Gdi.cpp).
+void PaintNothing(HWND window);
 
 // Queue.
 void PostInput(const MSG& message, const KeyboardState& state);

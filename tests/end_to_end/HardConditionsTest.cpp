@@ -168,12 +168,15 @@ TEST_F(HardConditionsTest, AStoreThatIsNoRegularFileIsRefusedAndALinkIsWrittenTh
 }
 
 TEST_F(HardConditionsTest, APictureFileThatIsNoRegularFileIsRefused) {
-    const fs::path picture = FFolder / "form.svg";
-    ASSERT_EQ(mkfifo(picture.c_str(), 0600), 0);
-    const RunResult run = Pathlark({"--picture", picture.string(), "settings"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(Contains(run.err, "not a regular file")) << run.err;
-    EXPECT_TRUE(fs::is_fifo(picture));
+    // Written by the program (SVG) or by a converter (PNG): a FIFO stays.
+    for (const char* name : {"form.svg", "form.png"}) {
+        const fs::path picture = FFolder / name;
+        ASSERT_EQ(mkfifo(picture.c_str(), 0600), 0);
+        const RunResult run = Pathlark({"--picture", picture.string(), "settings"});
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_TRUE(Contains(run.err, "not a regular file")) << run.err;
+        EXPECT_TRUE(fs::is_fifo(picture)) << name;
+    }
 }
 
 TEST_F(HardConditionsTest, ReadingCommandsWorkWhereTheStoreCannotBeWritten) {
