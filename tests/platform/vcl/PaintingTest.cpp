@@ -1,8 +1,11 @@
 #include "VclTestSupport.h"
 
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 using namespace vcltest;
@@ -70,6 +73,45 @@ protected:
 const COLORREF black = RGBColor(0, 0, 0);
 const COLORREF shadow = RGBColor(128, 128, 128);
 const COLORREF highlight = RGBColor(255, 255, 255);
+const COLORREF face = RGBColor(192, 192, 192);
+
+// What the window's own painting shows at a pixel of its client area: the
+// colour of the last fill, image or line (horizontal, vertical or diagonal,
+// its end pixel left out) over it; CLR_INVALID when nothing is.
+COLORREF ColourAt(HWND window, int x, int y) {
+    COLORREF shown = CLR_INVALID;
+    for (const win32::PaintOperation& op : win32::WindowPicture(window)) {
+        const RECT& r = op.rect;
+        switch (op.kind) {
+        case win32::PaintOperation::Fill:
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+                shown = op.color;
+            }
+            break;
+        case win32::PaintOperation::Image:
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
+                const COLORREF pixel = op.pixels[static_cast<std::size_t>(
+                    (y - r.top) * (r.right - r.left) + (x - r.left))];
+                shown = pixel == CLR_INVALID ? shown : pixel;
+            }
+            break;
+        case win32::PaintOperation::Line: {
+            const int dx = r.right - r.left;
+            const int dy = r.bottom - r.top;
+            const int steps = std::max(std::abs(dx), std::abs(dy));
+            for (int step = 0; step < steps; ++step) {
+                if (r.left + step * dx / steps == x && r.top + step * dy / steps == y) {
+                    shown = op.color;
+                }
+            }
+            break;
+        }
+        case win32::PaintOperation::Text:
+            break;
+        }
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -163,6 +205,81 @@ TEST_F(Painting, ControlsShowTheirStateAsTheClassicLookDoes) {
     }
     EXPECT_EQ(dotted, 4);
     EXPECT_EQ(Texts(edit), (std::vector<std::pair<String, COLORREF>>{{"C:\\Units", black}}));
+}
+
+TEST_F(Painting, PressedButtonsSinkCheckedBoxesShowTheMarkAndTheActiveTabStandsRaised) {
+    // A button raised (highlight at the top left, dark shadow at the bottom
+    // right); pushed while the mouse holds it (a shadow frame, the caption a
+    // pixel down and right), inside the dark frame of the button that has
+    // the focus and so takes Enter.
+    HWND button = other->Handle();
+    const auto caption = [button] {
+        for (const win32::PaintOperation& op : win32::WindowPicture(button)) {
+            if (op.kind == win32::PaintOperation::Text && op.color == black) {
+                return POINT{op.rect.left, op.rect.top};
+            }
+        }
+        return POINT{-1, -1};
+    };
+    EXPECT_EQ(ColourAt(button, 0, 0), highlight);
+    EXPECT_EQ(ColourAt(button, 74, 24), black);
+    const POINT raised = caption();
+    PostMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    Application->ProcessMessages();
+    EXPECT_EQ(ColourAt(button, 0, 0), black);
+    EXPECT_EQ(ColourAt(button, 1, 1), shadow);
+    EXPECT_EQ(ColourAt(button, 73, 23), shadow);
+    EXPECT_EQ(caption().x, raised.x + 1);
+    EXPECT_EQ(caption().y, raised.y + 1);
+    PostMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    Application->ProcessMessages();
+    EXPECT_EQ(ColourAt(button, 0, 0), black);
+    EXPECT_EQ(ColourAt(button, 1, 1), highlight);
+    EXPECT_EQ(caption().x, raised.x);
+
+    // A check box: its mark, in the window-text colour, only when checked.
+    const auto markPixels = [this] {
+        int count = 0;
+        for (int y = 2 + 2; y < 2 + 11; ++y) {
+            for (int x = 2; x < 11; ++x) {
+                count += ColourAt(box->Handle(), x, y) == black ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(markPixels(), 0);
+    box->SetChecked(true);
+    Application->ProcessMessages();
+    EXPECT_GT(markPixels(), 9);
+
+    // Two pages: the active tab's top edge two pixels above the others',
+    // and open at the bottom onto the raised frame of its page.
+    auto* pages = Add<TPageControl>(10, 100, 160, 45);
+    for (const char* name : {"One", "Two"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetCaption(name);
+        sheet->SetPageControl(pages);
+    }
+    pages->SetActivePageIndex(1);
+    Application->ProcessMessages();
+    const TRect one = pages->TabRect(0);
+    const TRect two = pages->TabRect(1);
+    const int pagesTop = pages->DisplayRect().Top;
+    const auto middle = [](const TRect& tab) { return tab.Left + tab.Width() / 2; };
+    HWND control = pages->Handle();
+    EXPECT_EQ(ColourAt(control, middle(one), one.Top), highlight);
+    EXPECT_EQ(ColourAt(control, middle(one), one.Top - 2), face);
+    EXPECT_EQ(ColourAt(control, middle(two), two.Top - 2), highlight);
+    const int frameTop = [&] {
+        for (int y = one.Bottom; y < pagesTop; ++y) {
+            if (ColourAt(control, middle(one), y) == highlight) {
+                return y;
+            }
+        }
+        return -1;
+    }();
+    ASSERT_GT(frameTop, 0) << "the frame runs below the inactive tab";
+    EXPECT_EQ(ColourAt(control, middle(two), frameTop), face) << "and not below the active one";
 }
 
 TEST_F(Painting, TheDroppedDownListIsAWindowBelowTheComboBoxAndPartOfThePicture) {
