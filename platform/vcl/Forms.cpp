@@ -522,8 +522,10 @@ bool TApplication::IsShortCut(Word key, TShiftState shift, TWinControl* alreadyA
     if (active && active != alreadyAsked && active->IsShortCut(key, shift)) {
         return true;
     }
-    // A disabled main form (a modal dialog is up) answers no shortcut.
-    if (FMainForm && FMainForm != alreadyAsked && FMainForm != active &&
+    // While a modal form is up the main form answers no shortcut: it is
+    // disabled, or, not shown, would have been.
+    const bool modal = active && active->FormState().Contains(fsModal);
+    if (FMainForm && FMainForm != alreadyAsked && FMainForm != active && !modal &&
         (!FMainForm->HandleAllocated() || IsWindowEnabled(FMainForm->Handle())) &&
         FMainForm->IsShortCut(key, shift)) {
         return true;

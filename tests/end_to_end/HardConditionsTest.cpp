@@ -462,6 +462,20 @@ TEST_F(HardConditionsTest, AColumnTheEditorCannotHoldIsOutOfRange) {
     EXPECT_EQ(Pathlark({"open", "--at", source.string() + ":1:32767"}).status, 1);
 }
 
+TEST_F(HardConditionsTest, TheHotKeyInUseCanBePressedIntoTheForm) {
+    // The key is the shortcut of the IDE's hidden menu item, which must not
+    // run while the form is up.
+    for (const char* way : {"menu", "options"}) {
+        SCOPED_TRACE(way);
+        for (int again = 0; again < 2; ++again) {
+            const RunResult run = Pathlark({"settings", "--via", way, "--hotkey", "Ctrl+F5"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    EXPECT_TRUE(Contains(Pathlark({"settings"}).out, "HotKey\tCtrl+F5\n"));
+}
+
 // --- The library path ---------------------------------------------------------
 
 TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingChanges) {

@@ -86,6 +86,45 @@ TEST_F(Menus, AShortCutRunsAHiddenItemButNotADisabledOne) {
     EXPECT_EQ(tools->Find("hidden pathlark..."), hidden);
 }
 
+TEST_F(Menus, WhileAModalFormIsUpTheMainFormAnswersNoShortCut) {
+    // Shown, the main form is disabled by the modal loop; hidden, it is left
+    // as it is, and must stay silent all the same.
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "main form shown" : "main form hidden");
+        TForm* mainForm = new TForm(Application);
+        mainForm->SetCaption("Main");
+        Application->SetMainForm(mainForm);
+        auto* menu = new TMainMenu(mainForm);
+        auto* tools = new TMenuItem(mainForm);
+        menu->Items()->Add(tools);
+        std::vector<String> clicked;
+        auto* hidden = new TMenuItem(mainForm);
+        hidden->SetVisible(false);
+        hidden->SetShortCut(TextToShortCut("Shift+Ctrl+Enter"));
+        hidden->OnClick = [&](TObject*) { clicked.push_back("hidden"); };
+        tools->Add(hidden);
+        mainForm->SetMenu(menu);
+        if (shown) {
+            mainForm->Show();
+        }
+        TForm* modal = new TForm(Application);
+        modal->SetCaption("Settings");
+        auto* edit = new TTestEdit(modal);
+        edit->SetParent(modal);
+        modal->SetActiveControl(edit);
+        {
+            win32::ScriptedUser user;
+            user.Press(VK_RETURN, win32::ControlModifier | win32::ShiftModifier)
+                .Do([modal] { modal->SetModalResult(mrCancel); }, "close the form");
+            EXPECT_EQ(modal->ShowModal(), mrCancel);
+        }
+        EXPECT_EQ(clicked, std::vector<String>{});
+        delete modal;
+        Application->SetMainForm(nullptr);
+        delete mainForm;
+    }
+}
+
 TEST_F(Menus, APopupMenuShowsItsItemsAsWindowsTheUserClicks) {
     TForm* form = new TForm(Application);
     form->SetCaption("Lists");
