@@ -1,5 +1,6 @@
 #include "cli/OpenDialogUser.h"
 
+#include "cli/PressShortCut.h"
 #include "cli/Session.h"
 #include "platform/ide/AppBuilder.h"
 #include "platform/rtl/Exceptions.h"
@@ -72,20 +73,6 @@ bool FieldHasFocus() {
     HWND field = Field();
     HWND focus = GetFocus();
     return field != nullptr && focus != nullptr && (focus == field || IsChild(field, focus));
-}
-
-unsigned GestureModifiers(TShiftState shift) {
-    unsigned modifiers = win32::NoModifiers;
-    if (shift.Contains(ssShift)) {
-        modifiers |= win32::ShiftModifier;
-    }
-    if (shift.Contains(ssCtrl)) {
-        modifiers |= win32::ControlModifier;
-    }
-    if (shift.Contains(ssAlt)) {
-        modifiers |= win32::AltModifier;
-    }
-    return modifiers;
 }
 
 // Works the dialog step by step from the scripted user's reactions, which
@@ -182,17 +169,13 @@ DialogOutcome PressHotKeyAndWorkDialog(Session& session, HWND window, const Dial
     if (hotKey == 0) {
         throw Exception("the add-in's hidden Tools menu item carries no hot key");
     }
-    Word key = 0;
-    TShiftState shift;
-    ShortCutToKey(hotKey, key, shift);
-
     DialogOutcome outcome;
     DialogWorker worker(session, plan, outcome);
     win32::ScriptedUser user;
     user.WatchWindows([&worker](win32::ScriptedUser& self) { return worker.React(self); });
     user.WaitUntil([window] { return GetActiveWindow() == window; },
                    "the window for the hot key is active");
-    user.Press(key, GestureModifiers(shift));
+    PressShortCut(user, hotKey);
     while (!user.Finished()) {
         Application->HandleMessage();
     }

@@ -7,6 +7,7 @@
 #include "cli/Command.h"
 #include "cli/ConfigFormUser.h"
 #include "cli/Options.h"
+#include "cli/PressShortCut.h"
 #include "cli/Session.h"
 #include "cli/TextArguments.h"
 #include "platform/vcl/ComCtrls.h"
@@ -67,20 +68,6 @@ std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
     return changes;
 }
 
-unsigned GestureModifiers(TShiftState shift) {
-    unsigned modifiers = win32::NoModifiers;
-    if (shift.Contains(ssShift)) {
-        modifiers |= win32::ShiftModifier;
-    }
-    if (shift.Contains(ssCtrl)) {
-        modifiers |= win32::ControlModifier;
-    }
-    if (shift.Contains(ssAlt)) {
-        modifiers |= win32::AltModifier;
-    }
-    return modifiers;
-}
-
 ConfigStep StepFor(const Change& change) {
     if (change.Option == "--extensions") {
         return
@@ -94,11 +81,8 @@ ConfigStep StepFor(const Change& change) {
                 return;
             }
             const TShortCut typed = TextToShortCut(text);
-            Word key = 0;
-            TShiftState shift;
-            ShortCutToKey(typed, key, shift);
             form.Click(field);
-            form.User().Press(key, GestureModifiers(shift));
+            PressShortCut(form.User(), typed);
             // The field shows what it took; a key it does not take (one the
             // dialog keeps for itself) leaves the field as it was.
             const TShortCut expected =

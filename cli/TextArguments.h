@@ -25,8 +25,9 @@ void CheckNameArgument(const String& name, const String& what);
 // UTF-8, no control character, at most `maxLength` bytes.
 void CheckTypedTextArgument(const String& text, const String& what, std::size_t maxLength);
 
-// The longest folder argument looked at: beyond it no folder can have a
-// Windows form of at most MaxNameLength.
+// The longest folder argument taken, refused before the IDE starts: far
+// beyond any Windows path (MaxNameLength), whose Windows form is checked
+// once the IDE's drives are known (CheckWindowsFolder).
 inline constexpr std::size_t MaxArgumentLength = 4096;
 
 // A folder as given (`what` names the argument in the message): UTF-8, no
