@@ -207,7 +207,7 @@ TEST_F(Painting, ControlsShowTheirStateAsTheClassicLookDoes) {
     EXPECT_EQ(Texts(edit), (std::vector<std::pair<String, COLORREF>>{{"C:\\Units", black}}));
 }
 
-TEST_F(Painting, PressedButtonsSinkCheckedBoxesShowTheMarkAndTheActiveTabStandsRaised) {
+TEST_F(Painting, TheClassicLookOfPressedButtonsCheckMarksActiveTabsAndBevels) {
     // A button raised (highlight at the top left, dark shadow at the bottom
     // right); pushed while the mouse holds it (a shadow frame, the caption a
     // pixel down and right), inside the dark frame of the button that has
@@ -280,6 +280,17 @@ TEST_F(Painting, PressedButtonsSinkCheckedBoxesShowTheMarkAndTheActiveTabStandsR
     }();
     ASSERT_GT(frameTop, 0) << "the frame runs below the inactive tab";
     EXPECT_EQ(ColourAt(control, middle(two), frameTop), face) << "and not below the active one";
+
+    // A bevel along its top edge, lowered: a shadow line over a highlight
+    // line, painted by its parent.
+    auto* bevel = new TBevel(form);
+    bevel->SetBounds(200, 120, 26, 14);
+    bevel->SetShape(bsTopLine);
+    bevel->SetParent(form);
+    Application->ProcessMessages();
+    EXPECT_EQ(ColourAt(form->Handle(), 210, 120), shadow);
+    EXPECT_EQ(ColourAt(form->Handle(), 210, 121), highlight);
+    EXPECT_EQ(ColourAt(form->Handle(), 210, 122), face);
 }
 
 TEST_F(Painting, TheDroppedDownListIsAWindowBelowTheComboBoxAndPartOfThePicture) {
