@@ -2,6 +2,7 @@
 
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 #include "platform/ide/AppBuilder.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/MenuInterfaces.h"
@@ -481,11 +482,18 @@ void ConfigForm::Fail(const String& message) {
     }
 }
 
+ConfigWay ChosenWay(Session& session, ConfigWay way) {
+    if (way != ConfigWay::Any) {
+        return way;
+    }
+    TMenuItem* item = ToolsItem(session, MenuItemName);
+    return item != nullptr && item->Visible() ? ConfigWay::Menu : ConfigWay::Options;
+}
+
 ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
                              ConfigWay way) {
     if (way == ConfigWay::Any) {
-        TMenuItem* item = ToolsItem(session, MenuItemName);
-        way = item != nullptr && item->Visible() ? ConfigWay::Menu : ConfigWay::Options;
+        way = ChosenWay(session, way);
         if (way == ConfigWay::Options) {
             ConfigOutcome outcome;
             if (!WorkThroughOptions(session, steps, pressOk, outcome)) {
@@ -515,7 +523,7 @@ int ReportMessages(const ConfigOutcome& outcome) {
         for (std::size_t i = 0; i <= message.size(); ++i) {
             const char c = i < message.size() ? message[i] : '\n';
             if (c == '\r' || c == '\n') {
-                std::cerr << "pathlark: " << line << '\n';
+                std::cerr << "pathlark: " << ForTerminal(line) << '\n';
                 line.clear();
                 if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') {
                     ++i;

@@ -5,6 +5,7 @@
 #include "cli/Help.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <cstdlib>
@@ -16,7 +17,8 @@ const char* const Version = "pathlark 4.1.0";
 
 // One line naming the problem, one pointing to the help.
 int UsageFailure(const String& message, const String& commandName) {
-    std::cerr << "pathlark: " << message << '\n' << cli::HelpHint(commandName) << '\n';
+    std::cerr << "pathlark: " << cli::ForTerminal(message, true) << '\n'
+              << cli::HelpHint(commandName) << '\n';
     return cli::ExitFailure;
 }
 
@@ -80,10 +82,10 @@ int main(int argc, char** argv) {
     } catch (const cli::UsageError& error) {
         return UsageFailure(error.what(), command->Name);
     } catch (const Exception& error) {
-        std::cerr << "pathlark: " << error.Message() << '\n';
+        std::cerr << "pathlark: " << cli::ForTerminal(error.Message(), true) << '\n';
         return cli::ExitFailure;
     } catch (const std::exception& error) {
-        std::cerr << "pathlark: " << error.what() << '\n';
+        std::cerr << "pathlark: " << cli::ForTerminal(error.what(), true) << '\n';
         return cli::ExitFailure;
     }
 }

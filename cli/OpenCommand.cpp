@@ -24,6 +24,7 @@
 #include "cli/Options.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/IdeSettings.h"
@@ -252,6 +253,20 @@ SearchExplainer::History ReadHistory() {
     return history;
 }
 
+// The extensions the search tries, as the add-in reads them: the stored
+// list, or the add-in's default when none is stored, split at each ';'.
+SearchExplainer::Extensions ReadExtensions() {
+    TRegIniFile settings(ide::BaseRegistryKey);
+    String rest = settings.ReadString(SettingsSection, "Extensions", DefaultExtensions);
+    SearchExplainer::Extensions extensions;
+    for (auto separator = rest.find(';'); separator != String::npos; separator = rest.find(';')) {
+        extensions.push_back(rest.substr(0, separator));
+        rest.erase(0, separator + 1);
+    }
+    extensions.push_back(rest);
+    return extensions;
+}
+
 std::chrono::milliseconds StatusLineDelay() {
     const char* text = std::getenv("PATHLARK_STATUS_DELAY");
     Integer value = 0;
@@ -288,7 +303,8 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     };
     std::unique_ptr<SearchExplainer> explainer;
     if (parsed.Explain) {
-        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory);
+        explainer =
+            std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory, ReadExtensions);
     }
     std::unique_ptr<MatchCollector> collector;
     if (parsed.All) {
@@ -334,7 +350,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
             found.push_back(opened);
         }
         for (const String& file : found) {
-            std::cerr << "found\t" << file << '\n';
+            std::cerr << "found\t" << ForTerminal(file) << '\n';
         }
         if (found.empty()) {
             std::cerr << "not found\n";
@@ -351,7 +367,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     if (searched.empty()) {
         std::cerr << "pathlark: no name to search for\n";
     } else {
-        std::cerr << "pathlark: \"" << searched << "\" not found\n";
+        std::cerr << "pathlark: \"" << ForTerminal(searched) << "\" not found\n";
     }
     return ExitNotFound;
 }

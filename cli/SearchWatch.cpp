@@ -1,5 +1,8 @@
 #include "cli/SearchWatch.h"
 
+#include "cli/TextArguments.h"
+#include "platform/rtl/SysUtils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -40,8 +43,10 @@ TestedName SplitTestedName(const String& fileName) {
 }
 
 SearchExplainer::SearchExplainer(std::ostream& out, NativePathOf nativePath,
-                                 std::function<History()> readHistory)
-    : FOut(out), FNativePath(std::move(nativePath)), FReadHistory(std::move(readHistory)) {}
+                                 std::function<History()> readHistory,
+                                 std::function<Extensions()> readExtensions)
+    : FOut(out), FNativePath(std::move(nativePath)), FReadHistory(std::move(readHistory)),
+      FReadExtensions(std::move(readExtensions)) {}
 
 void SearchExplainer::FolderListed(const String& folderText) {
     Flush();
@@ -64,16 +69,32 @@ void SearchExplainer::FileTested(const String& fileName, bool) {
                 break;
             }
         }
+        FFolderNames.assign(1, FSearchName);
+        if (ExtractFileExt(FSearchName).empty() && FReadExtensions) {
+            for (const String& extension : FReadExtensions()) {
+                FFolderNames.push_back(ChangeFileExt(FSearchName, extension));
+            }
+        }
     }
-    // Every folder begins with the name itself.
-    const bool newFolder = fileName.size() >= FSearchName.size() &&
-                           fileName.compare(fileName.size() - FSearchName.size(),
-                                            FSearchName.size(), FSearchName) == 0;
-    if (newFolder || !FOpen || fileName.compare(0, FFolder.size(), FFolder) != 0) {
+    // A folder's line goes on while the names come in the order the search
+    // tries them there; any other name begins the next folder, which begins
+    // with the name itself after a separator.
+    const std::size_t tried = FNames.size();
+    const bool sameFolder =
+        FOpen && tried < FFolderNames.size() &&
+        fileName.size() == FFolder.size() + FFolderNames[tried].size() &&
+        fileName.compare(0, FFolder.size(), FFolder) == 0 &&
+        fileName.compare(FFolder.size(), String::npos, FFolderNames[tried]) == 0;
+    if (!sameFolder) {
+        const std::size_t folderLength =
+            fileName.size() - std::min(fileName.size(), FSearchName.size());
+        const bool nameItself =
+            fileName.size() >= FSearchName.size() &&
+            fileName.compare(folderLength, String::npos, FSearchName) == 0 &&
+            (folderLength == 0 || String("\\/:").find(fileName[folderLength - 1]) != String::npos);
         Flush();
         FOpen = true;
-        FFolder = newFolder ? fileName.substr(0, fileName.size() - FSearchName.size())
-                            : SplitTestedName(fileName).Folder;
+        FFolder = nameItself ? fileName.substr(0, folderLength) : SplitTestedName(fileName).Folder;
         FMark = cached                                                                 ? "cached"
                 : !FListed.empty() && FFolder.compare(0, FListed.size(), FListed) == 0 ? "recurse"
                                                                                        : "folder";
@@ -92,9 +113,9 @@ void SearchExplainer::Flush() {
     if (!FOpen) {
         return;
     }
-    FOut << FMark << '\t' << NativeFolder(FNativePath, FFolder) << '\t';
+    FOut << FMark << '\t' << ForTerminal(NativeFolder(FNativePath, FFolder)) << '\t';
     for (std::size_t i = 0; i < FNames.size(); ++i) {
-        FOut << (i > 0 ? " " : "") << FNames[i];
+        FOut << (i > 0 ? " " : "") << ForTerminal(FNames[i]);
     }
     FOut << '\n';
     FOut.flush();
@@ -152,7 +173,7 @@ void SearchStatusLine::Draw(std::chrono::steady_clock::time_point now) {
         ioctl(FDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
     const String count =
         " (" + std::to_string(FFolders) + (FFolders == 1 ? " folder)" : " folders)");
-    String folder = NativeFolder(FNativePath, FFolder);
+    String folder = ForTerminal(NativeFolder(FNativePath, FFolder));
     const String lead = "searching ";
     // The line never wraps: a long folder keeps its end.
     const std::size_t room =

@@ -41,8 +41,13 @@ public:
     // The history's names and folders, read when a search begins: the first
     // folder tried is the cached one when it is a name's folder there.
     using History = std::vector<std::pair<String, String>>;
+    // The extensions the search tries, as stored (empty items included),
+    // read when a search begins: a folder's names are the name itself, then
+    // the name with each extension when it has none.
+    using Extensions = std::vector<String>;
     SearchExplainer(std::ostream& out, NativePathOf nativePath,
-                    std::function<History()> readHistory);
+                    std::function<History()> readHistory,
+                    std::function<Extensions()> readExtensions);
     void FolderListed(const String& folderText);
     void FileTested(const String& fileName, bool exists);
     // The search has ended (the dialog is idle or gone): the last folder's
@@ -55,10 +60,12 @@ private:
     std::ostream& FOut;
     NativePathOf FNativePath;
     std::function<History()> FReadHistory;
+    std::function<Extensions()> FReadExtensions;
     bool FInSearch = false;
-    String FSearchName; // the name itself, the first tried in every folder
-    String FListed;     // the folder listed last, until its names are tried
-    bool FOpen = false; // a folder's line is being gathered
+    String FSearchName;               // the name itself, the first tried in every folder
+    std::vector<String> FFolderNames; // the names tried in each folder, in order
+    String FListed;                   // the folder listed last, until its names are tried
+    bool FOpen = false;               // a folder's line is being gathered
     String FFolder;
     String FMark;
     std::vector<String> FNames;

@@ -1,5 +1,7 @@
 #include "cli/Session.h"
 
+#include "cli/TextArguments.h"
+
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
 #include "platform/rtl/Exceptions.h"
@@ -60,7 +62,9 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
     win32::RegistryLockWait wait;
     wait.NoticeAfterSeconds = seconds.Notice;
     wait.GiveUpAfterSeconds = seconds.GiveUp;
-    wait.Notice = [](const String& message) { std::cerr << "pathlark: " << message << std::endl; };
+    wait.Notice = [](const String& message) {
+        std::cerr << "pathlark: " << ForTerminal(message, true) << std::endl;
+    };
     // A command that only reads takes no lock: every save replaces the
     // store whole, so it reads one complete version.
     FStore = std::make_unique<win32::RegistryFileSession>(
@@ -93,10 +97,11 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
         [this](const String& windowsPath) { return ToNativePath(windowsPath); });
     FIde->SetErrorSink([this](const String& message) {
         FErrorsReported = true;
-        std::cerr << "pathlark: " << message << '\n';
+        std::cerr << "pathlark: " << ForTerminal(message, true) << '\n';
     });
-    FIde->SetWarningSink(
-        [](const String& message) { std::cerr << "pathlark: warning: " << message << '\n'; });
+    FIde->SetWarningSink([](const String& message) {
+        std::cerr << "pathlark: warning: " << ForTerminal(message, true) << '\n';
+    });
     FIde->LoadKnownPackages();
     FPicture = std::make_unique<PictureRequest>(
         options.PictureFile, options.PicturePage,

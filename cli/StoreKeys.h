@@ -11,4 +11,10 @@ namespace cli {
 // where the name was found last.
 inline const String OpenHistoryKey = ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory";
 
+// The add-in's section below the base key, and the extensions its search
+// tries when the section stores none.
+inline constexpr char SettingsSection[] = "Pathlark Expert";
+inline constexpr char DefaultExtensions[] =
+    ".PAS;.INC;.C;.CPP;.INT;.H;.HPP;.TXT;.DOC;.DPR;.DPK;.BPK";
+
 } // namespace cli

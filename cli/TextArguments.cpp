@@ -28,17 +28,23 @@ String TextFault(const String& text) {
 } // namespace
 
 String Shown(const String& text) {
+    const String shown = ForTerminal(text.substr(0, 80));
+    return text.size() > 80 ? shown + "..." : shown;
+}
+
+String ForTerminal(const String& text, bool keepLineEnds) {
     String shown;
-    for (char c : text.substr(0, 80)) {
+    shown.reserve(text.size());
+    for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+        if ((byte < 0x20 || byte == 0x7F) && !(keepLineEnds && c == '\n')) {
             const char* digits = "0123456789abcdef";
             shown += String("\\x") + digits[byte >> 4] + digits[byte & 0x0F];
         } else {
             shown += c;
         }
     }
-    return text.size() > 80 ? shown + "..." : shown;
+    return shown;
 }
 
 void CheckNameArgument(const String& name, const String& what) {

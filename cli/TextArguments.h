@@ -13,6 +13,12 @@ namespace cli {
 // \xNN, cut after 80 bytes.
 String Shown(const String& text);
 
+// A text for the terminal, whole: every control character (below 0x20, and
+// 0x7F) shown as \xNN, so that a name from a buffer, a file or a folder
+// cannot move the cursor, retitle the window or forge a line of output.
+// With `keepLineEnds` a message's line ends ('\n') stay as they are.
+String ForTerminal(const String& text, bool keepLineEnds = false);
+
 // The longest name the Open File dialog is given: the longest Windows path
 // (MAX_PATH without its terminating zero), in bytes.
 inline constexpr std::size_t MaxNameLength = 259;

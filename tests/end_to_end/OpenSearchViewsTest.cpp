@@ -108,6 +108,27 @@ TEST_F(OpenSearchViewsTest, ExplainShowsEachFolderInSearchOrderWithTheNamesTried
         << missing.err;
 }
 
+TEST_F(OpenSearchViewsTest, ExplainKeepsEachFolderOnOneLineWhateverTheNameAndExtensions) {
+    // Names that end a name tried after them ("C" ends "C.INC"), and an
+    // empty extension, which tries the name itself twice in each folder.
+    const auto lines = [this](const std::string& names) {
+        return "folder\t" + Native("lib") + "/\t" + names + "\nrecurse\t" + Native("src") + "/\t" +
+               names + "\n";
+    };
+    for (const std::string name : {"C", "S", "INC"}) {
+        const RunResult result = Pathlark({"open", "--explain", name});
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_NE(result.err.find(lines(name + " " + name + ".PAS " + name + ".INC")),
+                  std::string::npos)
+            << result.err;
+    }
+    ASSERT_EQ(Pathlark({"settings", "--extensions", ".PAS;;.INC"}).status, 0);
+    const RunResult empty = Pathlark({"open", "--explain", "Missing"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find(lines("Missing Missing.PAS Missing Missing.INC")), std::string::npos)
+        << empty.err;
+}
+
 TEST_F(OpenSearchViewsTest, AllPrintsEveryMatchInSearchOrderAndLeavesTheStoreAsItWas) {
     File("src/c/GREETER.pas");
     // The library folder first, then the walk; a name the history holds
@@ -131,6 +152,27 @@ TEST_F(OpenSearchViewsTest, AllPrintsEveryMatchInSearchOrderAndLeavesTheStoreAsI
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "pathlark: \"Missing\" not found\n");
     EXPECT_EQ(ReadFile(FStore), store);
+}
+
+TEST_F(OpenSearchViewsTest, ControlCharactersOfFoldersAndBuffersReachStandardErrorEscaped) {
+    // A folder name and a buffer's text holding a terminal's escape
+    // sequences (a colour, a window title): shown as \xNN, never raw.
+    File("src/red\x1b[31m/Other.pas");
+    std::ofstream(FFolder / "E.pas") << "x \x1b]0;TITLE\a\n";
+    const auto raw = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F;
+        });
+    };
+    const RunResult explained = Pathlark({"open", "--explain", "Missing"});
+    EXPECT_EQ(explained.status, 1);
+    EXPECT_FALSE(raw(explained.err)) << explained.err;
+    EXPECT_NE(explained.err.find("red\\x1b[31m"), std::string::npos) << explained.err;
+
+    const RunResult selected = Pathlark({"open", "--at", (FFolder / "E.pas").string() + ":1:3-12"});
+    EXPECT_EQ(selected.status, 1);
+    EXPECT_EQ(selected.err, "pathlark: \"\\x1b]0;TITLE\\x07\" not found\n");
 }
 
 TEST_F(OpenSearchViewsTest, OnATerminalAStatusLineShowsTheSearchAndIsErasedAtItsEnd) {
