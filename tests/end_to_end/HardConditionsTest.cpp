@@ -40,7 +40,8 @@ protected:
     HardConditionsTest() : TemporaryFolderTest("pathlark-hard"), FStore(FFolder / "registry.reg") {}
 
     // Runs the program in the temporary folder with the store given by
-    // --registry, the environment changed by `environment` first.
+    // --registry, the environment (the current folder among it) changed by
+    // `environment` first.
     RunResult Pathlark(
         std::vector<std::string> arguments, const std::function<void()>& environment = [] {}) {
         arguments.insert(arguments.begin(), {"--registry", FStore.string()});
@@ -51,10 +52,10 @@ protected:
             unsetenv("PATHLARK_REGISTRY");
             setenv("HOME", FFolder.c_str(), 1);
             unsetenv("XDG_CONFIG_HOME");
-            environment();
             if (chdir(FFolder.c_str()) != 0) {
                 _exit(126);
             }
+            environment();
         });
     }
     fs::path File(const std::string& relative, const std::string& text = "unit X;\n") {
@@ -568,6 +569,8 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
          "no drive reaches"},
         {"ControlCharacter", {"library-path", "li\tb"}, "control character"},
         {"Blank", {"library-path", "lib "}, "blank"},
+        // The same bound as for the lists of the form: a Windows path.
+        {"OverlongAsTheIdeNamesIt", {"library-path", std::string(300, 'a')}, "259"},
     };
     for (const FolderCase& test : cases) {
         SCOPED_TRACE(test.title);
@@ -598,6 +601,58 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
     EXPECT_EQ(LibraryPath(), both);
 }
 
+TEST_F(HardConditionsTest, ARelativeFolderIsCheckedAsTheCurrentFolderMakesIt) {
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+    struct RelativeCase {
+        const char* current; // the current folder, below the temporary one
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<RelativeCase> cases = {
+        {"a;b", {"library-path", "lib"}, "';'"},
+        {"a;b", {"paths", "library", "add", "."}, "';'"},
+        {"back\\slash", {"library-path", "lib"}, "'\\'"},
+        {"back\\slash", {"paths", "custom", "add", "."}, "'\\'"},
+        {"ta\tb", {"paths", "custom", "add", "lib"}, "control character"},
+        {"ta\tb", {"paths", "library", "drop", "lib"}, "control character"},
+        {"ends with a blank ", {"library-path", "."}, "blank"},
+    };
+    for (const RelativeCase& test : cases) {
+        SCOPED_TRACE(test.current);
+        const fs::path current = FFolder / test.current;
+        fs::create_directories(current / "lib");
+        const RunResult run = Pathlark(test.arguments, [&current] {
+            if (chdir(current.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Store(), text);
+    }
+
+    // A current folder that was removed gives nothing to take a folder from.
+    const fs::path gone = FFolder / "gone";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"library-path", "lib"},
+          std::vector<std::string>{"paths", "custom", "add", "lib"}}) {
+        fs::create_directories(gone);
+        const RunResult run = Pathlark(arguments, [&gone] {
+            if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_TRUE(Contains(run.err, "current folder")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "filesystem error")) << run.err;
+        EXPECT_EQ(Store(), text);
+    }
+}
+
 TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNothingChanges) {
     const fs::path lib = FFolder / "lib";
     fs::create_directories(lib);
@@ -618,6 +673,8 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
          "control character"},
         {"NotUtf8", {"paths", "custom", "browse-add", "caf\xE9"}, "UTF-8"},
         {"Blank", {"paths", "library", "add", "lib "}, "blank"},
+        {"BlankOnTheCustomList", {"paths", "custom", "add", "lib "}, "blank"},
+        {"OnlyABlank", {"paths", "custom", "add", " "}, "blank"},
         {"Overlong", {"paths", "custom", "add", std::string(5000, 'a')}, "259"},
         {"OverlongAsTheIdeNamesIt", {"paths", "library", "add-tree", std::string(300, 'a')}, "259"},
         {"Unreachable",
