@@ -407,11 +407,49 @@ TEST_F(HardConditionsTest, AnotherCopyOfThePlatformLibraryIsRefusedWithoutBeingL
     for (const char* command : {"paths", "history"}) {
         SCOPED_TRACE(command);
         const RunResult run = Pathlark({command});
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.err, "another copy of the library \"libpathlark_platform.so\""))
             << run.err;
     }
     EXPECT_EQ(Pathlark({"paths"}).out, "library\ton\t" + WindowsPath(lib) + "\n");
+}
+
+TEST_F(HardConditionsTest, APackageTheIdeCannotLoadIsAWarningAndTheCommandsWorkStands) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Foo.pas");
+    const fs::path missing = FFolder / "gone" / "dclstd40.bpl";
+    WriteStore("REGEDIT4\n\n" + KnownPackageEntry(missing) +
+               "\"Z:\\\\folder\\\\\"=\"no file name\"\n");
+    struct CommandCase {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::vector<CommandCase> cases = {
+        {{"library-path", lib.string()}, ""},
+        {{"open", "Foo"}, (lib / "Foo.pas").string() + "\n"},
+        {{"history"}, "Foo\t" + lib.string() + "\n"},
+        {{"settings", "--autoload", "off"}, ""},
+    };
+    for (const CommandCase& test : cases) {
+        SCOPED_TRACE(test.arguments.front());
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, test.out);
+        EXPECT_TRUE(Contains(run.err, "warning: Can't load package \"" + WindowsPath(missing)))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "remove the value \"" + WindowsPath(missing) +
+                                          "\" of [HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\"
+                                          "Known Packages] in " +
+                                          FStore.string()))
+            << run.err;
+        // An entry without a file name is no package to load.
+        EXPECT_TRUE(Contains(run.err, "warning: \"Known Packages\" holds an entry without a file "
+                                      "name (\"Z:\\folder\\\")"))
+            << run.err;
+        EXPECT_FALSE(Contains(run.err, "Can't load package \"Z:\\folder")) << run.err;
+    }
+    EXPECT_EQ(LibraryPath(), WindowsPath(lib) + "\n");
+    EXPECT_TRUE(Contains(Pathlark({"settings"}).out, "AutoLoad\toff\n"));
 }
 
 // --- Names and positions ------------------------------------------------------
