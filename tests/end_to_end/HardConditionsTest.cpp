@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -200,6 +201,47 @@ TEST_F(HardConditionsTest, ReadingCommandsWorkWhereTheStoreCannotBeWritten) {
     EXPECT_TRUE(Contains(run.err, "Cannot lock")) << run.err;
     EXPECT_TRUE(Contains(run.err, FStore.string())) << run.err;
     EXPECT_EQ(Store(), "REGEDIT4\n");
+}
+
+TEST_F(HardConditionsTest, AWriteProtectedStoreIsRefusedAndLeftAsItWas) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Greeter.pas");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+    ASSERT_EQ(chmod(FStore.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(FStore.c_str(), &before), 0);
+    // The folder may be written, so a save could replace the file: its own
+    // protection must hold. Run as a user other than root, who may write
+    // any file.
+    fs::permissions(FFolder, fs::perms::all);
+    const auto asAnotherUser = [] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(125);
+        }
+    };
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"library-path", FFolder.string()},
+          std::vector<std::string>{"settings", "--autoload", "off"},
+          std::vector<std::string>{"open", "Greeter"}}) {
+        SCOPED_TRACE(command.front());
+        const RunResult run = Pathlark(command, asAnotherUser);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Contains(run.err, "Cannot write registry file '" + FStore.string() +
+                                          "': Permission denied"))
+            << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(FStore.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the store was replaced";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(Store(), text);
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib", "registry.reg"}));
+    }
+    const RunResult run = Pathlark({"library-path"}, asAnotherUser);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, WindowsPath(lib) + "\n");
 }
 
 TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
