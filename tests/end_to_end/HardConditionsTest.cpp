@@ -611,6 +611,10 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
          "no drive reaches"},
         {"ControlCharacter", {"library-path", "li\tb"}, "control character"},
         {"Blank", {"library-path", "lib "}, "blank"},
+        // Texts that look like Windows paths or tokens are no host folders.
+        {"DriveAndSlash", {"library-path", "z:/tmp"}, "no Windows path"},
+        {"DriveRelative", {"library-path", "Z:tmp"}, "no Windows path"},
+        {"Token", {"library-path", "%PROJECTDIR%"}, "token of the custom search path"},
         // The same bound as for the lists of the form: a Windows path.
         {"OverlongAsTheIdeNamesIt", {"library-path", std::string(300, 'a')}, "259"},
     };
