@@ -291,7 +291,16 @@ ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
     ConfigWay way = ConfigWay::Any;
     std::vector<String> rest;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
+        if (arguments[index] == OptionsEnd) {
+            // Operands only from here on.
+            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index),
+                        arguments.end());
+            break;
+        }
         if (auto value = TakeOptionValue(arguments, index, "--via")) {
+            if (way != ConfigWay::Any) {
+                throw UsageError(command + " takes one --via");
+            }
             if (*value == "menu") {
                 way = ConfigWay::Menu;
             } else if (*value == "options") {

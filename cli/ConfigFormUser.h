@@ -99,7 +99,8 @@ extern const char* const ViaDetails;
 ConfigWay ChosenWay(Session& session, ConfigWay way);
 
 // Takes "--via menu|options" (or "--via=...") out of a command's arguments,
-// wherever it stands; Any without it. Raises UsageError for another value.
+// wherever it stands before OptionsEnd; Any without it. Raises UsageError
+// for another value or a second --via.
 ConfigWay TakeVia(std::vector<String>& arguments, const String& command);
 
 // Reaches the form the chosen way, plays the steps in it, then presses OK

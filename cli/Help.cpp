@@ -157,6 +157,8 @@ void PrintOverview(std::ostream& out) {
     PrintTable(rows, out);
     out << "\nGlobal options, before or after the command:\n";
     PrintTable(OptionRows(GlobalOptionHelp()), out);
+    out << "\nA global option is given once (a drive letter mapped once); after \"--\" the\n"
+           "arguments are the command's operands, also those that begin with '-'.\n";
     out << "\nSee 'pathlark help COMMAND' for a command's usage and options.\n";
 }
 

@@ -25,14 +25,37 @@
 namespace cli {
 namespace {
 
-void CheckLibraryPathArguments(const std::vector<String>& arguments) {
-    if (arguments.size() == 1 && arguments.front() == "--clear") {
-        return;
-    }
-    for (const String& folder : arguments) {
-        if (folder.empty() || folder[0] == '-') {
-            throw UsageError("library-path: not a folder: \"" + folder + "\"");
+// The folders given, or none with `clear` for --clear; after "--" every
+// argument is a folder, also one that begins with '-'.
+std::vector<String> LibraryFolders(const std::vector<String>& arguments, bool& clear) {
+    std::vector<String> folders;
+    clear = false;
+    bool operandsOnly = false;
+    for (const String& argument : arguments) {
+        if (!operandsOnly && argument == OptionsEnd) {
+            operandsOnly = true;
+        } else if (!operandsOnly && argument == "--clear") {
+            clear = true;
+        } else if (!operandsOnly && !argument.empty() && argument[0] == '-') {
+            throw UsageError("library-path: unknown option \"" + Shown(argument) +
+                             "\" (a folder that begins with '-' goes after --)");
+        } else if (argument.empty()) {
+            throw UsageError("library-path: an empty folder argument");
+        } else {
+            folders.push_back(argument);
         }
+    }
+    if (clear && !folders.empty()) {
+        throw UsageError("library-path: --clear empties the library path; it takes no folder, "
+                         "not also \"" +
+                         Shown(folders.front()) + "\"");
+    }
+    return folders;
+}
+
+void CheckLibraryPathArguments(const std::vector<String>& arguments) {
+    bool clear = false;
+    for (const String& folder : LibraryFolders(arguments, clear)) {
         CheckLibraryFolderArgument(folder);
         if (!IsWindowsFolderForm(folder)) {
             CheckResolvedFolder(AbsoluteHostPath(folder), folder, "library-path", true);
@@ -104,13 +127,15 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         return ExitSuccess;
     }
     String path;
-    if (arguments.size() == 1 && arguments.front() == "--clear") {
+    bool clear = false;
+    const std::vector<String> folders = LibraryFolders(arguments, clear);
+    if (clear) {
         SetLibraryPath(session, path);
         return ExitSuccess;
     }
     std::vector<String> missing;
     std::vector<std::pair<String, String>> taken; // each folder's key and argument
-    for (const String& folder : arguments) {
+    for (const String& folder : folders) {
         String native;
         const String entry = LibraryEntry(session, folder, native);
         // The form keeps one entry per folder: a second one would make

@@ -118,30 +118,51 @@ struct OpenArguments {
 
 OpenArguments ParseArguments(const std::vector<String>& arguments) {
     OpenArguments parsed;
+    bool operandsOnly = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (auto at = TakeOptionValue(arguments, index, "--at")) {
-            if (parsed.At) {
-                throw UsageError("open takes one --at");
+        if (!operandsOnly) {
+            if (arguments[index] == OptionsEnd) {
+                operandsOnly = true;
+                continue;
             }
-            parsed.At = ParsePosition(*at);
-        } else if (auto project = TakeOptionValue(arguments, index, "--project")) {
-            if (project->empty()) {
-                throw UsageError("--project needs a file name");
+            if (auto at = TakeOptionValue(arguments, index, "--at")) {
+                if (parsed.At) {
+                    throw UsageError("open takes one --at");
+                }
+                parsed.At = ParsePosition(*at);
+                continue;
             }
-            parsed.Project = *project;
-        } else if (arguments[index] == "--explain") {
-            parsed.Explain = true;
-        } else if (arguments[index] == "--all") {
-            parsed.All = true;
-        } else if (arguments[index] == "--stdin") {
-            parsed.BufferOnStandardInput = true;
-        } else if (!arguments[index].empty() && arguments[index][0] == '-') {
-            throw UsageError("open: unknown option " + arguments[index]);
-        } else if (parsed.Name) {
-            throw UsageError("open takes one NAME, not also \"" + arguments[index] + "\"");
-        } else {
-            parsed.Name = arguments[index];
+            if (auto project = TakeOptionValue(arguments, index, "--project")) {
+                if (project->empty()) {
+                    throw UsageError("--project needs a file name");
+                }
+                if (parsed.Project) {
+                    throw UsageError("open takes one --project");
+                }
+                parsed.Project = *project;
+                continue;
+            }
+            if (arguments[index] == "--explain") {
+                parsed.Explain = true;
+                continue;
+            }
+            if (arguments[index] == "--all") {
+                parsed.All = true;
+                continue;
+            }
+            if (arguments[index] == "--stdin") {
+                parsed.BufferOnStandardInput = true;
+                continue;
+            }
+            if (!arguments[index].empty() && arguments[index][0] == '-') {
+                throw UsageError("open: unknown option " + arguments[index] +
+                                 " (a NAME that begins with '-' goes after --)");
+            }
         }
+        if (parsed.Name) {
+            throw UsageError("open takes one NAME, not also \"" + arguments[index] + "\"");
+        }
+        parsed.Name = arguments[index];
     }
     if (parsed.Name.has_value() == parsed.At.has_value()) {
         throw UsageError("open needs either NAME or --at FILE:LINE:COL");
@@ -211,8 +232,15 @@ String ReadStandardInput() {
 // window.
 HWND OpenAtPosition(Session& session, EditorPosition position, const std::optional<String>& text) {
     const String native = AbsoluteNativePath(position.File);
-    if (!text && !std::filesystem::is_regular_file(std::filesystem::path(native))) {
-        throw Exception("cannot open \"" + position.File + "\": not a file");
+    if (!text) {
+        std::error_code error;
+        const auto status = std::filesystem::status(std::filesystem::path(native), error);
+        if (!std::filesystem::is_regular_file(status)) {
+            const String reason = std::filesystem::exists(status)
+                                      ? String("not a file")
+                                      : (error ? error.message() : String("no such file"));
+            throw Exception("cannot open \"" + Shown(position.File) + "\": " + reason);
+        }
     }
     const String fileName = session.ToWindowsPath(native);
     if (fileName.empty()) {
@@ -287,7 +315,19 @@ std::chrono::milliseconds StatusLineDelay() {
 int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream& out) {
     const OpenArguments parsed = ParseArguments(arguments);
     if (parsed.Project) {
-        session.Ide().SetProjectName(session.ToWindowsPath(AbsoluteNativePath(*parsed.Project)));
+        // %PROJECTDIR% is the folder of the project's file.
+        const String native = AbsoluteNativePath(*parsed.Project);
+        std::error_code error;
+        if (std::filesystem::is_directory(std::filesystem::path(native), error)) {
+            throw UsageError("--project \"" + *parsed.Project +
+                             "\" is a folder; give the project's file (a .dpr) in it");
+        }
+        const String projectName = session.ToWindowsPath(native);
+        if (projectName.empty()) {
+            throw UsageError("--project \"" + *parsed.Project +
+                             "\" lies on no drive of the IDE (map one with --drive L:=DIR)");
+        }
+        session.Ide().SetProjectName(projectName);
     }
 
     HWND window = nullptr;

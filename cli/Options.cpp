@@ -20,7 +20,33 @@ void AddDrive(GlobalOptions& options, const String& mapping) {
         throw UsageError("--drive expects L:=DIR, not \"" + mapping + "\"");
     }
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])));
+    if (options.Drives.contains(letter)) {
+        throw UsageError(String("--drive ") + letter + ": is mapped twice, to \"" +
+                         options.Drives[letter] + "\" and \"" + mapping.substr(3) + "\"");
+    }
     options.Drives[letter] = mapping.substr(3);
+}
+
+// A value that an option takes once; a second one is refused rather than
+// silently winning.
+void SetOnce(String& field, const String& value, const String& option) {
+    if (!field.empty()) {
+        throw UsageError(option + " is given twice (\"" + field + "\" and \"" + value + "\")");
+    }
+    field = value;
+}
+
+bool EndsWithoutRegardToCase(const String& text, const String& end) {
+    if (text.size() < end.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) !=
+            std::tolower(static_cast<unsigned char>(end[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -50,6 +76,10 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
         if (!onlyArguments) {
             if (argument == "--") {
                 onlyArguments = true;
+                // The command learns where its options end.
+                if (!options.Command.empty() && index + 1 < arguments.size()) {
+                    options.Arguments.push_back(argument);
+                }
                 continue;
             }
             if (argument == "--help" || argument == "-h") {
@@ -64,21 +94,26 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
                 if (file->empty()) {
                     throw UsageError("--registry needs a file name");
                 }
-                options.RegistryFile = *file;
+                SetOnce(options.RegistryFile, *file, "--registry");
                 continue;
             }
             if (auto file = TakeOptionValue(arguments, index, "--picture")) {
                 if (file->empty()) {
                     throw UsageError("--picture needs a file name");
                 }
-                options.PictureFile = *file;
+                if (!EndsWithoutRegardToCase(*file, ".svg") &&
+                    !EndsWithoutRegardToCase(*file, ".png")) {
+                    throw UsageError("--picture writes a .svg or a .png file, not \"" + *file +
+                                     "\"");
+                }
+                SetOnce(options.PictureFile, *file, "--picture");
                 continue;
             }
             if (auto page = TakeOptionValue(arguments, index, "--picture-page")) {
                 if (page->empty()) {
                     throw UsageError("--picture-page needs a page name");
                 }
-                options.PicturePage = *page;
+                SetOnce(options.PicturePage, *page, "--picture-page");
                 continue;
             }
             if (auto mapping = TakeOptionValue(arguments, index, "--drive")) {
@@ -88,6 +123,9 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
         }
         if (options.Command.empty() && (onlyArguments || argument.empty() || argument[0] != '-')) {
             options.Command = argument;
+            if (onlyArguments && index + 1 < arguments.size()) {
+                options.Arguments.push_back(OptionsEnd);
+            }
             continue;
         }
         if (options.Command.empty()) {

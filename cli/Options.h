@@ -30,12 +30,18 @@ struct GlobalOptions {
     bool Version = false;
     // Empty when no subcommand was named.
     String Command;
-    // Everything after the subcommand that is not a global option, in order.
+    // Everything after the subcommand that is not a global option, in order;
+    // OptionsEnd stands where the options ended, when operands follow.
     std::vector<String> Arguments;
 };
 
-// Raises UsageError for a global option without its value or a malformed
-// --drive.
+// "--": the arguments after it are operands, also those beginning with '-';
+// global options are not looked for there.
+inline constexpr const char* OptionsEnd = "--";
+
+// Raises UsageError for a global option without its value, one given twice
+// (a drive mapped twice), a malformed --drive or a --picture file that is
+// neither .svg nor .png.
 GlobalOptions ParseCommandLine(const std::vector<String>& arguments);
 
 // The settings store to use: --registry, else $PATHLARK_REGISTRY, else

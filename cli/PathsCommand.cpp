@@ -57,7 +57,22 @@ bool TakesFolders(const String& action) {
     return action == "add" || action == "drop" || action == "browse-add" || action == "add-tree";
 }
 
-PathsPlan ParsePaths(const std::vector<String>& arguments) {
+PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
+    // After "--" the arguments are operands only: --below and --onto there
+    // are names.
+    std::vector<String> arguments;
+    std::size_t operandsFrom = String::npos;
+    for (const String& argument : givenArguments) {
+        if (argument == OptionsEnd && operandsFrom == String::npos) {
+            operandsFrom = arguments.size();
+        } else {
+            arguments.push_back(argument);
+        }
+    }
+    const auto isOption = [operandsFrom](std::size_t index, const String& option,
+                                         const String& argument) {
+        return index < operandsFrom && argument == option;
+    };
     PathsPlan plan;
     if (arguments.empty()) {
         plan.Shown = {&Library, &Custom};
@@ -98,14 +113,14 @@ PathsPlan ParsePaths(const std::vector<String>& arguments) {
         if (count != 2) {
             throw UsageError("paths " + which + " drag: needs ENTRY and ONTO (or --below)");
         }
-        if (plan.Arguments[1] == "--below") {
+        if (isOption(3, "--below", plan.Arguments[1])) {
             plan.Below = true;
         } else {
             plan.Onto = plan.Arguments[1];
         }
         plan.Arguments.resize(1);
     } else if (action == "drop") {
-        if (count >= 1 && plan.Arguments[0] == "--onto") {
+        if (count >= 1 && isOption(2, "--onto", plan.Arguments[0])) {
             if (count < 2) {
                 throw UsageError("paths " + which + " drop: --onto needs an ENTRY");
             }
@@ -124,7 +139,7 @@ PathsPlan ParsePaths(const std::vector<String>& arguments) {
     } else {
         throw UsageError("paths " + which + ": unknown action \"" + action + "\"");
     }
-    if (!plan.Onto.empty() && plan.Onto.starts_with("--")) {
+    if (!plan.Onto.empty() && plan.Onto.starts_with("--") && operandsFrom == String::npos) {
         throw UsageError("paths " + which + " " + action + ": unknown option \"" + plan.Onto +
                          "\"");
     }

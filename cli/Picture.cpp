@@ -1,14 +1,17 @@
 #include "cli/Picture.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/SvgPicture.h"
 #include "platform/win32/Windows.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <strings.h>
@@ -94,11 +97,15 @@ void RefuseIrregularFile(const String& file) {
 
 void WriteFile(const String& file, const String& content) {
     RefuseIrregularFile(file);
+    errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    // The reason the file could not be opened (a missing folder, no right).
+    const int openError = out.is_open() ? 0 : errno;
     out << content;
     out.close();
     if (!out) {
-        throw Exception("cannot write the picture " + file);
+        throw Exception("cannot write the picture " + file +
+                        (openError != 0 ? String(": ") + std::strerror(openError) : String()));
     }
 }
 
@@ -227,7 +234,7 @@ void PictureRequest::Write() const {
     if (!FPage.empty() && !FPageFound) {
         throw Exception("the dialog has no page \"" + FPage + "\"");
     }
-    if (EndsWith(FFile, ".png")) {
+    if (EndsWith(LowerCase(FFile), ".png")) {
         // Converters may not stretch a line of text to a width, so each
         // character goes where the font model puts it.
         WritePng(FFile, win32::PictureToSvg(*picture, win32::SvgTextPlacement::PerCharacter));

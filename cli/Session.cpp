@@ -45,8 +45,10 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
     : FFiles(std::make_unique<win32::HostFileSystem>()) {
     for (const auto& [letter, folder] : options.Drives) {
         if (!FFiles->MapDrive(letter, folder)) {
-            throw UsageError(String("--drive ") + letter + ": the folder \"" + folder +
-                             "\" does not exist");
+            std::error_code error;
+            const bool exists = std::filesystem::exists(std::filesystem::path(folder), error);
+            throw UsageError(String("--drive ") + letter + ": \"" + folder + "\" " +
+                             (exists ? "is no folder" : "does not exist"));
         }
     }
     // The IDE names its packages by Windows paths: a package that no drive

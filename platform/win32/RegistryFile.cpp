@@ -99,10 +99,23 @@ public:
         }
     }
 
+    // The files Windows' registry editor writes in its later format, and
+    // editors that mark UTF-8, begin with a byte order mark.
+    String EncodingHint() const {
+        const String first = FLines.empty() ? String() : FLines[0];
+        if (first.starts_with("\xEF\xBB\xBF")) {
+            return " (the file begins with a UTF-8 byte order mark; a store is saved without one)";
+        }
+        if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF")) {
+            return " (the file is UTF-16 text; a store is 8-bit text)";
+        }
+        return String();
+    }
+
     std::shared_ptr<RegistryHive> Parse() {
         FHive = std::make_shared<RegistryHive>();
         if (FLines.empty() || TrimBlanks(FLines[0]) != Header) {
-            Fail(1, "the first line is not \"REGEDIT4\"");
+            Fail(1, "the first line is not \"REGEDIT4\"" + EncodingHint());
         }
         if (!FEndsWithLineEnd) {
             // A file cut off in the middle of its last line would otherwise

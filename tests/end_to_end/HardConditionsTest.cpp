@@ -123,6 +123,7 @@ TEST_F(HardConditionsTest, ADamagedStoreIsRefusedWithItsLineAndLeftUntouched) {
         const char* title;
         std::string text;
         int line;
+        const char* hint = ""; // what the message says beyond the line
     };
     const std::vector<StoreCase> cases = {
         {"KeyNested50000Levels", DeepKey(50000), 3},
@@ -131,6 +132,12 @@ TEST_F(HardConditionsTest, ADamagedStoreIsRefusedWithItsLineAndLeftUntouched) {
         {"LineBreakInAKeyName", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Soft\rware]\n", 3},
         {"DwordCutOff", "REGEDIT4\n\n" + Section + "\"AutoLoad\"=dword:0", 4},
         {"HexCutOff", "REGEDIT4\n\n" + Section + "\"Data\"=hex:0a", 4},
+        {"Utf8ByteOrderMark", "\xEF\xBB\xBFREGEDIT4\n\n" + Section, 1, "byte order mark"},
+        {"Utf16",
+         std::string("\xFF\xFER\0E\0G\0E\0D\0I\0T\0"
+                     "4\0\n\0",
+                     20),
+         1, "UTF-16"},
     };
     for (const StoreCase& test : cases) {
         SCOPED_TRACE(test.title);
@@ -143,6 +150,7 @@ TEST_F(HardConditionsTest, ADamagedStoreIsRefusedWithItsLineAndLeftUntouched) {
             EXPECT_EQ(run.status, 2);
             EXPECT_TRUE(Contains(run.err, FStore.string())) << run.err;
             EXPECT_TRUE(Contains(run.err, "line " + std::to_string(test.line) + ":")) << run.err;
+            EXPECT_TRUE(Contains(run.err, test.hint)) << run.err;
             EXPECT_EQ(Store(), test.text);
         }
     }
@@ -727,6 +735,75 @@ TEST_F(HardConditionsTest, ARelativeFolderIsCheckedAsTheCurrentFolderMakesIt) {
         EXPECT_FALSE(Contains(run.err, "filesystem error")) << run.err;
         EXPECT_EQ(Store(), text);
     }
+}
+
+TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheirReason) {
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+    const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
+    const std::string file = File("App.dpr").string();
+    struct OptionCase {
+        const char* title;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<OptionCase> cases = {
+        {"RegistryTwice", {"--registry", FStore.string(), "menu"}, "--registry is given twice"},
+        {"DriveTwice", {"--drive", "D:=/", "--drive", "d:=" + lib.string(), "menu"}, "twice"},
+        {"DriveOnAFile", {"--drive", "D:=" + file, "menu"}, "is no folder"},
+        {"PictureNeitherSvgNorPng", {"--picture", "dialog.txt", "history"}, ".svg or a .png"},
+        {"PictureInAMissingFolder",
+         {"--picture", "nowhere/dialog.svg", "history"},
+         "No such file or directory"},
+        {"ViaTwice", {"paths", "--via", "menu", "--via", "options"}, "one --via"},
+        {"ProjectTwice", {"open", "X", "--project", file, "--project", file}, "one --project"},
+        {"ProjectAFolder", {"open", "X", "--project", lib.string()}, "is a folder"},
+        {"ProjectOnNoDrive",
+         {"--drive", "Z:=" + programRoot, "open", "X", "--project", file},
+         "no drive"},
+        {"AtAMissingFile", {"open", "--at", "nowhere.pas:1:1"}, "No such file or directory"},
+        {"AtAFileNameTooLong",
+         {"open", "--at", std::string(300, 'a') + ".pas:1:1"},
+         "File name too long"},
+        {"ClearWithAFolder", {"library-path", "--clear", "lib"}, "takes no folder"},
+        {"FolderLikeAnOption", {"library-path", "-lib"}, "goes after --"},
+        {"NameLikeAnOption", {"open", "-Name"}, "goes after --"},
+    };
+    for (const OptionCase& test : cases) {
+        SCOPED_TRACE(test.title);
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_FALSE(Contains(run.err, "filesystem error")) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Store(), text);
+    }
+    EXPECT_FALSE(fs::exists(FFolder / "dialog.txt"));
+}
+
+TEST_F(HardConditionsTest, OperandsAfterTwoDashesMayBeginWithADash) {
+    File("-Dash.pas");
+    fs::create_directories(FFolder / "-lib");
+    fs::create_directories(FFolder / "--below");
+    RunResult run = Pathlark({"library-path", "--", "-lib", "."});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LibraryPath(), WindowsPath(FFolder / "-lib") + "\n" + WindowsPath(FFolder) + "\n");
+    run = Pathlark({"open", "--", "-Dash"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "-Dash.pas").string() + "\n");
+    // --below after them is a folder, and --via no option.
+    run = Pathlark({"paths", "custom", "add", "--", "--below", "-lib"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = Pathlark({"paths", "custom", "drag", "-lib", "--", "--below"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Pathlark({"paths", "custom"}).out, "custom\toff\t" + WindowsPath(FFolder / "-lib") +
+                                                     "\ncustom\toff\t" +
+                                                     WindowsPath(FFolder / "--below") + "\n");
+    run = Pathlark({"paths", "custom", "remove", "--", "--via"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "no entry \"--via\"")) << run.err;
 }
 
 TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNothingChanges) {
