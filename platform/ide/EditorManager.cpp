@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace ide {
 
@@ -86,13 +85,29 @@ std::optional<String> LoadFromFileSystem(const String& fileName) {
     if (host == nullptr) {
         return String();
     }
+    const auto tooLarge = [&fileName](const String& size) {
+        return EStreamError("Cannot open file \"" + fileName + "\": it holds " + size +
+                            " bytes; the editor opens files of at most " +
+                            std::to_string(MaxEditorFileSize / (1024 * 1024)) + " MiB");
+    };
+    if (entry.size > MaxEditorFileSize) {
+        throw tooLarge(std::to_string(entry.size));
+    }
     std::ifstream file(host->ToNativePath(fileName), std::ios::binary);
     if (!file) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    // Read up to one byte beyond the bound: a file that grew since it was
+    // looked up is refused as well.
+    String text;
+    char block[65536];
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(file.gcount()));
+        if (static_cast<Int64>(text.size()) > MaxEditorFileSize) {
+            throw tooLarge("more than " + std::to_string(MaxEditorFileSize));
+        }
+    }
+    return text;
 }
 
 } // namespace

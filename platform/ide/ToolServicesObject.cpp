@@ -2,6 +2,7 @@
 
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/IdeSettings.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace ide {
 
@@ -24,7 +25,14 @@ String ToolServicesObject::GetProjectName() {
 }
 
 bool ToolServicesObject::OpenFile(const String& FileName) {
-    return FHost.Editors().OpenFile(FileName);
+    // The IDE shows why a file cannot be opened, and the caller learns that
+    // it was not.
+    try {
+        return FHost.Editors().OpenFile(FileName);
+    } catch (const Exception& error) {
+        FHost.ReportError(error.Message());
+        return false;
+    }
 }
 
 TIMainMenuIntf* ToolServicesObject::GetMainMenu() {
