@@ -139,9 +139,8 @@ TEST_F(OpenCommandTest, WithStdinTheEditorsUnsavedTextIsSearchedNotTheFileOnDisk
     EXPECT_EQ(fromDisk.out, saved.string() + "\n") << fromDisk.err;
 
     // A buffer never saved: FILE only names it.
-    const RunResult fresh =
-        PathlarkWithInput({"open", "--at", (FFolder / "New.pas").string() + ":1:7", "--stdin"},
-                          "uses Saved;");
+    const RunResult fresh = PathlarkWithInput(
+        {"open", "--at", (FFolder / "New.pas").string() + ":1:7", "--stdin"}, "uses Saved;");
     EXPECT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_EQ(fresh.out, saved.string() + "\n");
     EXPECT_FALSE(fs::exists(FFolder / "New.pas"));
@@ -161,6 +160,23 @@ TEST_F(OpenCommandTest, ASelectionOnOneLineIsSearchedAsItStands) {
     const RunResult result = Pathlark({"open", "--at", source.string() + ":2:5-18"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, include.string() + "\n");
+}
+
+TEST_F(OpenCommandTest, AByteOrderMarkTakesNoColumnOnTheFirstLine) {
+    // Editors show nothing of a UTF-8 byte order mark and count no column
+    // for it; on line 2 there is none to count.
+    const fs::path source = File("src/Marked.pas", "\xEF\xBB\xBFuses Foo;\nuses Foo;\n");
+    const fs::path unit = File("src/Foo.pas");
+    ASSERT_EQ(Pathlark({"library-path", "src"}).status, 0);
+    for (const std::string at : {":1:6", ":1:6-8", ":2:6"}) {
+        const RunResult result = Pathlark({"open", "--at", source.string() + at});
+        EXPECT_EQ(result.status, 0) << at << ": " << result.err;
+        EXPECT_EQ(result.out, unit.string() + "\n") << at;
+    }
+    const RunResult stdinBuffer = PathlarkWithInput(
+        {"open", "--at", source.string() + ":1:6", "--stdin"}, "\xEF\xBB\xBFuses Foo;\n");
+    EXPECT_EQ(stdinBuffer.status, 0) << stdinBuffer.err;
+    EXPECT_EQ(stdinBuffer.out, unit.string() + "\n");
 }
 
 struct CustomPathCase {
