@@ -482,11 +482,18 @@ void ConfigForm::Fail(const String& message) {
     }
 }
 
+ConfigWay ChosenWay(Session& session, ConfigWay way) {
+    if (way != ConfigWay::Any) {
+        return way;
+    }
+    TMenuItem* item = ToolsItem(session, MenuItemName);
+    return item != nullptr && item->Visible() ? ConfigWay::Menu : ConfigWay::Options;
+}
+
 ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
                              ConfigWay way) {
     if (way == ConfigWay::Any) {
-        TMenuItem* item = ToolsItem(session, MenuItemName);
-        way = item != nullptr && item->Visible() ? ConfigWay::Menu : ConfigWay::Options;
+        way = ChosenWay(session, way);
         if (way == ConfigWay::Options) {
             ConfigOutcome outcome;
             if (!WorkThroughOptions(session, steps, pressOk, outcome)) {

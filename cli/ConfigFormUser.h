@@ -94,6 +94,10 @@ enum class ConfigWay { Any, Menu, Options };
 OptionHelp ViaOptionHelp();
 extern const char* const ViaDetails;
 
+// The way WorkConfigForm takes: Any becomes the menu item when it is
+// visible, else the page.
+ConfigWay ChosenWay(Session& session, ConfigWay way);
+
 // Takes "--via menu|options" (or "--via=...") out of a command's arguments,
 // wherever it stands; Any without it. Raises UsageError for another value.
 ConfigWay TakeVia(std::vector<String>& arguments, const String& command);

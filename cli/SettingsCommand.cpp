@@ -14,6 +14,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/ScriptedUser.h"
+#include "platform/win32/Windows.h"
 
 #include <ostream>
 
@@ -53,6 +54,10 @@ std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
                 if (name == "--hotkey" && TextToShortCut(*value) == 0) {
                     throw UsageError("settings --hotkey: \"" + *value + "\" names no shortcut");
                 }
+                if (name == "--hotkey" && TextToShortCut(*value) == ShortCut(VK_ESCAPE, {})) {
+                    throw UsageError("settings --hotkey: the hot-key field does not take \"" +
+                                     *value + "\": Esc presses the dialog's Cancel button");
+                }
                 if (name == "--autoload" || name == "--menu" || name == "--options") {
                     OnOff(name, *value);
                 }
@@ -87,8 +92,15 @@ ConfigStep StepFor(const Change& change) {
             // dialog keeps for itself) leaves the field as it was.
             const TShortCut expected =
                 vcl::ApplyHotKeyRules(typed, field->InvalidKeys(), field->Modifiers());
+            const HWND window = field->Handle();
             form.User().Do(
-                [&form, field, expected, text] {
+                [&form, field, window, expected, text] {
+                    // A key that closed the dialog took the field with it.
+                    if (!IsWindow(window) || TWinControl::FindControl(window) != field) {
+                        form.Fail("settings --hotkey: \"" + text +
+                                  "\" closed the dialog before the hot-key field took it");
+                        return;
+                    }
                     if (field->HotKey() != expected) {
                         form.Fail("settings --hotkey: the hot-key field does not take \"" + text +
                                   "\"");
@@ -113,6 +125,16 @@ int RunSettings(Session& session, const std::vector<String>& commandArguments, s
     std::vector<String> arguments = commandArguments;
     const ConfigWay way = TakeVia(arguments, "settings");
     const std::vector<Change> changes = ParseSettings(arguments);
+    for (const Change& change : changes) {
+        // The Environment Options dialog's OK is its default button.
+        if (change.Option == "--hotkey" &&
+            TextToShortCut(change.Value) == ShortCut(VK_RETURN, {}) &&
+            ChosenWay(session, way) == ConfigWay::Options) {
+            throw UsageError("settings --hotkey: the hot-key field on the page in Environment "
+                             "Options does not take \"" +
+                             change.Value + "\": Enter presses the dialog's OK button");
+        }
+    }
     if (!changes.empty()) {
         std::vector<ConfigStep> steps;
         for (const Change& change : changes) {
@@ -162,7 +184,8 @@ const CommandRegistration settingsCommand(Command{
             {"--hotkey",
              "KEYS",
              "press KEYS (Ctrl+F5, Shift+F5, ...) in the hot-key field, which takes a key "
-             "without Ctrl or Alt as Shift+Ctrl with it",
+             "without Ctrl or Alt as Shift+Ctrl with it; a plain Esc (Cancel) and, on the "
+             "Environment Options page, a plain Enter (its OK) are refused",
              {}},
             {"--autoload",
              "on|off",

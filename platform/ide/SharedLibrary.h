@@ -9,7 +9,10 @@ namespace ide {
 class SharedLibrary {
 public:
     // Loads the library at a native path with all its symbols bound now and
-    // kept local to it; raises Exception with the loader's message on failure.
+    // kept local to it; raises Exception with the loader's message on failure,
+    // and before loading when the file is cut short or is another copy of a
+    // library the process has loaded already (its code would run over that
+    // one's state).
     explicit SharedLibrary(const String& nativePath);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;

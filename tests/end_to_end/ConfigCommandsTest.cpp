@@ -161,6 +161,28 @@ TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
     EXPECT_NE(hidden.err.find("hidden"), std::string::npos) << hidden.err;
 }
 
+TEST_F(ConfigCommandsTest, KeysThatPressTheDialogsButtonsAreRefusedBeforeTheFormOpens) {
+    ASSERT_EQ(Pathlark({"settings", "--hotkey", "F5"}).status, 0);
+    const std::string saved = Store();
+    // Esc presses Cancel on either way; Enter presses the Environment
+    // Options dialog's OK, its default button.
+    for (const auto& [key, way] : std::vector<std::pair<std::string, std::string>>{
+             {"Esc", "menu"}, {"Esc", "options"}, {"Enter", "options"}}) {
+        const RunResult run =
+            Pathlark({"settings", "--autoload", "off", "--hotkey", key, "--via", way});
+        EXPECT_EQ(run.status, 2) << key << " " << way << ": " << run.err;
+        EXPECT_NE(run.err.find("does not take \"" + key + "\""), std::string::npos)
+            << key << " " << way << ": " << run.err;
+        EXPECT_NE(run.err.find("see 'pathlark help settings'"), std::string::npos)
+            << key << " " << way << ": refused as an argument, before the form opens";
+        EXPECT_EQ(Store(), saved) << key << " " << way;
+    }
+    // The form of its own has no default button: Enter reaches the field.
+    const RunResult enter = Pathlark({"settings", "--hotkey", "Enter", "--via", "menu"});
+    EXPECT_EQ(enter.status, 0) << enter.err;
+    EXPECT_NE(Pathlark({"settings"}).out.find("HotKey\tShift+Ctrl+Enter\n"), std::string::npos);
+}
+
 TEST_F(ConfigCommandsTest, BadArgumentsAndADamagedStoreFailWithNothingSaved) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"paths", "elsewhere"},

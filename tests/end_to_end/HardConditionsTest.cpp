@@ -383,6 +383,36 @@ TEST_F(HardConditionsTest, APackageNoDriveReachesStaysOutOfTheStoreAndABadEntryD
     EXPECT_TRUE(Contains(Store(), "@=\"an entry without a name\"")) << "the user's entry stays";
 }
 
+// The value name of a "Known Packages" entry for a host file.
+std::string KnownPackageEntry(const fs::path& file) {
+    std::string escaped;
+    for (const char c : WindowsPath(file)) {
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]\n\"" + escaped +
+           "\"=\"x\"\n";
+}
+
+TEST_F(HardConditionsTest, AnotherCopyOfThePlatformLibraryIsRefusedWithoutBeingLoaded) {
+    // Loaded, the copy's start-up would register its own code in the IDE's
+    // tables, left dangling when it is unloaded again.
+    const fs::path copy = FFolder / "copy" / "libpathlark_platform.so";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(fs::path(PATHLARK_EXECUTABLE).parent_path() / "libpathlark_platform.so", copy);
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    WriteStore(Store() + "\n" + KnownPackageEntry(copy));
+    for (const char* command : {"paths", "history"}) {
+        SCOPED_TRACE(command);
+        const RunResult run = Pathlark({command});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(Contains(run.err, "another copy of the library \"libpathlark_platform.so\""))
+            << run.err;
+    }
+    EXPECT_EQ(Pathlark({"paths"}).out, "library\ton\t" + WindowsPath(lib) + "\n");
+}
+
 // --- Names and positions ------------------------------------------------------
 
 TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {

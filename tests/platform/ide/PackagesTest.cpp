@@ -4,7 +4,11 @@
 #include "platform/ide/Packages.h"
 #include "platform/win32/Registry.h"
 
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +34,41 @@ TEST_F(PackagesTest, APackageThatCannotBeLoadedIsReportedAndSkipped) {
     EXPECT_TRUE(Ide().Packages().empty());
     EXPECT_TRUE(Ide().Running());
     EXPECT_NE(ToolServices, nullptr);
+}
+
+TEST_F(PackagesTest, AFileThatIsNoWholeLibraryIsReportedAndSkipped) {
+    // The loader is asked only after the file's library name was read: the
+    // reading takes any bytes.
+    const String platform = support::ReadFile(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libpathlark_platform.so");
+    ASSERT_GT(platform.size(), 4096U);
+    const TemporaryFolder folder("pathlark-packages");
+    struct FileCase {
+        String name;
+        String bytes;
+        String reason;
+    };
+    const std::vector<FileCase> files = {
+        {"empty.so", "", ""},
+        {"text.so", "not a library\n", ""},
+        {"header.so", platform.substr(0, 64), ""},
+        // Mapped, the missing rest would fault when touched.
+        {"start.so", platform.substr(0, 4096), "cut short"},
+    };
+    for (const auto& [name, bytes, reason] : files) {
+        SCOPED_TRACE(name);
+        const String path = (folder.Root() / name).string();
+        support::WriteFile(path, bytes);
+        Ide().ClearReportedErrors();
+        EXPECT_FALSE(Ide().LoadPackage(path, "Broken"));
+        ASSERT_EQ(Ide().ReportedErrors().size(), 1U);
+        EXPECT_NE(Ide().ReportedErrors()[0].find("Can't load package \"" + path + "\""),
+                  String::npos)
+            << Ide().ReportedErrors()[0];
+        EXPECT_NE(Ide().ReportedErrors()[0].find(reason), String::npos)
+            << Ide().ReportedErrors()[0];
+    }
+    EXPECT_TRUE(Ide().Packages().empty());
 }
 
 TEST_F(PackagesTest, ALibraryExpertThatCannotBeLoadedIsReported) {
