@@ -2,7 +2,6 @@
 
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/IdeSettings.h"
-#include "platform/rtl/Exceptions.h"
 
 namespace ide {
 
@@ -25,14 +24,7 @@ String ToolServicesObject::GetProjectName() {
 }
 
 bool ToolServicesObject::OpenFile(const String& FileName) {
-    // The IDE shows why a file cannot be opened, and the caller learns that
-    // it was not.
-    try {
-        return FHost.Editors().OpenFile(FileName);
-    } catch (const Exception& error) {
-        FHost.ReportError(error.Message());
-        return false;
-    }
+    return FHost.Editors().OpenFile(FileName);
 }
 
 TIMainMenuIntf* ToolServicesObject::GetMainMenu() {
