@@ -34,6 +34,9 @@ void CheckLibraryPathArguments(const std::vector<String>& arguments) {
             throw UsageError("library-path: not a folder: \"" + folder + "\"");
         }
         CheckLibraryFolderArgument(folder);
+        if (!IsWindowsFolderForm(folder)) {
+            CheckResolvedFolder(AbsoluteHostPath(folder), folder, "library-path", true);
+        }
     }
 }
 
@@ -52,8 +55,7 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
         }
         native = expanded.empty() ? String() : session.ToNativePath(expanded);
     } else {
-        native =
-            std::filesystem::absolute(std::filesystem::path(folder)).lexically_normal().string();
+        native = AbsoluteHostPath(folder);
         entry = session.ToWindowsPath(native);
         if (entry.empty()) {
             throw Exception("library-path: no drive reaches the folder \"" + folder +
@@ -63,6 +65,7 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
     while (entry.size() > 3 && entry.back() == '\\') {
         entry.pop_back();
     }
+    CheckWindowsFolder(entry, folder, "library-path");
     return entry;
 }
 
@@ -121,9 +124,11 @@ const CommandRegistration libraryPathCommand(Command{
                "(Windows paths: / is drive Z:). With folders: they become the library path, in "
                "that order; relative ones are taken from the current folder. A folder may also be "
                "given in the Windows form that the listing prints. A folder holding ';', a host "
-               "folder holding '\\', one with a control character or a blank at either end, and "
-               "one that no drive reaches are refused, and the library path stays as it was; a "
-               "folder that does not exist is kept, with a warning.",
+               "folder holding '\\', one with a control character or a blank at either end, one "
+               "that no drive reaches and one longer than 259 bytes as the IDE names it are "
+               "refused, also when a relative folder gets them from the current folder, and the "
+               "library path stays as it was; a folder that does not exist is kept, with a "
+               "warning.",
     .Operands = {Completion::Folders, {}},
     .ReadsOnly = &ReadsOnlyWithoutArguments,
 });

@@ -156,7 +156,7 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
 }
 
 String AbsoluteNativePath(const String& path) {
-    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+    return AbsoluteHostPath(path);
 }
 
 // The text of a line (from 1) of the editor's text; empty past the end.

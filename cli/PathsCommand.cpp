@@ -18,7 +18,6 @@
 #include "platform/win32/Windows.h"
 
 #include <cctype>
-#include <filesystem>
 #include <ostream>
 
 namespace cli {
@@ -135,8 +134,11 @@ PathsPlan ParsePaths(const std::vector<String>& arguments) {
         }
         // A folder the list could not hold as it is never reaches the form.
         if (TakesFolders(action)) {
-            CheckFolderArgument(argument, "paths " + which + " " + action, IsIdeForm(argument),
-                                list == &Library);
+            const String what = "paths " + which + " " + action;
+            CheckFolderArgument(argument, what, IsIdeForm(argument), list == &Library);
+            if (!IsIdeForm(argument)) {
+                CheckResolvedFolder(AbsoluteHostPath(argument), argument, what, list == &Library);
+            }
         }
     }
     return plan;
@@ -147,9 +149,7 @@ String WindowsFolder(Session& session, const String& folder) {
     if (IsIdeForm(folder)) {
         return folder;
     }
-    const std::filesystem::path native =
-        std::filesystem::absolute(std::filesystem::path(folder)).lexically_normal();
-    return session.ToWindowsPath(native.string());
+    return session.ToWindowsPath(AbsoluteHostPath(folder));
 }
 
 String WithoutTrailingBackslash(String text) {
@@ -412,9 +412,10 @@ const CommandRegistration pathsCommand(Command{
         "in red, separated by tabs.\n\n"
         "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
         "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
-        "as it stands. A DIR or PATH with a control character or not UTF-8, a host path "
-        "holding '\\', one that no drive reaches or longer than 259 bytes in its Windows form, "
-        "and on the library list one holding ';' or a blank at either end are refused. An ENTRY "
+        "as it stands. A DIR or PATH with a control character or not UTF-8 or a blank at either "
+        "end, a host path holding '\\', one that no drive reaches or longer than 259 bytes in "
+        "its Windows form, and on the library list one holding ';' are refused, also when a "
+        "relative one gets them from the current folder. An ENTRY "
         "is an entry's text (any case) or a host folder of that Windows form.\n\n"
         "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "

@@ -5,10 +5,12 @@
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/RegistryFile.h"
 #include "platform/win32/RegistryHive.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -95,14 +97,42 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
 
     FIde = std::make_unique<ide::Ide>(
         [this](const String& windowsPath) { return ToNativePath(windowsPath); });
-    FIde->SetErrorSink([this](const String& message) {
+    const auto reportError = [this](const String& message) {
         FErrorsReported = true;
         std::cerr << "pathlark: " << ForTerminal(message, true) << '\n';
-    });
-    FIde->SetWarningSink([](const String& message) {
+    };
+    const auto reportWarning = [](const String& message) {
         std::cerr << "pathlark: warning: " << ForTerminal(message, true) << '\n';
-    });
-    FIde->LoadKnownPackages();
+    };
+    FIde->SetWarningSink(reportWarning);
+    // The IDE goes on without a package it cannot load. Only the add-in's
+    // own package is needed for a command's work, so only its failure makes
+    // the command fail; the others are warnings that name the store value
+    // to remove.
+    std::vector<String> loadFailures;
+    FIde->SetErrorSink([&loadFailures](const String& message) { loadFailures.push_back(message); });
+    const std::vector<String> notLoaded = FIde->LoadKnownPackages();
+    FIde->SetErrorSink(reportError);
+    const std::vector<ide::LoadedPackage>& loaded = FIde->Packages();
+    const bool addInLoaded =
+        std::any_of(loaded.begin(), loaded.end(), [&packageName](const ide::LoadedPackage& p) {
+            return SameText(p.FileName, packageName);
+        });
+    for (const String& message : loadFailures) {
+        if (addInLoaded) {
+            reportWarning(message);
+        } else {
+            reportError(message);
+        }
+    }
+    for (const String& entry : notLoaded) {
+        if (!SameText(entry, packageName)) {
+            reportWarning("the IDE goes on without \"" + entry + "\"; to stop loading it, " +
+                          "remove the value \"" + entry + "\" of [HKEY_CURRENT_USER\\" +
+                          ide::BaseRegistryKey + "\\" + ide::KnownPackagesKey + "] in " +
+                          storePath);
+        }
+    }
     FPicture = std::make_unique<PictureRequest>(
         options.PictureFile, options.PicturePage,
         std::vector<String>{"Open File", "Customize path settings"});

@@ -1,9 +1,11 @@
 #include "cli/TextArguments.h"
 
 #include "cli/Options.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win32/Input.h"
 
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 namespace cli {
@@ -70,24 +72,60 @@ void CheckTypedTextArgument(const String& text, const String& what, std::size_t 
     }
 }
 
-void CheckFolderArgument(const String& folder, const String& what, bool windowsForm,
-                         bool libraryPath) {
-    const String prefix = what + ": the folder \"" + Shown(folder) + "\" ";
-    if (const String fault = TextFault(folder); !fault.empty()) {
-        throw UsageError(prefix + fault);
+namespace {
+
+// What is wrong with a folder as CheckFolderArgument checks it, as the end
+// of a sentence about it; empty when nothing is.
+String FolderFault(const String& folder, bool windowsForm, bool libraryPath) {
+    if (String fault = TextFault(folder); !fault.empty()) {
+        return fault;
     }
     if (libraryPath && folder.find(';') != String::npos) {
-        throw UsageError(prefix + "holds ';', which separates the library path's entries");
+        return "holds ';', which separates the library path's entries";
     }
-    if (libraryPath && (folder.front() == ' ' || folder.back() == ' ')) {
-        throw UsageError(prefix + "begins or ends with a blank, which the IDE drops");
+    if (folder.front() == ' ' || folder.back() == ' ') {
+        return "begins or ends with a blank, which the IDE drops";
     }
     if (!windowsForm && folder.find('\\') != String::npos) {
-        throw UsageError(prefix + "holds '\\', which separates folders in the IDE");
+        return "holds '\\', which separates folders in the IDE";
     }
     if (folder.size() > MaxArgumentLength) {
-        throw UsageError(prefix + "is " + std::to_string(folder.size()) +
-                         " bytes long; a path has at most " + std::to_string(MaxNameLength));
+        return "is " + std::to_string(folder.size()) + " bytes long; a path has at most " +
+               std::to_string(MaxNameLength);
+    }
+    return String();
+}
+
+} // namespace
+
+void CheckFolderArgument(const String& folder, const String& what, bool windowsForm,
+                         bool libraryPath) {
+    if (const String fault = FolderFault(folder, windowsForm, libraryPath); !fault.empty()) {
+        throw UsageError(what + ": the folder \"" + Shown(folder) + "\" " + fault);
+    }
+}
+
+String AbsoluteHostPath(const String& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        throw Exception("\"" + Shown(path) +
+                        "\" is taken from the current folder, which cannot be told (" +
+                        error.message() + "); was it removed?");
+    }
+    String normal = absolute.lexically_normal().string();
+    // "dir/." and "dir/" name the folder itself.
+    while (normal.size() > 1 && normal.back() == '/') {
+        normal.pop_back();
+    }
+    return normal;
+}
+
+void CheckResolvedFolder(const String& resolved, const String& folder, const String& what,
+                         bool libraryPath) {
+    if (const String fault = FolderFault(resolved, false, libraryPath); !fault.empty()) {
+        throw UsageError(what + ": the folder \"" + Shown(folder) + "\" is \"" + Shown(resolved) +
+                         "\" from the current folder: it " + fault);
     }
 }
 

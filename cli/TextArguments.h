@@ -37,11 +37,23 @@ void CheckTypedTextArgument(const String& text, const String& what, std::size_t 
 inline constexpr std::size_t MaxArgumentLength = 4096;
 
 // A folder as given (`what` names the argument in the message): UTF-8, no
-// control character, not beyond MaxArgumentLength; a host path (not
-// `windowsForm`) without '\', which would separate folders in the IDE; for
-// the library path also no ';' (which separates the entries) and no blank at
-// either end (which the IDE drops when it reads the path back).
+// control character, not beyond MaxArgumentLength, no blank at either end
+// (which the form drops from what is typed, and the IDE when it reads the
+// library path back); a host path (not `windowsForm`) without '\', which
+// would separate folders in the IDE; for the library path also no ';' (which
+// separates the entries).
 void CheckFolderArgument(const String& folder, const String& what, bool windowsForm,
+                         bool libraryPath);
+
+// The absolute host path of a path given on the command line, relative ones
+// taken from the current folder, without "." and ".." steps. Exception when
+// the current folder cannot be told (it was removed).
+String AbsoluteHostPath(const String& path);
+
+// A host folder given relative to the current folder, once resolved
+// (`resolved`, from AbsoluteHostPath): the current folder's own names are
+// held to the checks of CheckFolderArgument too, since they reach the list.
+void CheckResolvedFolder(const String& resolved, const String& folder, const String& what,
                          bool libraryPath);
 
 // CheckFolderArgument for `library-path`.

@@ -58,8 +58,8 @@ Ide* Ide::Current() {
     return runningIde;
 }
 
-void Ide::LoadKnownPackages() {
-    FPackages->LoadKnownPackages();
+std::vector<String> Ide::LoadKnownPackages() {
+    return FPackages->LoadKnownPackages();
 }
 
 bool Ide::LoadPackage(const String& fileName, const String& description) {

@@ -47,7 +47,8 @@ public:
     static Ide* Current();
 
     // --- Packages --------------------------------------------------------
-    void LoadKnownPackages();
+    // Answers the entries of "Known Packages" that could not be loaded.
+    std::vector<String> LoadKnownPackages();
     bool LoadPackage(const String& fileName, const String& description);
     bool LoadLibraryExpert(const String& fileName);
     const std::vector<LoadedPackage>& Packages() const;

@@ -53,17 +53,21 @@ String PackageManager::ExpandDelphiMacro(const String& fileName) {
     return fileName;
 }
 
-void PackageManager::LoadKnownPackages() {
+std::vector<String> PackageManager::LoadKnownPackages() {
+    std::vector<String> notLoaded;
     for (const auto& [fileName, description] : ReadKnownPackages()) {
-        if (Trim(fileName).empty()) {
+        if (Trim(ExtractFileName(fileName)).empty()) {
             if (FWarn) {
                 FWarn("\"Known Packages\" holds an entry without a file name (\"" + fileName +
                       "\"); it is passed over.");
             }
             continue;
         }
-        LoadPackage(fileName, description);
+        if (!LoadPackage(fileName, description)) {
+            notLoaded.push_back(fileName);
+        }
     }
+    return notLoaded;
 }
 
 bool PackageManager::AlreadyLoaded(const String& fileName) const {

@@ -35,8 +35,10 @@ public:
     PackageManager& operator=(const PackageManager&) = delete;
 
     // Every package of "Known Packages", in registry order. An entry whose
-    // name is empty or blank names no file: it is passed over with a warning.
-    void LoadKnownPackages();
+    // file name (after its last '\\' or ':') is empty or blank names no file:
+    // it is passed over with a warning. Answers the entries that were
+    // reported as not loaded, in order.
+    std::vector<String> LoadKnownPackages();
     // Loads a design-time package and calls its Register. "$(DELPHI)" at the
     // start of the name stands for the installation folder. Answers whether
     // it was loaded.

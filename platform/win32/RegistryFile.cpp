@@ -416,6 +416,18 @@ void FormatKey(String& out, String& path, const RegistryKey& key, bool isRoot) {
     throw ERegistryException("Cannot save registry file '" + path + "': " + SystemError(error));
 }
 
+// Why this process may not write the file in place (EACCES for a
+// write-protected file, EROFS), or 0: also when the file does not exist
+// yet. A save replaces the file through its folder, which would otherwise
+// overrule the protection of the file itself.
+int WriteProtection(const String& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    return error == EACCES || error == EPERM || error == EROFS ? error : 0;
+}
+
 String FolderOf(const String& path) {
     const auto slash = path.rfind('/');
     if (slash == String::npos) {
@@ -465,6 +477,9 @@ String TemporaryPrefix(const String& path) {
 }
 
 void WriteFileAtomically(const String& path, const String& text) {
+    if (const int error = WriteProtection(path); error != 0) {
+        FailSave(path, error);
+    }
     const String folder = FolderOf(path);
     String temporary = folder + "/" + TemporaryPrefix(path) + "XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
@@ -711,6 +726,12 @@ void RegistryFileSession::Load() {
 void RegistryFileSession::Lock() {
     if (FLockDescriptor >= 0) {
         return;
+    }
+    // A store that may not be written is refused before anything is done
+    // that could not be saved.
+    if (const int error = WriteProtection(FTarget); error != 0) {
+        throw ERegistryException("Cannot write registry file '" + FPath +
+                                 "': " + SystemError(error) + "; it is left as it was");
     }
     CreateFolders(FolderOf(FTarget), FPath);
     const String lockPath = LockFileOf(FTarget);

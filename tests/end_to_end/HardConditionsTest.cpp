@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,7 +41,8 @@ protected:
     HardConditionsTest() : TemporaryFolderTest("pathlark-hard"), FStore(FFolder / "registry.reg") {}
 
     // Runs the program in the temporary folder with the store given by
-    // --registry, the environment changed by `environment` first.
+    // --registry, the environment (the current folder among it) changed by
+    // `environment` first.
     RunResult Pathlark(
         std::vector<std::string> arguments, const std::function<void()>& environment = [] {}) {
         arguments.insert(arguments.begin(), {"--registry", FStore.string()});
@@ -51,10 +53,10 @@ protected:
             unsetenv("PATHLARK_REGISTRY");
             setenv("HOME", FFolder.c_str(), 1);
             unsetenv("XDG_CONFIG_HOME");
-            environment();
             if (chdir(FFolder.c_str()) != 0) {
                 _exit(126);
             }
+            environment();
         });
     }
     fs::path File(const std::string& relative, const std::string& text = "unit X;\n") {
@@ -199,6 +201,47 @@ TEST_F(HardConditionsTest, ReadingCommandsWorkWhereTheStoreCannotBeWritten) {
     EXPECT_TRUE(Contains(run.err, "Cannot lock")) << run.err;
     EXPECT_TRUE(Contains(run.err, FStore.string())) << run.err;
     EXPECT_EQ(Store(), "REGEDIT4\n");
+}
+
+TEST_F(HardConditionsTest, AWriteProtectedStoreIsRefusedAndLeftAsItWas) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Greeter.pas");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+    ASSERT_EQ(chmod(FStore.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(FStore.c_str(), &before), 0);
+    // The folder may be written, so a save could replace the file: its own
+    // protection must hold. Run as a user other than root, who may write
+    // any file.
+    fs::permissions(FFolder, fs::perms::all);
+    const auto asAnotherUser = [] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(125);
+        }
+    };
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"library-path", FFolder.string()},
+          std::vector<std::string>{"settings", "--autoload", "off"},
+          std::vector<std::string>{"open", "Greeter"}}) {
+        SCOPED_TRACE(command.front());
+        const RunResult run = Pathlark(command, asAnotherUser);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Contains(run.err, "Cannot write registry file '" + FStore.string() +
+                                          "': Permission denied"))
+            << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(FStore.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the store was replaced";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(Store(), text);
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"lib", "registry.reg"}));
+    }
+    const RunResult run = Pathlark({"library-path"}, asAnotherUser);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, WindowsPath(lib) + "\n");
 }
 
 TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
@@ -406,11 +449,49 @@ TEST_F(HardConditionsTest, AnotherCopyOfThePlatformLibraryIsRefusedWithoutBeingL
     for (const char* command : {"paths", "history"}) {
         SCOPED_TRACE(command);
         const RunResult run = Pathlark({command});
-        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.err, "another copy of the library \"libpathlark_platform.so\""))
             << run.err;
     }
     EXPECT_EQ(Pathlark({"paths"}).out, "library\ton\t" + WindowsPath(lib) + "\n");
+}
+
+TEST_F(HardConditionsTest, APackageTheIdeCannotLoadIsAWarningAndTheCommandsWorkStands) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Foo.pas");
+    const fs::path missing = FFolder / "gone" / "dclstd40.bpl";
+    WriteStore("REGEDIT4\n\n" + KnownPackageEntry(missing) +
+               "\"Z:\\\\folder\\\\\"=\"no file name\"\n");
+    struct CommandCase {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::vector<CommandCase> cases = {
+        {{"library-path", lib.string()}, ""},
+        {{"open", "Foo"}, (lib / "Foo.pas").string() + "\n"},
+        {{"history"}, "Foo\t" + lib.string() + "\n"},
+        {{"settings", "--autoload", "off"}, ""},
+    };
+    for (const CommandCase& test : cases) {
+        SCOPED_TRACE(test.arguments.front());
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, test.out);
+        EXPECT_TRUE(Contains(run.err, "warning: Can't load package \"" + WindowsPath(missing)))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "remove the value \"" + WindowsPath(missing) +
+                                          "\" of [HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\"
+                                          "Known Packages] in " +
+                                          FStore.string()))
+            << run.err;
+        // An entry without a file name is no package to load.
+        EXPECT_TRUE(Contains(run.err, "warning: \"Known Packages\" holds an entry without a file "
+                                      "name (\"Z:\\folder\\\")"))
+            << run.err;
+        EXPECT_FALSE(Contains(run.err, "Can't load package \"Z:\\folder")) << run.err;
+    }
+    EXPECT_EQ(LibraryPath(), WindowsPath(lib) + "\n");
+    EXPECT_TRUE(Contains(Pathlark({"settings"}).out, "AutoLoad\toff\n"));
 }
 
 // --- Names and positions ------------------------------------------------------
@@ -549,6 +630,8 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
          "no drive reaches"},
         {"ControlCharacter", {"library-path", "li\tb"}, "control character"},
         {"Blank", {"library-path", "lib "}, "blank"},
+        // The same bound as for the lists of the form: a Windows path.
+        {"OverlongAsTheIdeNamesIt", {"library-path", std::string(300, 'a')}, "259"},
     };
     for (const FolderCase& test : cases) {
         SCOPED_TRACE(test.title);
@@ -579,6 +662,58 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
     EXPECT_EQ(LibraryPath(), both);
 }
 
+TEST_F(HardConditionsTest, ARelativeFolderIsCheckedAsTheCurrentFolderMakesIt) {
+    const fs::path lib = FFolder / "lib";
+    fs::create_directories(lib);
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string text = Store();
+    struct RelativeCase {
+        const char* current; // the current folder, below the temporary one
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const std::vector<RelativeCase> cases = {
+        {"a;b", {"library-path", "lib"}, "';'"},
+        {"a;b", {"paths", "library", "add", "."}, "';'"},
+        {"back\\slash", {"library-path", "lib"}, "'\\'"},
+        {"back\\slash", {"paths", "custom", "add", "."}, "'\\'"},
+        {"ta\tb", {"paths", "custom", "add", "lib"}, "control character"},
+        {"ta\tb", {"paths", "library", "drop", "lib"}, "control character"},
+        {"ends with a blank ", {"library-path", "."}, "blank"},
+    };
+    for (const RelativeCase& test : cases) {
+        SCOPED_TRACE(test.current);
+        const fs::path current = FFolder / test.current;
+        fs::create_directories(current / "lib");
+        const RunResult run = Pathlark(test.arguments, [&current] {
+            if (chdir(current.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, test.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Store(), text);
+    }
+
+    // A current folder that was removed gives nothing to take a folder from.
+    const fs::path gone = FFolder / "gone";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"library-path", "lib"},
+          std::vector<std::string>{"paths", "custom", "add", "lib"}}) {
+        fs::create_directories(gone);
+        const RunResult run = Pathlark(arguments, [&gone] {
+            if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) {
+                _exit(126);
+            }
+        });
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_TRUE(Contains(run.err, "current folder")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "filesystem error")) << run.err;
+        EXPECT_EQ(Store(), text);
+    }
+}
+
 TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNothingChanges) {
     const fs::path lib = FFolder / "lib";
     fs::create_directories(lib);
@@ -599,6 +734,8 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
          "control character"},
         {"NotUtf8", {"paths", "custom", "browse-add", "caf\xE9"}, "UTF-8"},
         {"Blank", {"paths", "library", "add", "lib "}, "blank"},
+        {"BlankOnTheCustomList", {"paths", "custom", "add", "lib "}, "blank"},
+        {"OnlyABlank", {"paths", "custom", "add", " "}, "blank"},
         {"Overlong", {"paths", "custom", "add", std::string(5000, 'a')}, "259"},
         {"OverlongAsTheIdeNamesIt", {"paths", "library", "add-tree", std::string(300, 'a')}, "259"},
         {"Unreachable",

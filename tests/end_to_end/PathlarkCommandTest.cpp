@@ -119,8 +119,13 @@ TEST_F(PathlarkCommandTest, APackageThatCannotBeLoadedIsReportedAndTheIdeGoesOn)
     WriteStore("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]\n"
                "\"Z:\\\\no\\\\such\\\\dclmissing.so\"=\"Missing package\"\n");
     const RunResult run = Pathlark({"--registry", FStore.string(), "packages"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("dclmissing.so"), std::string::npos) << run.err;
+    // The listing of what the IDE loaded is whole: the command did its work.
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("warning: Can't load package \"Z:\\no\\such\\dclmissing.so\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("remove the value \"Z:\\no\\such\\dclmissing.so\""), std::string::npos)
+        << run.err;
     EXPECT_NE(run.out.find("\tCorvane Pathlark expert\n"), std::string::npos) << run.out;
 }
 

@@ -27,7 +27,8 @@ void SetRootDir(const String& folder) {
 TEST_F(PackagesTest, APackageThatCannotBeLoadedIsReportedAndSkipped) {
     ide::InstallKnownPackage("/no/such/folder/first.so", "First");
     ide::InstallKnownPackage("/no/such/folder/second.so", "Second");
-    Ide().LoadKnownPackages();
+    EXPECT_EQ(Ide().LoadKnownPackages(),
+              (std::vector<String>{"/no/such/folder/first.so", "/no/such/folder/second.so"}));
     ASSERT_EQ(Ide().ReportedErrors().size(), 2U);
     EXPECT_NE(Ide().ReportedErrors()[0].find("first.so"), String::npos);
     EXPECT_NE(Ide().ReportedErrors()[1].find("second.so"), String::npos);
