@@ -69,6 +69,20 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
     return entry;
 }
 
+// The folder an entry stands for, as the configuration form tells entries
+// apart: "$(DELPHI)" expanded, without regard to case, with a trailing
+// backslash.
+String FolderKey(const String& entry) {
+    String folder = entry;
+    const String macro = "$(DELPHI)";
+    if (SameText(entry.substr(0, macro.size()), macro)) {
+        if (const String root = ide::ReadRootDir(); !root.empty()) {
+            folder = ExcludeTrailingBackslash(root) + entry.substr(macro.size());
+        }
+    }
+    return UpperCase(IncludeTrailingBackslash(folder));
+}
+
 // As the IDE applies a library path: it holds the new one and stores it.
 void SetLibraryPath(Session& session, const String& path) {
     session.Ide().SetLibraryPath(path);
@@ -95,9 +109,24 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         return ExitSuccess;
     }
     std::vector<String> missing;
+    std::vector<std::pair<String, String>> taken; // each folder's key and argument
     for (const String& folder : arguments) {
         String native;
         const String entry = LibraryEntry(session, folder, native);
+        // The form keeps one entry per folder: a second one would make
+        // its check box and its "DisabledPaths" record ambiguous.
+        const String key = FolderKey(entry);
+        for (const auto& [otherKey, other] : taken) {
+            if (otherKey == key) {
+                throw UsageError(
+                    "library-path: " +
+                    (folder == other ? "the folder \"" + Shown(folder) + "\" is given twice"
+                                     : "\"" + Shown(folder) + "\" is the folder \"" + Shown(other) +
+                                           "\" again") +
+                    " (" + Shown(entry) + "); the library path takes each folder once");
+            }
+        }
+        taken.emplace_back(key, folder);
         std::error_code error;
         if (native.empty() || !std::filesystem::is_directory(native, error)) {
             missing.push_back(entry);
@@ -126,9 +155,10 @@ const CommandRegistration libraryPathCommand(Command{
                "given in the Windows form that the listing prints. A folder holding ';', a host "
                "folder holding '\\', one with a control character or a blank at either end, one "
                "that no drive reaches and one longer than 259 bytes as the IDE names it are "
-               "refused, also when a relative folder gets them from the current folder, and the "
-               "library path stays as it was; a folder that does not exist is kept, with a "
-               "warning.",
+               "refused, also when a relative folder gets them from the current folder, and so is "
+               "a folder given twice; the library path stays as it was. A folder that does not "
+               "exist is kept, with a warning. Entries unchecked in the configuration form stay "
+               "recorded there and come back into its list, unchecked.",
     .Operands = {Completion::Folders, {}},
     .ReadsOnly = &ReadsOnlyWithoutArguments,
 });

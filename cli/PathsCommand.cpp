@@ -159,31 +159,55 @@ String WithoutTrailingBackslash(String text) {
     return text;
 }
 
-// The index of the entry that ENTRY names: its text without regard to case,
-// or a host folder whose Windows form is the text; -1 when none.
-Integer FindEntry(Session& session, TCheckListBox* list, const String& entry) {
-    for (Integer i = 0; i < list->Count(); ++i) {
-        if (SameText(list->Items()->Strings(i), entry)) {
-            return i;
+// The indexes of the entries that ENTRY names: those with its text, without
+// regard to case, or else those of a host folder whose Windows form is the
+// text.
+std::vector<Integer> FindEntries(Session& session, TCheckListBox* list, const String& entry) {
+    const auto find = [list](const auto& matches) {
+        std::vector<Integer> found;
+        for (Integer i = 0; i < list->Count(); ++i) {
+            if (matches(list->Items()->Strings(i))) {
+                found.push_back(i);
+            }
         }
+        return found;
+    };
+    if (std::vector<Integer> found =
+            find([&entry](const String& text) { return SameText(text, entry); });
+        !found.empty()) {
+        return found;
     }
     const String folder = WithoutTrailingBackslash(WindowsFolder(session, entry));
-    for (Integer i = 0; i < list->Count(); ++i) {
-        if (SameText(WithoutTrailingBackslash(list->Items()->Strings(i)), folder)) {
-            return i;
-        }
-    }
-    return -1;
+    return find(
+        [&folder](const String& text) { return SameText(WithoutTrailingBackslash(text), folder); });
 }
 
-// Resolves ENTRY when the step is played; a missing one fails the command.
+// Resolves ENTRY when the step is played; one that names no entry, or more
+// than one, fails the command (answers -1).
 Integer EntryOrFail(ConfigForm& form, TCheckListBox* list, const ListNames& names,
                     const String& entry) {
-    const Integer index = FindEntry(form.session(), list, entry);
-    if (index < 0) {
-        form.Fail("paths " + String(names.Word) + ": no entry \"" + Shown(entry) + "\"");
+    const std::vector<Integer> found = FindEntries(form.session(), list, entry);
+    const String what = "paths " + String(names.Word) + ": ";
+    if (found.empty()) {
+        form.Fail(what + "no entry \"" + Shown(entry) + "\"");
+        return -1;
     }
-    return index;
+    if (found.size() > 1) {
+        // Which one a gesture would change cannot be told.
+        const String first = list->Items()->Strings(found[0]);
+        bool sameText = true;
+        for (Integer index : found) {
+            sameText = sameText && SameText(list->Items()->Strings(index), first);
+        }
+        form.Fail(what + "\"" + Shown(entry) + "\" names " + std::to_string(found.size()) +
+                  " entries of the list; " +
+                  (sameText ? "the library path holds the folder twice, or also as an unchecked "
+                              "entry: set the library path without it (pathlark library-path "
+                              "DIR...), then remove what is left"
+                            : "give the entry's text as 'pathlark paths' prints it"));
+        return -1;
+    }
+    return found[0];
 }
 
 // The browse window, once it is the window the user works in.

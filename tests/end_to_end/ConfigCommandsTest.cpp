@@ -103,6 +103,35 @@ TEST_F(ConfigCommandsTest, AnEntryThatNamesNoEntryFailsAndSavesNothing) {
     EXPECT_EQ(Store(), before);
 }
 
+TEST_F(ConfigCommandsTest, AFolderTwiceIsRefusedAndAnEntryNamingTwoChangesNothing) {
+    const std::string a = Windows(Folder("a"));
+    const std::string b = Windows(Folder("b"));
+    for (const std::vector<std::string>& twice :
+         {std::vector<std::string>{"library-path", "a", "b", "a"},
+          std::vector<std::string>{"library-path", "a", (FFolder / "A/").string()},
+          std::vector<std::string>{"library-path", a, "a"}}) {
+        const RunResult run = Pathlark(twice);
+        EXPECT_EQ(run.status, 2) << twice.back();
+        EXPECT_NE(run.err.find(a.substr(0, a.size() - 1)), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(FStore)) << twice.back();
+    }
+
+    // An entry unchecked in the form and then given to the library path
+    // again is listed twice, as the form shows it: once off, once on.
+    ASSERT_EQ(Pathlark({"library-path", "a", "b"}).status, 0);
+    ASSERT_EQ(Pathlark({"paths", "library", "uncheck", "a"}).status, 0);
+    ASSERT_EQ(Pathlark({"library-path", "a", "b"}).status, 0);
+    ASSERT_EQ(Pathlark({"paths"}).out,
+              "library\toff\t" + a + "\nlibrary\ton\t" + a + "\nlibrary\ton\t" + b + "\n");
+    const std::string before = Store();
+    for (const char* action : {"uncheck", "check", "remove", "up", "down"}) {
+        const RunResult run = Pathlark({"paths", "library", action, "a"});
+        EXPECT_EQ(run.status, 2) << action;
+        EXPECT_NE(run.err.find("names 2 entries"), std::string::npos) << action << ": " << run.err;
+        EXPECT_EQ(Store(), before) << action;
+    }
+}
+
 TEST_F(ConfigCommandsTest, TheLibraryListShowsTheIdesPathAndMarksMissingFolders) {
     Folder("lib/one");
     Folder("lib/two");
