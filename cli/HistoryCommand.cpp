@@ -14,6 +14,7 @@
 #include "platform/vcl/Registry.h"
 
 #include <iostream>
+#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -43,9 +44,15 @@ DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
 }
 
 // The folder the dialog keeps for a name, as a host path where it maps to
-// one; empty when none is kept.
-String CachedFolder(Session& session, TRegistry& history, const String& name) {
-    const String folder = history.ValueExists(name) ? history.ReadString(name) : String();
+// one; empty when none is kept. None when the stored value is not text: the
+// dialog lists the name, but a search of it fails.
+std::optional<String> CachedFolder(Session& session, TRegistry& history, const String& name) {
+    String folder;
+    try {
+        folder = history.ValueExists(name) ? history.ReadString(name) : String();
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
     if (folder.empty()) {
         return folder;
     }
@@ -56,8 +63,21 @@ String CachedFolder(Session& session, TRegistry& history, const String& name) {
 void PrintHistory(Session& session, const std::vector<String>& names, std::ostream& out) {
     TRegistry history;
     const bool opened = history.OpenKey(OpenHistoryKey, false);
+    std::vector<String> notText;
     for (const String& name : names) {
-        out << name << '\t' << (opened ? CachedFolder(session, history, name) : String()) << '\n';
+        std::optional<String> folder = opened ? CachedFolder(session, history, name) : String();
+        if (!folder) {
+            notText.push_back(name);
+            folder = String();
+        }
+        out << name + '\t' + *folder + '\n';
+    }
+    out.flush();
+    for (const String& name : notText) {
+        std::cerr << "pathlark: warning: the history holds \"" << ForTerminal(name)
+                  << "\" with a value that is not text, so a search of it fails; "
+                     "'pathlark history --remove "
+                  << ForTerminal(name) << "' removes it\n";
     }
 }
 

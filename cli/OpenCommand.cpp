@@ -256,7 +256,11 @@ SearchExplainer::History ReadHistory() {
         TStringList names;
         registry.GetValueNames(names);
         for (Integer i = 0; i < names.Count(); ++i) {
-            history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
+            // A value of another kind keeps no folder the search could use.
+            try {
+                history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
+            } catch (const ERegistryException&) {
+            }
         }
     }
     return history;

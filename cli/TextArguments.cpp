@@ -131,6 +131,19 @@ void CheckResolvedFolder(const String& resolved, const String& folder, const Str
 
 void CheckLibraryFolderArgument(const String& folder) {
     CheckFolderArgument(folder, "library-path", IsWindowsFolderForm(folder), true);
+    // What looks like a Windows path or a token is never taken as a host
+    // folder of that name, which would put nonsense into the path.
+    const String prefix = "library-path: \"" + Shown(folder) + "\" ";
+    const String hostForm = "; \"./" + Shown(folder) + "\" names a host folder of that name";
+    if (folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
+        folder[1] == ':' && !IsWindowsFolderForm(folder)) {
+        throw UsageError(prefix + "begins with a drive but is no Windows path as library-path " +
+                         "prints them (" + String(1, folder[0]) + ":\\FOLDER)" + hostForm);
+    }
+    if (folder.front() == '%') {
+        throw UsageError(prefix + "is a token of the custom search path (pathlark paths " +
+                         "custom add), which the library path does not know" + hostForm);
+    }
 }
 
 void CheckWindowsFolder(const String& windowsFolder, const String& folder, const String& what) {

@@ -359,6 +359,36 @@ TEST_F(HardConditionsTest, SavesKilledAtAnyMomentLeaveAWholeStoreAndTheNextSaveC
     EXPECT_EQ(FolderEntries(), expected) << "a temporary or lock file was left behind";
 }
 
+TEST_F(HardConditionsTest, AHistoryValueThatIsNoTextBreaksNoOtherName) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Foo.pas");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    ASSERT_EQ(Pathlark({"open", "Foo"}).status, 0);
+    WriteStore(Store() + "\n" + HistoryKey + "\"Zzz\"=dword:00000001\n\"Bin\"=hex:01,02\n");
+
+    RunResult run = Pathlark({"open", "Foo", "--explain"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (lib / "Foo.pas").string() + "\n");
+    EXPECT_TRUE(Contains(run.err, "cached\t" + lib.string() + "/\tFoo")) << run.err;
+
+    // Every line whole, the names the dialog lists with no folder for the
+    // two, and how to be rid of them.
+    run = Pathlark({"history"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Bin\t\nFoo\t" + lib.string() + "\nZzz\t\n");
+    for (const char* name : {"Bin", "Zzz"}) {
+        EXPECT_TRUE(Contains(run.err, "warning: the history holds \"" + std::string(name) +
+                                          "\" with a value that is not text"))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "'pathlark history --remove " + std::string(name) + "'"))
+            << run.err;
+        EXPECT_EQ(Pathlark({"history", "--remove", name}).status, 0);
+    }
+    run = Pathlark({"history"});
+    EXPECT_EQ(run.out, "Foo\t" + lib.string() + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
 // --- Where the store lives ---------------------------------------------------
 
 TEST_F(HardConditionsTest, TheDefaultStoreFollowsOnlyAbsoluteFolders) {
@@ -630,6 +660,10 @@ TEST_F(HardConditionsTest, LibraryFoldersThePathCannotHoldAreRefusedAndNothingCh
          "no drive reaches"},
         {"ControlCharacter", {"library-path", "li\tb"}, "control character"},
         {"Blank", {"library-path", "lib "}, "blank"},
+        // Texts that look like Windows paths or tokens are no host folders.
+        {"DriveAndSlash", {"library-path", "z:/tmp"}, "no Windows path"},
+        {"DriveRelative", {"library-path", "Z:tmp"}, "no Windows path"},
+        {"Token", {"library-path", "%PROJECTDIR%"}, "token of the custom search path"},
         // The same bound as for the lists of the form: a Windows path.
         {"OverlongAsTheIdeNamesIt", {"library-path", std::string(300, 'a')}, "259"},
     };
