@@ -177,13 +177,22 @@ String LineText(const String& text, Integer line) {
     return found;
 }
 
-EditorPosition InBytes(EditorPosition position, const String& line) {
+// A UTF-8 byte order mark, which editors show nothing of and count no
+// column for; the IDE's editor holds it as the first bytes of line 1.
+const String ByteOrderMark = "\xEF\xBB\xBF";
+
+EditorPosition InBytes(EditorPosition position, String line) {
     const String argument =
         position.File + ":" + std::to_string(position.Line) + ":" + std::to_string(position.Column);
-    position.Column = ByteColumn(line, position.Column);
+    Integer before = 0;
+    if (position.Line == 1 && line.starts_with(ByteOrderMark)) {
+        line.erase(0, ByteOrderMark.size());
+        before = static_cast<Integer>(ByteOrderMark.size());
+    }
+    position.Column = before + ByteColumn(line, position.Column);
     if (position.EndColumn != 0) {
         // The selection ends after the last byte of its last character.
-        position.EndColumn = ByteColumn(line, position.EndColumn + 1) - 1;
+        position.EndColumn = before + ByteColumn(line, position.EndColumn + 1) - 1;
     }
     CheckColumns(position, argument);
     return position;

@@ -268,7 +268,15 @@ void TfrmTestHookTemplate::OnBrowseCustomButtonClick(TObject* Sender) {
 
 void TfrmTestHookTemplate::RecursiveAddPath(const String& Path) {
     const TErrorModeGuard quiet;
+    // The folders above the start count as walked: a link in the tree back
+    // to one of them would add the folders around the tree under new names.
     std::set<String> walked;
+    for (String folder = ExcludeTrailingBackslash(Path), parent = ExtractFileDir(folder);
+         !parent.empty() && parent != folder; folder = parent, parent = ExtractFileDir(folder)) {
+        if (const String identity = FileIdentity(parent); !identity.empty()) {
+            walked.insert(identity);
+        }
+    }
     RecursiveAddFolder(Path, 0, walked);
 }
 

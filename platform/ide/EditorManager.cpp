@@ -10,8 +10,9 @@
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ide {
 
@@ -86,13 +87,35 @@ std::optional<String> LoadFromFileSystem(const String& fileName) {
     if (host == nullptr) {
         return String();
     }
-    std::ifstream file(host->ToNativePath(fileName), std::ios::binary);
-    if (!file) {
+    const auto tooLarge = [&fileName](const String& size) {
+        return EStreamError("Cannot open file \"" + fileName + "\": it holds " + size +
+                            " bytes; the editor opens files of at most " +
+                            std::to_string(MaxEditorFileSize / (1024 * 1024)) + " MiB");
+    };
+    if (entry.size > MaxEditorFileSize) {
+        throw tooLarge(std::to_string(entry.size));
+    }
+    const int file = win32::OpenNativePath(host->ToNativePath(fileName), O_RDONLY);
+    if (file < 0) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    // Read up to one byte beyond the bound: a file that grew since it was
+    // looked up is refused as well.
+    String text;
+    char block[65536];
+    ssize_t got = 0;
+    while ((got = read(file, block, sizeof block)) > 0 || (got < 0 && errno == EINTR)) {
+        text.append(block, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (static_cast<Int64>(text.size()) > MaxEditorFileSize) {
+            close(file);
+            throw tooLarge("more than " + std::to_string(MaxEditorFileSize));
+        }
+    }
+    close(file);
+    if (got < 0) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace

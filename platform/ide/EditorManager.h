@@ -28,6 +28,11 @@ namespace ide {
 // The last column an editor position holds: its column is a 16-bit number.
 inline constexpr Integer MaxEditorColumn = 32767;
 
+// The largest file the editor opens, in bytes: far beyond any source file,
+// and with its line ends doubled still well inside the 32-bit offsets of
+// the editor's reader. A larger file is refused before any of it is read.
+inline constexpr Int64 MaxEditorFileSize = Int64{64} * 1024 * 1024;
+
 class EditorBuffer;
 
 class EditorManager {
@@ -51,7 +56,8 @@ public:
     // Loads the file's text and opens it under its full name (expanded
     // against the current directory) in an editor with one view in its own
     // edit window, which becomes the active window. An open file is only
-    // activated. Answers false when the file cannot be read. Every call is
+    // activated. Answers false when the file cannot be read; raises
+    // EStreamError for a file larger than MaxEditorFileSize. Every call is
     // logged (OpenRequests) with the name as requested.
     bool OpenFile(const String& requestedName);
 

@@ -102,6 +102,23 @@ bool Below(const String& root, const String& path, String& rest) {
     return true;
 }
 
+// stat(2) of a host path however long (see OpenNativePath).
+bool StatNativePath(const String& path, struct stat& info) {
+    if (path.size() < PATH_MAX) {
+        return ::stat(path.c_str(), &info) == 0;
+    }
+    const auto slash = path.rfind('/');
+    const int folder = OpenNativePath(path.substr(0, slash), O_PATH | O_DIRECTORY);
+    if (folder < 0) {
+        return false;
+    }
+    const bool found = fstatat(folder, path.c_str() + slash + 1, &info, 0) == 0;
+    const int error = errno;
+    close(folder);
+    errno = error;
+    return found;
+}
+
 // A Windows volume holds files and folders only: a FIFO, a device or a
 // socket (also behind a link) is not shown, since reading one could wait
 // for ever or never end.
@@ -130,6 +147,40 @@ Integer AttributesOf(const String& name, const struct stat& info) {
 }
 
 } // namespace
+
+int OpenNativePath(const String& nativePath, int flags) {
+    if (nativePath.size() < PATH_MAX) {
+        return ::open(nativePath.c_str(), flags | O_CLOEXEC);
+    }
+    // Pieces that each fit, cut at a '/'; every piece but the last is a
+    // folder, opened only to reach the next piece from it.
+    int folder = AT_FDCWD;
+    std::size_t start = 0;
+    for (;;) {
+        const bool last = nativePath.size() - start < PATH_MAX;
+        const std::size_t end =
+            last ? nativePath.size() : nativePath.rfind('/', start + PATH_MAX - 1);
+        int opened = -1;
+        if (end == String::npos || end < start) {
+            errno = ENAMETOOLONG; // a single name beyond any file system's limit
+        } else {
+            // The first piece of an absolute path keeps its leading '/'.
+            const String piece = end == 0 ? String("/") : nativePath.substr(start, end - start);
+            opened = openat(folder, piece.c_str(),
+                            last ? flags | O_CLOEXEC : O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (folder != AT_FDCWD) {
+            const int error = errno;
+            close(folder);
+            errno = error;
+        }
+        if (opened < 0 || last) {
+            return opened;
+        }
+        folder = opened;
+        start = end + 1;
+    }
+}
 
 // One folder's names in the host's order, with the identity and times it
 // was read with.
@@ -239,7 +290,7 @@ String HostFileSystem::ToWindowsPath(const String& nativePath) const {
 
 bool HostFileSystem::Stat(const String& nativePath, struct stat& info) {
     ++FStatistics.statCalls;
-    return ::stat(nativePath.c_str(), &info) == 0;
+    return StatNativePath(nativePath, info);
 }
 
 void HostFileSystem::Evict() {
@@ -277,8 +328,12 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
     // Date the listing before reading it: a change made while it is read
     // leaves times newer than those taken from info.
     const Int64 readAt = FClock();
-    DIR* folder = opendir(nativeFolder.c_str());
+    const int handle = OpenNativePath(nativeFolder, O_RDONLY | O_DIRECTORY);
+    DIR* folder = handle < 0 ? nullptr : fdopendir(handle);
     if (!folder) {
+        if (handle >= 0) {
+            close(handle);
+        }
         FStatistics.cachedFolders = FCache.size();
         return nullptr;
     }
@@ -448,7 +503,7 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
         if (!S_ISDIR(resolved.info.st_mode)) {
             return rtl::ListResult::NotAFolder;
         }
-        handle = open(resolved.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        handle = OpenNativePath(resolved.native, O_RDONLY | O_DIRECTORY);
         if (handle < 0) {
             return rtl::ListResult::Unreadable;
         }

@@ -28,6 +28,12 @@ struct stat;
 
 namespace win32 {
 
+// Opens a host path (open(2) flags; close-on-exec is added) however long:
+// a path the host refuses whole (PATH_MAX) is opened folder by folder, each
+// piece relative to the folder before, so that a tree of any depth is
+// reached. Answers the descriptor, or -1 with errno set.
+int OpenNativePath(const String& nativePath, int flags);
+
 struct ListingCacheStatistics {
     Int64 listings = 0;      // folders read from the host
     Int64 hits = 0;          // listings answered from the cache

@@ -231,35 +231,42 @@ TEST_F(BrowseTest, AFolderAlreadyOnTheListIsReportedAndTheRecursiveAddGoesOn) {
     EXPECT_NE(Messages[1].find("\"C:\\Src\\A\""), String::npos);
 }
 
-// On real folders: a link inside the tree back to its top.
+// On real folders: a link inside the tree back to its top, or to the
+// folders above it (which hold the tree and a folder beside it).
 TEST_F(BrowseTest, ARecursiveAddEndsOnATreeWithALinkBackToAnAncestor) {
-    TemporaryFolder folder("pathlark_browse");
-    namespace fs = std::filesystem;
-    fs::create_directories(folder.Root() / "Src" / "A" / "X");
-    fs::create_directories(folder.Root() / "Src" / "B");
-    fs::create_directory_symlink(folder.Root() / "Src", folder.Root() / "Src" / "A" / "Up");
-    win32::HostFileSystem host;
-    rtl::ScopedFileSystem installed(host);
-    const String top = host.ToWindowsPath((folder.Root() / "Src").string());
-    auto form = NewForm();
-    Run(*form,
-        [&](ScriptedUser& user) {
-            ClickTab(user, *form, form->DelphiSheet);
-            TypeInto(user, form->DirEdit, top);
-            Click(user, form->btBrowse);
-            user.WhenShown(Browser(), [](ScriptedUser& u, HWND) {
-                u.Click(BrowserButton("...recursing"));
-                u.WaitForIdle();
-                u.Click(BrowserButton("Cancel"));
-            });
-            user.WaitUntil([] { return BrowseWindow() == nullptr; }, "the browser closed");
-            Click(user, form->btCancel);
-        },
-        {"&Yes"});
-    std::vector<String> added = Texts(form->DelphiList);
-    std::sort(added.begin(), added.end());
-    EXPECT_EQ(added, (std::vector<String>{top, top + "\\A", top + "\\A\\X", top + "\\B"}));
-    EXPECT_EQ(Messages.size(), 1u) << "no folder was offered twice";
+    for (const std::string target : {"Src", "."}) {
+        SCOPED_TRACE(target);
+        TemporaryFolder folder("pathlark_browse");
+        namespace fs = std::filesystem;
+        fs::create_directories(folder.Root() / "Src" / "A" / "X");
+        fs::create_directories(folder.Root() / "Src" / "B");
+        fs::create_directories(folder.Root() / "Beside");
+        fs::create_directory_symlink(fs::absolute(folder.Root() / target),
+                                     folder.Root() / "Src" / "A" / "Up");
+        win32::HostFileSystem host;
+        rtl::ScopedFileSystem installed(host);
+        const String top = host.ToWindowsPath((folder.Root() / "Src").string());
+        auto form = NewForm();
+        Run(*form,
+            [&](ScriptedUser& user) {
+                ClickTab(user, *form, form->DelphiSheet);
+                TypeInto(user, form->DirEdit, top);
+                Click(user, form->btBrowse);
+                user.WhenShown(Browser(), [](ScriptedUser& u, HWND) {
+                    u.Click(BrowserButton("...recursing"));
+                    u.WaitForIdle();
+                    u.Click(BrowserButton("Cancel"));
+                });
+                user.WaitUntil([] { return BrowseWindow() == nullptr; }, "the browser closed");
+                Click(user, form->btCancel);
+            },
+            {"&Yes"});
+        std::vector<String> added = Texts(form->DelphiList);
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, (std::vector<String>{top, top + "\\A", top + "\\A\\X", top + "\\B"}));
+        EXPECT_EQ(Messages.size(), 1u) << "no folder was offered twice";
+        Messages.clear();
+    }
 }
 
 } // namespace

@@ -603,6 +603,25 @@ TEST_F(HardConditionsTest, AColumnTheEditorCannotHoldIsOutOfRange) {
     EXPECT_EQ(Pathlark({"open", "--at", source.string() + ":1:32767"}).status, 1);
 }
 
+TEST_F(HardConditionsTest, AFileTooLargeForTheEditorIsRefusedBeforeItIsRead) {
+    // A sparse file of 3 GiB: found by its name, or given with --at; the
+    // editor refuses it at once, saying why.
+    const fs::path big = File("lib/Big.pas");
+    fs::resize_file(big, std::uintmax_t{3} << 30);
+    ASSERT_EQ(Pathlark({"library-path", (FFolder / "lib").string()}).status, 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"open", "Big"},
+          std::vector<std::string>{"open", "--at", big.string() + ":1:1"}}) {
+        SCOPED_TRACE(arguments.back());
+        const RunResult run = Pathlark(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(Contains(run.err, "\"" + WindowsPath(big) + "\": it holds 3221225472 bytes; " +
+                                          "the editor opens files of at most 64 MiB"))
+            << run.err;
+    }
+}
+
 TEST_F(HardConditionsTest, TheHotKeyInUseCanBePressedIntoTheForm) {
     // The key is the shortcut of the IDE's hidden menu item, which must not
     // run while the form is up.

@@ -6,6 +6,8 @@
 #include "tests/end_to_end/ProgramRun.h"
 
 #include <algorithm>
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -139,9 +141,8 @@ TEST_F(OpenCommandTest, WithStdinTheEditorsUnsavedTextIsSearchedNotTheFileOnDisk
     EXPECT_EQ(fromDisk.out, saved.string() + "\n") << fromDisk.err;
 
     // A buffer never saved: FILE only names it.
-    const RunResult fresh =
-        PathlarkWithInput({"open", "--at", (FFolder / "New.pas").string() + ":1:7", "--stdin"},
-                          "uses Saved;");
+    const RunResult fresh = PathlarkWithInput(
+        {"open", "--at", (FFolder / "New.pas").string() + ":1:7", "--stdin"}, "uses Saved;");
     EXPECT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_EQ(fresh.out, saved.string() + "\n");
     EXPECT_FALSE(fs::exists(FFolder / "New.pas"));
@@ -161,6 +162,23 @@ TEST_F(OpenCommandTest, ASelectionOnOneLineIsSearchedAsItStands) {
     const RunResult result = Pathlark({"open", "--at", source.string() + ":2:5-18"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, include.string() + "\n");
+}
+
+TEST_F(OpenCommandTest, AByteOrderMarkTakesNoColumnOnTheFirstLine) {
+    // Editors show nothing of a UTF-8 byte order mark and count no column
+    // for it; on line 2 there is none to count.
+    const fs::path source = File("src/Marked.pas", "\xEF\xBB\xBFuses Foo;\nuses Foo;\n");
+    const fs::path unit = File("src/Foo.pas");
+    ASSERT_EQ(Pathlark({"library-path", "src"}).status, 0);
+    for (const std::string at : {":1:6", ":1:6-8", ":2:6"}) {
+        const RunResult result = Pathlark({"open", "--at", source.string() + at});
+        EXPECT_EQ(result.status, 0) << at << ": " << result.err;
+        EXPECT_EQ(result.out, unit.string() + "\n") << at;
+    }
+    const RunResult stdinBuffer = PathlarkWithInput(
+        {"open", "--at", source.string() + ":1:6", "--stdin"}, "\xEF\xBB\xBFuses Foo;\n");
+    EXPECT_EQ(stdinBuffer.status, 0) << stdinBuffer.err;
+    EXPECT_EQ(stdinBuffer.out, unit.string() + "\n");
 }
 
 struct CustomPathCase {
@@ -195,6 +213,66 @@ INSTANTIATE_TEST_SUITE_P(Recursion, CustomPathTest,
                          ::testing::Values(CustomPathCase{"Recursive", true, true},
                                            CustomPathCase{"FolderOnly", false, false}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Removes a folder's contents however deep, each folder opened relative to
+// its parent (a path beyond PATH_MAX cannot be removed by its name).
+void RemoveContents(int folder) {
+    DIR* listing = fdopendir(dup(folder));
+    ASSERT_NE(listing, nullptr);
+    std::vector<std::pair<std::string, bool>> entries;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            entries.emplace_back(name, entry->d_type == DT_DIR);
+        }
+    }
+    closedir(listing);
+    for (const auto& [name, isFolder] : entries) {
+        if (isFolder) {
+            const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(below, 0);
+            RemoveContents(below);
+            close(below);
+        }
+        EXPECT_EQ(unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0), 0) << name;
+    }
+}
+
+TEST_F(OpenCommandTest, TheWalkReachesAFileWhoseHostPathIsLongerThanTheHostTakesWhole) {
+    // 150 folders of 40 characters: the file's path is beyond PATH_MAX, and
+    // deeper than the listings that the walk keeps open.
+    const std::string name(40, 'd');
+    const fs::path tree = FFolder / "tree";
+    fs::create_directories(tree);
+    int folder = open(tree.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    std::string deep = tree.string();
+    for (int level = 0; level < 150; ++level) {
+        ASSERT_EQ(mkdirat(folder, name.c_str(), 0700), 0);
+        const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = below;
+        ASSERT_GE(folder, 0);
+        deep += "/" + name;
+    }
+    const int file = openat(folder, "Deep.pas", O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "unit Deep;\n", 11), 11);
+    close(file);
+    close(folder);
+    ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    WriteStore(Section("CustomPaths") + CustomPath(WindowsPath(tree), true));
+
+    const RunResult result = Pathlark({"open", "Deep"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, deep + "/Deep.pas\n");
+    EXPECT_EQ(result.err, "");
+
+    const int root = open(tree.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(root, 0);
+    RemoveContents(root);
+    close(root);
+}
 
 TEST_F(OpenCommandTest, ProjectDirStandsForTheFolderOfTheProjectGiven) {
     const fs::path project = File("work/App.dpr", "program App;\n");

@@ -130,4 +130,16 @@ TEST(EditorManagerFiles, TheHostFileSystemGivesTheFilesText) {
     EXPECT_EQ(editors.Text(name), "unit Unit1;\r\ninterface\r\n");
 }
 
+TEST(EditorManagerFiles, AFileBeyondTheLargestTheEditorOpensIsRefused) {
+    const TemporaryFolder folder("pathlark-editor");
+    support::WriteFile(folder.Root() / "Larger.pas", "");
+    std::filesystem::resize_file(folder.Root() / "Larger.pas", ide::MaxEditorFileSize + 1);
+    win32::HostFileSystem host;
+    rtl::ScopedFileSystem installed(host);
+    ide::EditorManager editors;
+    const String larger = host.ToWindowsPath((folder.Root() / "Larger.pas").string());
+    EXPECT_THROW(editors.OpenFile(larger), EStreamError);
+    EXPECT_FALSE(editors.IsOpen(larger));
+}
+
 } // namespace
