@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -63,6 +64,10 @@ constexpr std::size_t MaximumProgramHeaders = 4096;
 constexpr std::size_t MaximumDynamicEntries = 65536;
 constexpr std::size_t MaximumLibraryNameLength = 4096;
 
+// Only a file in this machine's byte order is read.
+constexpr unsigned char HostByteOrder =
+    std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+
 // What is read of a shared library's file before it is loaded.
 struct LibraryFileFacts {
     // The library name (DT_SONAME) it declares, when it is a library of this
@@ -112,8 +117,8 @@ LibraryFileFacts InspectLibraryFile(const String& path) {
     Elf64_Ehdr header{};
     if (!file.Read(0, &header, sizeof header) ||
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr) ||
-        header.e_phnum > MaximumProgramHeaders) {
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != HostByteOrder ||
+        header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum > MaximumProgramHeaders) {
         return facts;
     }
     std::vector<Elf64_Phdr> segments(header.e_phnum);
