@@ -21,8 +21,10 @@ inline constexpr int ExitNotFound = 1;
 inline constexpr int ExitFailure = 2;
 
 // What the shell completion offers for a value: an option's or an operand.
+// PathEntries: the entries of the configuration form's list named by the
+// command's first operand (library or custom), as `paths` lists them.
 struct Completion {
-    enum Kind { Nothing, Files, Folders, HistoryNames, CommandNames, Words };
+    enum Kind { Nothing, Files, Folders, HistoryNames, CommandNames, Words, PathEntries };
     Kind What = Nothing;
     // The words offered for Words.
     std::vector<String> Choices{};
@@ -37,6 +39,15 @@ struct OptionHelp {
     // What it does, one or two sentences; the help wraps them.
     String Help{};
     Completion Values{};
+};
+
+// One word of a command's operand grammar (`paths library add DIR...`): the
+// words that may follow it, or, where none do, what completes the operands
+// after it.
+struct OperandWord {
+    String Word{};
+    std::vector<OperandWord> Next{};
+    Completion Rest{};
 };
 
 struct Command {
@@ -61,6 +72,9 @@ struct Command {
     // What completes the command's operands (the arguments that are not
     // options).
     Completion Operands{};
+    // For a command whose operands begin with words of a grammar: the words
+    // its first operand may be; Operands is then not used.
+    std::vector<OperandWord> OperandWords{};
     // For a command that needs no IDE (help, completion): runs instead of
     // Run, without starting the IDE or touching the store.
     std::function<int(const std::vector<String>& arguments, std::ostream& out)> RunWithoutIde{};

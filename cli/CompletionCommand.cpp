@@ -3,11 +3,13 @@
 // the global ones, files or folders where those are asked for, and the
 // names of the Open File dialog's history (read with `pathlark history`,
 // from the store given on the line being completed) for `open` and
-// `history --remove`.
+// `history --remove`, and the lists, actions and entries (read with
+// `pathlark paths`) for `paths`.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
 
+#include <functional>
 #include <ostream>
 
 namespace cli {
@@ -73,10 +75,39 @@ String BashReply(const Completion& completion) {
     case Completion::Words:
         return "mapfile -t COMPREPLY < <(compgen -W " + Quoted(Joined(completion.Choices)) +
                " -- \"$cur\")";
+    case Completion::PathEntries:
+        return "_pathlark_path_entries \"${operands[0]-}\"";
     case Completion::Nothing:
         break;
     }
     return ":";
+}
+
+std::vector<String> Words(const std::vector<OperandWord>& words) {
+    std::vector<String> texts;
+    for (const OperandWord& word : words) {
+        texts.push_back(word.Word);
+    }
+    return texts;
+}
+
+// The branches of a case over the operands typed so far, joined by blanks
+// (`typed`): the words that may come next after each prefix of the grammar,
+// and what completes the operands after each of its last words. `branch`
+// makes one branch from its patterns and its statements.
+void OperandBranches(
+    const std::vector<OperandWord>& words, const String& typed,
+    const std::function<void(const String& patterns, const String& statements)>& branch,
+    const std::function<String(const Completion&)>& reply) {
+    branch(Quoted(typed), reply({Completion::Words, Words(words)}));
+    for (const OperandWord& word : words) {
+        const String path = typed.empty() ? word.Word : typed + " " + word.Word;
+        if (!word.Next.empty()) {
+            OperandBranches(word.Next, path, branch, reply);
+        } else if (word.Rest.What != Completion::Nothing) {
+            branch(Quoted(path) + "|" + Quoted(path + " ") + "*", reply(word.Rest));
+        }
+    }
 }
 
 void PrintBash(std::ostream& out) {
@@ -101,6 +132,27 @@ void PrintBash(std::ostream& out) {
            "        [[ -n $name && ${name,,} == \"${cur,,}\"* ]] && COMPREPLY+=(\"$(printf '%q' "
            "\"$name\")\")\n"
            "    done < <(\"$program\" \"${store[@]}\" history 2>/dev/null </dev/null)\n"
+           "}\n"
+           "\n"
+           "# The entries of the list $1 (library or custom) that start with $cur (in\n"
+           "# any letter case), as 'pathlark paths' lists them.\n"
+           "_pathlark_path_entries() {\n"
+           "    [[ $1 == library || $1 == custom ]] || return\n"
+           "    local program=${COMP_WORDS[0]} i entry\n"
+           "    local -a store=()\n"
+           "    for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do\n"
+           "        if [[ ${COMP_WORDS[i]} == --registry ]]; then\n"
+           "            ((i++))\n"
+           "            [[ ${COMP_WORDS[i]-} == = ]] && ((i++))\n"
+           "            store=(--registry \"${COMP_WORDS[i]-}\")\n"
+           "            [[ ${store[1]} == '~/'* ]] && store[1]=$HOME/${store[1]#'~/'}\n"
+           "        fi\n"
+           "    done\n"
+           "    [[ $program == '~/'* ]] && program=$HOME/${program#'~/'}\n"
+           "    while IFS=$'\\t' read -r _ _ entry _; do\n"
+           "        [[ -n $entry && ${entry,,} == \"${cur,,}\"* ]] && COMPREPLY+=(\"$(printf '%q' "
+           "\"$entry\")\")\n"
+           "    done < <(\"$program\" \"${store[@]}\" paths \"$1\" 2>/dev/null </dev/null)\n"
            "}\n"
            "\n"
            "_pathlark() {\n"
@@ -160,7 +212,34 @@ void PrintBash(std::ostream& out) {
     for (const Command* command : Commands()) {
         out << "    " << command->Name << ")\n"
             << "        options=" << Quoted(Joined(OptionNames(command->Options))) << "\n";
-        if (command->Operands.What != Completion::Nothing) {
+        if (!command->OperandWords.empty()) {
+            // The operands typed so far: the words that are neither options
+            // nor their values.
+            String withValue = globalsWithValue;
+            for (const OptionHelp& option : command->Options) {
+                if (!option.Value.empty()) {
+                    withValue += "|" + option.Name;
+                }
+            }
+            out << "        local -a operands=()\n"
+                   "        for ((i++; i < COMP_CWORD; i++)); do\n"
+                   "            case ${COMP_WORDS[i]} in\n"
+                   "            "
+                << withValue
+                << ") ((i++)); [[ ${COMP_WORDS[i]-} == = ]] && ((i++)) ;;\n"
+                   "            -*) ;;\n"
+                   "            *) operands+=(\"${COMP_WORDS[i]}\") ;;\n"
+                   "            esac\n"
+                   "        done\n"
+                   "        [[ $cur == -* ]] || case \"${operands[*]}\" in\n";
+            OperandBranches(
+                command->OperandWords, String(),
+                [&out](const String& patterns, const String& statements) {
+                    out << "        " << patterns << ") " << statements << " ;;\n";
+                },
+                &BashReply);
+            out << "        esac\n";
+        } else if (command->Operands.What != Completion::Nothing) {
             out << "        [[ $cur == -* ]] || " << BashReply(command->Operands) << "\n";
         }
         out << "        ;;\n";
@@ -203,10 +282,24 @@ String ZshAction(const Completion& completion) {
         return "_pathlark_commands";
     case Completion::Words:
         return "(" + Joined(completion.Choices) + ")";
+    case Completion::PathEntries:
+        return "_pathlark_path_entries $operands[1]";
     case Completion::Nothing:
         break;
     }
     return " ";
+}
+
+// A statement that offers the completion, outside _arguments.
+String ZshOffer(const Completion& completion) {
+    if (completion.What == Completion::Words) {
+        String words;
+        for (const String& word : completion.Choices) {
+            words += " " + Quoted(word);
+        }
+        return "compadd --" + words + " && ret=0";
+    }
+    return ZshAction(completion) + " && ret=0";
 }
 
 String ZshOptionSpec(const OptionHelp& option) {
@@ -242,6 +335,17 @@ void PrintZsh(std::ostream& out) {
            "    compadd -M 'm:{a-zA-Z}={A-Za-z}' -a names\n"
            "}\n"
            "\n"
+           "# The entries of the list $1 (library or custom), as 'pathlark paths'\n"
+           "# lists them: the third field of each line.\n"
+           "_pathlark_path_entries() {\n"
+           "    local -a entries store\n"
+           "    [[ $1 == (library|custom) ]] || return 1\n"
+           "    [[ -n $registry ]] && store=(--registry ${~registry})\n"
+           "    entries=(${(f)\"$(${~program} $store paths $1 2>/dev/null </dev/null)\"})\n"
+           "    entries=(${${entries#*$'\\t'*$'\\t'}%%$'\\t'*})\n"
+           "    compadd -M 'm:{a-zA-Z}={A-Za-z}' -a entries\n"
+           "}\n"
+           "\n"
            "_pathlark() {\n"
            "    local curcontext=$curcontext state line program=$words[1] registry ret=1\n"
            "    local -A opt_args\n"
@@ -255,9 +359,55 @@ void PrintZsh(std::ostream& out) {
            "    registry=${(Q)opt_args[--registry]}\n"
            "    curcontext=${curcontext%:*:*}:pathlark-$words[1]:\n"
            "    case $words[1] in\n";
+    String globalsWithValue;
+    for (const OptionHelp& option : GlobalOptionHelp()) {
+        if (!option.Value.empty()) {
+            globalsWithValue += (globalsWithValue.empty() ? "" : "|") + option.Name;
+        }
+    }
     for (const Command* command : Commands()) {
-        out << "    " << command->Name << ")\n"
-            << "        _arguments $globals";
+        out << "    " << command->Name << ")\n";
+        if (!command->OperandWords.empty()) {
+            // The operands typed so far: the words that are neither options
+            // nor their values; the options when one is begun.
+            String withValue = globalsWithValue;
+            for (const OptionHelp& option : command->Options) {
+                if (!option.Value.empty()) {
+                    withValue += "|" + option.Name;
+                }
+            }
+            out << "        local -a operands=()\n"
+                   "        local skip=0 word\n"
+                   "        for word in $words[2,CURRENT-1]; do\n"
+                   "            if ((skip)); then skip=0; continue; fi\n"
+                   "            case $word in\n"
+                   "            ("
+                << withValue
+                << ") skip=1 ;;\n"
+                   "            (-*) ;;\n"
+                   "            (*) operands+=(\"$word\") ;;\n"
+                   "            esac\n"
+                   "        done\n"
+                   "        if [[ $words[CURRENT] == -* ]]; then\n"
+                   "            _arguments $globals";
+            for (const OptionHelp& option : command->Options) {
+                out << " " << ZshOptionSpec(option);
+            }
+            out << " '*: :' && ret=0\n"
+                   "        else\n"
+                   "            case \"${(j: :)operands}\" in\n";
+            OperandBranches(
+                command->OperandWords, String(),
+                [&out](const String& patterns, const String& statements) {
+                    out << "            (" << patterns << ") " << statements << " ;;\n";
+                },
+                &ZshOffer);
+            out << "            esac\n"
+                   "        fi\n"
+                   "        ;;\n";
+            continue;
+        }
+        out << "        _arguments $globals";
         for (const OptionHelp& option : command->Options) {
             out << " \\\n            " << ZshOptionSpec(option);
         }
@@ -301,7 +451,9 @@ const CommandRegistration completionCommand(Command{
                "zsh: add 'source <(pathlark completion zsh)' to ~/.zshrc after compinit, or "
                "save the script as _pathlark in a folder of $fpath.\n\n"
                "It completes the commands, their options, files and folders where they are "
-               "asked for, and the names of the history for 'open' and 'history --remove'.",
+               "asked for, the names of the history for 'open' and 'history --remove', and for "
+               "'paths' the lists, their actions and the entries of a list where an ENTRY "
+               "goes.",
     .Operands = {Completion::Words, Shells},
     .RunWithoutIde =
         [](const std::vector<String>& arguments, std::ostream& out) {

@@ -407,6 +407,26 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
     return status;
 }
 
+// The words of the command line, for the shell completion.
+std::vector<OperandWord> PathsGrammar() {
+    const Completion folders{Completion::Folders, {}};
+    const Completion entries{Completion::PathEntries, {}};
+    const auto actions = [&](bool library) {
+        std::vector<OperandWord> words = {
+            {"add", {}, folders},        {"remove", {}, entries},
+            {"up", {}, entries},         {"down", {}, entries},
+            {"check", {}, entries},      {"uncheck", {}, entries},
+            {"drag", {}, entries},       {"drop", {}, {Completion::Files, {}}},
+            {"browse-add", {}, folders}, {"add-tree", {}, folders}};
+        if (library) {
+            words.push_back({"packages", {}, {}});
+            words.push_back({"restore", {}, {}});
+        }
+        return words;
+    };
+    return {{"library", actions(true), {}}, {"custom", actions(false), {}}};
+}
+
 const CommandRegistration pathsCommand(Command{
     .Name = "paths",
     .Synopsis = "[library|custom] [--via menu|options]\n"
@@ -460,7 +480,7 @@ const CommandRegistration pathsCommand(Command{
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
         "DIR that is no folder, a damaged store, or no way to the form (the menu item or the "
         "page missing), with nothing saved.",
-    .Operands = {Completion::Folders, {}},
+    .OperandWords = PathsGrammar(),
     // Listing one list or both only reads.
     .ReadsOnly =
         [](const std::vector<String>& commandArguments) {

@@ -50,6 +50,23 @@ expect_eq "shells for completion" "$(lines bash zsh)" "$(completions "$P" comple
 expect_eq "options where no operand goes" "$(lines --clear --remove)" \
     "$(completions "$P" history "" | grep -e --clear -e --remove)"
 
+# paths: the list, then its actions, then what the action takes.
+expect_eq "the lists of paths" "$(lines custom library)" "$(completions "$P" paths "")"
+expect_eq "the library list's actions" \
+    "$(lines add add-tree browse-add check down drag drop packages remove restore uncheck up)" \
+    "$(completions "$P" paths library "")"
+expect_eq "actions after an option and its value" "$(lines add add-tree)" \
+    "$(completions "$P" paths --via menu custom ad)"
+expect_eq "folders for paths ... add" "$(lines lib)" "$(completions "$P" paths custom add l)"
+paths_store="$work/paths.reg"
+"$P" --registry "$paths_store" library-path "$work/lib" "$work" >/dev/null 2>&1
+expect_eq "the list's entries for an ENTRY" "$(printf '%q\n' "Z:${work//\//\\}\\lib")" \
+    "$(completions "$P" --registry "$paths_store" paths library uncheck "Z:${work//\//\\}\\l")"
+expect_eq "every entry of the list" 2 \
+    "$(completions "$P" --registry "$paths_store" paths library drag "" | wc -l)"
+expect_eq "no entries of the custom list" "" \
+    "$(completions "$P" --registry "$paths_store" paths custom remove Z)"
+
 if command -v zsh >/dev/null; then
     # zsh loads the script after compinit and binds its function.
     binding="$(ZDOTDIR="$work" zsh -fc 'autoload -Uz compinit && compinit -u -d "$1/zcompdump" &&
