@@ -153,6 +153,11 @@ public:
             FSteps[FNextStep++](*FContext);
             return true;
         }
+        // The last gesture: the dialog's OK or Cancel; the picture asked for
+        // (the dialog with the page in it) comes first.
+        if (!FContext->Failed() && FSession.Picture().BeforeClosingGesture(user, window)) {
+            return true;
+        }
         FDone = true;
         const bool ok = FPressOk && !FContext->Failed();
         ClickButton(user, *dialog, ok ? "OKButton" : "CancelButton");

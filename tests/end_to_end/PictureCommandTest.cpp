@@ -328,6 +328,25 @@ TEST_F(PictureCommandTest, TheConfigurationFormShowsEachPageWithMissingFoldersIn
     EXPECT_EQ(focusLines, 4);
 }
 
+TEST_F(PictureCommandTest, ThePageInEnvironmentOptionsIsPicturedInItsDialogAndTheChangeSaved) {
+    fs::create_directories(FFolder / "here");
+    const std::string here = WindowsPath(FFolder / "here");
+    const RunResult result = Pathlark({"--picture", "options.svg", "--picture-page", "Library path",
+                                       "paths", "library", "add", "here", "--via", "options"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const SvgPicture picture = Picture("options.svg");
+    EXPECT_EQ(picture.TextsEqualTo("Environment Options").size(), 1u);
+    EXPECT_EQ(picture.TextsEqualTo("Pathlark 4.1").size(), 1u);
+    EXPECT_EQ(picture.TextsEqualTo("Uncheck item to temporarily exclude from path").size(), 1u);
+    // The folder typed into the folder field and added to the list.
+    ASSERT_EQ(picture.TextsEqualTo(here).size(), 2u);
+    for (const SvgText& text : picture.TextsEqualTo(here)) {
+        EXPECT_EQ(text.fill, "#000000");
+    }
+    const RunResult path = Pathlark({"library-path"});
+    EXPECT_EQ(path.out, here + "\n");
+}
+
 TEST_F(PictureCommandTest, APictureOfNoDialogOrOfAPageItLacksFails) {
     struct Case {
         std::vector<std::string> arguments;
