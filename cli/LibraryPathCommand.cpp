@@ -84,6 +84,9 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
             throw Exception("library-path: no drive reaches the folder \"" + folder +
                             "\" (map one with --drive L:=DIR); the library path was not changed");
         }
+        // The IDE finds a folder without regard to case: LIB is the host's
+        // lib when only that exists.
+        native = session.ToNativePath(entry);
     }
     while (entry.size() > 3 && entry.back() == '\\') {
         entry.pop_back();

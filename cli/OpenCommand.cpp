@@ -180,6 +180,16 @@ String AbsoluteNativePath(const String& path) {
     return AbsoluteHostPath(path);
 }
 
+// The IDE names files by Windows paths, where '\' separates folders: a host
+// path holding one would name another file there (a\b.pas is a/b.pas).
+void CheckNamedInTheIde(const String& native, const String& given, const String& what) {
+    if (native.find('\\') != String::npos) {
+        throw UsageError(what + " \"" + Shown(given) + "\" is \"" + Shown(native) +
+                         "\" on this machine: it holds '\\', which separates folders in the " +
+                         "IDE, so the IDE would take it for another file");
+    }
+}
+
 // The text of a line (from 1) of the editor's text; empty past the end.
 String LineText(const String& text, Integer line) {
     std::size_t start = 0;
@@ -242,6 +252,7 @@ String ReadStandardInput() {
 HWND OpenAtPosition(Session& session, EditorPosition position, const std::optional<String>& text) {
     const String native = AbsoluteNativePath(position.File);
     if (!text) {
+        CheckNamedInTheIde(native, position.File, "--at");
         std::error_code error;
         const auto status = std::filesystem::status(std::filesystem::path(native), error);
         if (!std::filesystem::is_regular_file(status)) {
@@ -326,6 +337,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     if (parsed.Project) {
         // %PROJECTDIR% is the folder of the project's file.
         const String native = AbsoluteNativePath(*parsed.Project);
+        CheckNamedInTheIde(native, *parsed.Project, "--project");
         std::error_code error;
         if (std::filesystem::is_directory(std::filesystem::path(native), error)) {
             throw UsageError("--project \"" + *parsed.Project +

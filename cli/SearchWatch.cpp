@@ -24,9 +24,10 @@ bool SameTextIgnoringCase(const String& left, const String& right) {
 String NativeFolder(const NativePathOf& nativePath, const String& folderText) {
     String native = nativePath(folderText.empty() ? String(".") : folderText);
     if (native.empty()) {
-        native = folderText;
+        // No drive reaches it: the folder as the IDE names it.
+        return folderText;
     }
-    if (native.empty() || native.back() != '/') {
+    if (native.back() != '/') {
         native += '/';
     }
     return native;

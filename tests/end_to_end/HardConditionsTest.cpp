@@ -763,6 +763,10 @@ TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheir
     const std::string text = Store();
     const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
     const std::string file = File("App.dpr").string();
+    // A host name holding '\\' beside the file the IDE would take it for.
+    File("a\\b.pas", "uses One;\n");
+    File("a/b.pas", "uses Two;\n");
+    File("p\\App.dpr");
     struct OptionCase {
         const char* title;
         std::vector<std::string> arguments;
@@ -783,6 +787,8 @@ TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheir
          {"--drive", "Z:=" + programRoot, "open", "X", "--project", file},
          "no drive"},
         {"AtAMissingFile", {"open", "--at", "nowhere.pas:1:1"}, "No such file or directory"},
+        {"AtAFileHoldingABackslash", {"open", "--at", "a\\b.pas:1:6"}, "holds '\\'"},
+        {"ProjectHoldingABackslash", {"open", "X", "--project", "p\\App.dpr"}, "holds '\\'"},
         {"AtAFileNameTooLong",
          {"open", "--at", std::string(300, 'a') + ".pas:1:1"},
          "File name too long"},

@@ -295,6 +295,16 @@ TEST_F(OpenCommandTest, AnEmptyLibraryPathSearchesTheCurrentFolderAndPrintsAnAbs
     EXPECT_EQ(result.out, unit.string() + "\n");
 }
 
+TEST_F(OpenCommandTest, AFolderGivenInAnotherLetterCaseIsTheFolderTheSearchFinds) {
+    const fs::path unit = File("Lib/Sub/Case.pas");
+    const RunResult set = Pathlark({"library-path", "LIB/SUB"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.err, "");
+    const RunResult result = Pathlark({"open", "Case"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, unit.string() + "\n");
+}
+
 TEST_F(OpenCommandTest, WithAutoLoadOffTheUserAcceptsTheProposedName) {
     const fs::path source = File("App.dpr", "uses Later;\n");
     const fs::path unit = File("lib/Later.pas");

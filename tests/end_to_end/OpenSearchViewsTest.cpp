@@ -129,6 +129,18 @@ TEST_F(OpenSearchViewsTest, ExplainKeepsEachFolderOnOneLineWhateverTheNameAndExt
         << empty.err;
 }
 
+TEST_F(OpenSearchViewsTest, ExplainShowsAFolderNoDriveReachesAsTheIdeNamesIt) {
+    std::ofstream(FStore, std::ios::binary)
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
+        << "\"Search Path\"=\"Q:\\\\Lib\"\n\n"
+        << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
+        << "\"Extensions\"=\".PAS\"\n";
+    const RunResult result = Pathlark({"open", "--explain", "Greeter"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+              "folder\tQ:\\Lib\\\tGreeter Greeter.PAS\n");
+}
+
 TEST_F(OpenSearchViewsTest, AllPrintsEveryMatchInSearchOrderAndLeavesTheStoreAsItWas) {
     File("src/c/GREETER.pas");
     // The library folder first, then the walk; a name the history holds

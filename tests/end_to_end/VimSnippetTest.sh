@@ -21,6 +21,12 @@ call cursor(1, 3)
 call PathlarkOpen()
 call add(s:result, expand('%:t'))
 call add(s:result, get(split(execute('messages'), "\n"), -1, ''))
+" A new buffer without a file: its text is searched all the same.
+enew
+call setline(1, ['uses Unsaved;'])
+call cursor(1, 8)
+call PathlarkOpen()
+call add(s:result, expand('%:p'))
 call writefile(s:result, 'result')
 qa!
 VIM
@@ -31,5 +37,6 @@ expect_eq "the unsaved line's name opened" "$work/project/lib/Unsaved.pas" "${re
 expect_eq "the changed buffer kept its changes" "1" "${result[1]-}"
 expect_eq "not found: the buffer stays" "App.dpr" "${result[2]-}"
 expect_eq "not found: pathlark's message shown" 'pathlark: "program" not found' "${result[3]-}"
+expect_eq "a buffer without a file: the name opened" "$work/project/lib/Unsaved.pas" "${result[4]-}"
 expect_true "the snippet opened nothing else" test "$(cat "$work/project/App.dpr")" = "$(printf 'program App;\nuses Saved;')"
 finish
