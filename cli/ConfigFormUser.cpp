@@ -2,15 +2,18 @@
 
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/AppBuilder.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/MenuInterfaces.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Registry.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
@@ -273,6 +276,57 @@ bool WorkThroughOptions(Session& session, const std::vector<ConfigStep>& steps, 
     return worker.PageFound();
 }
 
+// The values the form reads with a fixed kind as it loads. One of another
+// kind (a hand-edited store) stops the form before it shows, and the IDE
+// only says "Invalid data type"; it is named here with its key, before the
+// form is reached, so that nothing is saved and the user knows what to mend.
+void CheckValuesTheFormReads() {
+    const auto notOfKind = [](const char* root, const String& key, const String& name,
+                              const char* kind, const char* remedy) {
+        return Exception("the value \"" + name + "\" of [" + root + "\\" + key +
+                         "] in the settings store is not " + kind +
+                         ", so the configuration form cannot load its settings; " + remedy +
+                         " or remove it");
+    };
+    const auto checkText = [&notOfKind](HKEY root, const char* rootName, const String& key,
+                                        const String& name) {
+        TRegistry registry;
+        registry.SetRootKey(root);
+        if (!registry.OpenKey(key, false) || !registry.ValueExists(name)) {
+            return;
+        }
+        try {
+            registry.ReadString(name);
+        } catch (const ERegistryException&) {
+            throw notOfKind(rootName, key, name, "text", "store it as text");
+        }
+    };
+    const auto checkMarks = [&notOfKind](const String& key) {
+        TRegistry registry;
+        if (!registry.OpenKey(key, false)) {
+            return;
+        }
+        TStringList names;
+        registry.GetValueNames(names);
+        for (Integer i = 0; i < names.Count(); ++i) {
+            try {
+                registry.ReadBool(names.Strings(i));
+            } catch (const ERegistryException&) {
+                throw notOfKind("HKEY_CURRENT_USER", key, names.Strings(i), "a dword",
+                                "store it as dword:00000001 (checked) or dword:00000000");
+            }
+        }
+    };
+    const String section = ide::BaseRegistryKey + "\\" + SettingsSection;
+    checkText(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", ide::BaseRegistryKey, "RootDir");
+    checkText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", ide::BaseRegistryKey + "\\Library",
+              "Search Path");
+    checkText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", section, "Extensions");
+    checkText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", section, "HotKey");
+    checkMarks(section + "\\CustomPaths");
+    checkMarks(section + "\\DisabledPaths");
+}
+
 } // namespace
 
 OptionHelp ViaOptionHelp() {
@@ -506,6 +560,7 @@ ConfigWay ChosenWay(Session& session, ConfigWay way) {
 
 ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
                              ConfigWay way) {
+    CheckValuesTheFormReads();
     if (way == ConfigWay::Any) {
         way = ChosenWay(session, way);
         if (way == ConfigWay::Options) {

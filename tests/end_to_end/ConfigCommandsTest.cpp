@@ -235,4 +235,38 @@ TEST_F(ConfigCommandsTest, BadArgumentsAndADamagedStoreFailWithNothingSaved) {
     EXPECT_EQ(Store(), before);
 }
 
+TEST_F(ConfigCommandsTest, AStoredValueOfTheWrongKindIsNamedWithItsKeyEitherWay) {
+    const std::string user = "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0";
+    const struct {
+        std::string section;
+        std::string value;
+        std::string named;
+    } cases[] = {
+        {user + "\\Pathlark Expert\\DisabledPaths]", "\"C:\\\\Lib\"=\"0\"",
+         "the value \"C:\\Lib\" of " + user +
+             "\\Pathlark Expert\\DisabledPaths] in the settings store is not a dword"},
+        {user + "\\Pathlark Expert]", "\"HotKey\"=dword:00000005",
+         "the value \"HotKey\" of " + user +
+             "\\Pathlark Expert] in the settings "
+             "store is not text"},
+        {user + "\\Pathlark Expert]", "\"Extensions\"=hex:41,42", "\"Extensions\" of "},
+        {user + "\\Library]", "\"Search Path\"=dword:00000001", "\"Search Path\" of "},
+        {"[HKEY_LOCAL_MACHINE\\Software\\Delphi\\4.0]", "\"RootDir\"=dword:00000001",
+         "\"RootDir\" of [HKEY_LOCAL_MACHINE\\Software\\Delphi\\4.0]"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(FStore, std::ios::binary) << "REGEDIT4\n\n"
+                                                << c.section << "\n"
+                                                << c.value << "\n";
+        const std::string before = Store();
+        for (const char* via : {"menu", "options"}) {
+            const RunResult run = Pathlark({"settings", "--autoload", "off", "--via", via});
+            EXPECT_EQ(run.status, 2) << c.value << " " << via;
+            EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("is off"), std::string::npos) << run.err;
+            EXPECT_EQ(Store(), before) << c.value << " " << via;
+        }
+    }
+}
+
 } // namespace
