@@ -33,6 +33,38 @@ String NativeFolder(const NativePathOf& nativePath, const String& folderText) {
     return native;
 }
 
+// A UTF-8 byte that continues the character before it.
+bool ContinuesCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t CharacterCount(const String& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !ContinuesCharacter(c); }));
+}
+
+// The last `count` characters of the text, never half a character.
+String LastCharacters(const String& text, std::size_t count) {
+    std::size_t start = text.size();
+    for (std::size_t taken = 0; start > 0 && taken < count; ++taken) {
+        do {
+            --start;
+        } while (start > 0 && ContinuesCharacter(text[start]));
+    }
+    return text.substr(start);
+}
+
+// The first `count` characters of the text, never half a character.
+String FirstCharacters(const String& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
+        do {
+            ++end;
+        } while (end < text.size() && ContinuesCharacter(text[end]));
+    }
+    return text.substr(0, end);
+}
+
 } // namespace
 
 TestedName SplitTestedName(const String& fileName) {
@@ -176,13 +208,15 @@ void SearchStatusLine::Draw(std::chrono::steady_clock::time_point now) {
         " (" + std::to_string(FFolders) + (FFolders == 1 ? " folder)" : " folders)");
     String folder = ForTerminal(NativeFolder(FNativePath, FFolder));
     const String lead = "searching ";
-    // The line never wraps: a long folder keeps its end.
+    // The line never wraps, which would leave all but its last row behind
+    // when it is erased: a long folder keeps its end, and on a terminal too
+    // narrow even for the count the line is cut. Columns count characters.
     const std::size_t room =
         width > lead.size() + count.size() + 4 ? width - 1 - lead.size() - count.size() : 0;
-    if (folder.size() > room) {
-        folder = room > 3 ? "..." + folder.substr(folder.size() - (room - 3)) : String();
+    if (CharacterCount(folder) > room) {
+        folder = room > 3 ? "..." + LastCharacters(folder, room - 3) : String();
     }
-    Write("\r\x1b[K" + lead + folder + count);
+    Write("\r\x1b[K" + FirstCharacters(lead + folder + count, width - 1));
     FShown = true;
     FDrawn = now;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -224,6 +225,67 @@ TEST_F(OpenSearchViewsTest, OnATerminalAStatusLineShowsTheSearchAndIsErasedAtIts
     const RunResult plain =
         Pathlark({"open", "Missing"}, [] { setenv("PATHLARK_STATUS_DELAY", "0", 1); });
     EXPECT_EQ(plain.err, "pathlark: \"Missing\" not found\n");
+}
+
+TEST_F(OpenSearchViewsTest, OnANarrowTerminalTheStatusLineNeverWrapsNorCutsACharacter) {
+    // The first folder searched holds two-byte characters; at 31 columns
+    // its end is shown cut in the middle of one when bytes are counted.
+    const fs::path wide = FFolder / "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+    fs::create_directories(wide);
+    std::ofstream(FStore, std::ios::binary)
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
+        << "\"Search Path\"=\"" << Escaped(Windows(wide)) << "\"\n";
+    for (const unsigned short columns : {31, 12}) {
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(grantpt(terminal), 0);
+        ASSERT_EQ(unlockpt(terminal), 0);
+        winsize size{};
+        size.ws_col = columns;
+        size.ws_row = 24;
+        ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+        const std::string side = ptsname(terminal);
+        const RunResult result = Pathlark({"open", "Missing"}, [&side] {
+            const int descriptor = open(side.c_str(), O_RDWR);
+            dup2(descriptor, 2);
+            setenv("PATHLARK_STATUS_DELAY", "0", 1);
+        });
+        std::string shown;
+        fcntl(terminal, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got = read(terminal, buffer, sizeof buffer); got > 0;
+             got = read(terminal, buffer, sizeof buffer)) {
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(terminal);
+        EXPECT_EQ(result.status, 1);
+        // Each drawing, between two erasures, before the closing message.
+        const std::string erase = "\r\x1b[K";
+        const std::size_t message = shown.rfind(erase + "pathlark:");
+        ASSERT_NE(message, std::string::npos) << shown;
+        std::size_t drawings = 0;
+        for (std::size_t start = shown.find(erase); start < message;) {
+            const std::size_t end = shown.find(erase, start + erase.size());
+            const std::string line = shown.substr(start + erase.size(), end - start - erase.size());
+            // Whole UTF-8 characters only: each lead byte followed by all
+            // its continuation bytes, and no continuation byte elsewhere.
+            std::size_t characters = 0;
+            for (std::size_t i = 0; i < line.size(); ++characters) {
+                const auto byte = static_cast<unsigned char>(line[i++]);
+                ASSERT_NE(byte & 0xC0, 0x80) << "half a character in " << line;
+                const std::size_t more = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+                for (std::size_t k = 0; k < more; ++k, ++i) {
+                    ASSERT_TRUE(i < line.size() &&
+                                (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80)
+                        << "half a character in " << line;
+                }
+            }
+            EXPECT_LT(characters, columns) << line;
+            ++drawings;
+            start = end;
+        }
+        EXPECT_GE(drawings, 1U) << shown;
+    }
 }
 
 } // namespace
