@@ -10,6 +10,7 @@
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/TextArguments.h"
+#include "platform/ide/IdeSettings.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -46,7 +47,7 @@ struct PathsPlan {
 
 // A text typed as it stands: the macro form, a token, or a Windows path.
 bool IsIdeForm(const String& text) {
-    if (text.starts_with("$(DELPHI)") || text.starts_with("%")) {
+    if (SameText(text.substr(0, 9), "$(DELPHI)") || text.starts_with("%")) {
         return true;
     }
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
@@ -255,16 +256,29 @@ bool SameTexts(const std::vector<String>& a, const std::vector<String>& b) {
     return true;
 }
 
+// The folder a text in the folder field stands for, as the browser opens at
+// it: "$(DELPHI)" at its start (any case) is the IDE's installation folder;
+// empty when that is not known.
+String ExpandedFolder(const String& typed) {
+    const String macro = "$(DELPHI)";
+    if (!SameText(typed.substr(0, macro.size()), macro)) {
+        return typed;
+    }
+    const String root = ide::ReadRootDir();
+    return root.empty() ? String() : ExcludeTrailingBackslash(root) + typed.substr(macro.size());
+}
+
 // Types DIR, opens the browser, makes sure it shows DIR selected, presses
 // "Add" or "...recursing" (the confirmation is answered Yes) and then Cancel.
 ConfigStep BrowseStep(const ListNames& names, const String& argument, bool recursing) {
     return [&names, argument, recursing](ConfigForm& form) {
-        const String folder = WithoutTrailingBackslash(WindowsFolder(form.session(), argument));
-        if (!DirectoryExists(folder)) {
+        const String typed = WithoutTrailingBackslash(WindowsFolder(form.session(), argument));
+        const String folder = ExpandedFolder(typed);
+        if (folder.empty() || !DirectoryExists(folder)) {
             form.Fail("paths " + String(names.Word) + ": \"" + argument + "\" is no folder");
             return;
         }
-        form.TypeInto(form.Control("DirEdit"), folder);
+        form.TypeInto(form.Control("DirEdit"), typed);
         form.Click(form.Control("btBrowse"));
         win32::ScriptedUser& user = form.User();
         const win32::WindowQuery browser = win32::WindowQuery::TopLevel(win32::kBrowseCaption);

@@ -123,6 +123,24 @@ TEST_F(PathsGesturesTest, TheBrowserAddsOneFolderOrATreeAndStaysOpenUntilCancel)
               CustomListing({{"a", false}, {"tree", true}, {".hidden", false}}));
 }
 
+TEST_F(PathsGesturesTest, TheBrowserOpensAtAFolderTypedInItsDelphiForm) {
+    std::string root;
+    for (char c : Shown("tree")) {
+        root += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    std::ofstream(FFolder / "store.reg")
+        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Delphi\\4.0]\n\"RootDir\"=\"" << root
+        << "\"\n";
+    RunResult run = Paths({"library", "browse-add", "$(delphi)\\A"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = Paths({"library", "add-tree", "$(DELPHI)\\B\\"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Paths({"library"}).out, "library\ton\t$(DELPHI)\\A\nlibrary\ton\t$(DELPHI)\\B\n");
+    run = Paths({"custom", "browse-add", "$(DELPHI)\\Missing"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("is no folder"), std::string::npos) << run.err;
+}
+
 TEST_F(PathsGesturesTest, ATreeWithALinkBackToItsTopIsAddedOnceOnTheLibraryPage) {
     const RunResult run = Paths({"library", "add-tree", Path("tree")});
     ASSERT_EQ(run.status, 0) << run.err;
