@@ -415,8 +415,10 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
     }
     const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const PrintedEntry& entry : printed) {
-        out << entry.List << '\t' << (entry.Checked ? "on" : "off") << '\t' << entry.Text
-            << (entry.Missing ? "\tmissing" : "") << '\n';
+        // A control character of a hand-edited store (a tab among them)
+        // would break the columns or reach the terminal.
+        out << entry.List << '\t' << (entry.Checked ? "on" : "off") << '\t'
+            << ForTerminal(entry.Text) << (entry.Missing ? "\tmissing" : "") << '\n';
     }
     return status;
 }
@@ -481,8 +483,8 @@ const CommandRegistration pathsCommand(Command{
         String(ViaDetails) +
         "\n\n"
         "Listing prints one entry a line, the library list first: library or custom, on or off "
-        "(the check box), the entry as the list holds it, and missing when the form draws it "
-        "in red, separated by tabs.\n\n"
+        "(the check box), the entry as the list holds it (a control character shown as \\xNN), "
+        "and missing when the form draws it in red, separated by tabs.\n\n"
         "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
         "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
         "as it stands. A DIR or PATH with a control character or not UTF-8 or a blank at either "
