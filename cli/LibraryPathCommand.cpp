@@ -156,16 +156,20 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         }
         taken.emplace_back(key, folder);
         std::error_code error;
-        if (native.empty() || !std::filesystem::is_directory(native, error)) {
-            missing.push_back(entry);
+        if (native.empty()) {
+            missing.push_back("the folder \"" + entry + "\" lies on a drive that is not mapped");
+        } else if (const auto status = std::filesystem::status(native, error);
+                   !std::filesystem::is_directory(status)) {
+            missing.push_back(
+                "the folder \"" + entry + "\" " +
+                (std::filesystem::exists(status) ? "is no folder" : "does not exist"));
         }
         path += (path.empty() ? "" : ";") + entry;
     }
     // Every folder was taken before anything is written.
     SetLibraryPath(session, path);
-    for (const String& entry : missing) {
-        std::cerr << "pathlark: warning: the folder \"" << entry
-                  << "\" does not exist; it is kept in the library path\n";
+    for (const String& fault : missing) {
+        std::cerr << "pathlark: warning: " << fault << "; it is kept in the library path\n";
     }
     return ExitSuccess;
 }

@@ -305,6 +305,30 @@ TEST_F(OpenCommandTest, AFolderGivenInAnotherLetterCaseIsTheFolderTheSearchFinds
     EXPECT_EQ(result.out, unit.string() + "\n");
 }
 
+TEST_F(OpenCommandTest, LibraryPathKeepsAFolderItCannotFindWithAWarningThatSaysWhy) {
+    File("plain.txt");
+    fs::create_directories(FFolder / "there");
+    const struct {
+        std::string folder;
+        std::string warning; // empty: none
+    } cases[] = {
+        {"there", ""},
+        {"nowhere", "the folder \"" + WindowsPath(FFolder / "nowhere") + "\" does not exist"},
+        {"plain.txt", "the folder \"" + WindowsPath(FFolder / "plain.txt") + "\" is no folder"},
+        {"Q:\\Lib", "the folder \"Q:\\Lib\" lies on a drive that is not mapped"},
+    };
+    for (const auto& test : cases) {
+        const RunResult run = Pathlark({"library-path", test.folder});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, test.warning.empty() ? std::string()
+                                                : "pathlark: warning: " + test.warning +
+                                                      "; it is kept in the library path\n");
+        EXPECT_EQ(Pathlark({"library-path"}).out,
+                  (test.folder == "Q:\\Lib" ? test.folder : WindowsPath(FFolder / test.folder)) +
+                      "\n");
+    }
+}
+
 TEST_F(OpenCommandTest, WithAutoLoadOffTheUserAcceptsTheProposedName) {
     const fs::path source = File("App.dpr", "uses Later;\n");
     const fs::path unit = File("lib/Later.pas");
