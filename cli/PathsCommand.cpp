@@ -175,9 +175,21 @@ String WithoutTrailingBackslash(String text) {
     return text;
 }
 
+// The folder an entry or a text in the folder field stands for, as the
+// form tests it and the browser opens at it: "$(DELPHI)" at its start (any
+// case) is the IDE's installation folder; empty when that is not known.
+String ExpandedFolder(const String& typed) {
+    const String macro = "$(DELPHI)";
+    if (!SameText(typed.substr(0, macro.size()), macro)) {
+        return typed;
+    }
+    const String root = ide::ReadRootDir();
+    return root.empty() ? String() : ExcludeTrailingBackslash(root) + typed.substr(macro.size());
+}
+
 // The indexes of the entries that ENTRY names: those with its text, without
-// regard to case, or else those of a host folder whose Windows form is the
-// text.
+// regard to case, or else those that stand for the same folder, a host
+// folder by its Windows form, "$(DELPHI)" expanded on either side.
 std::vector<Integer> FindEntries(Session& session, TCheckListBox* list, const String& entry) {
     const auto find = [list](const auto& matches) {
         std::vector<Integer> found;
@@ -193,9 +205,13 @@ std::vector<Integer> FindEntries(Session& session, TCheckListBox* list, const St
         !found.empty()) {
         return found;
     }
-    const String folder = WithoutTrailingBackslash(WindowsFolder(session, entry));
-    return find(
-        [&folder](const String& text) { return SameText(WithoutTrailingBackslash(text), folder); });
+    const String folder = WithoutTrailingBackslash(ExpandedFolder(WindowsFolder(session, entry)));
+    if (folder.empty()) {
+        return {};
+    }
+    return find([&folder](const String& text) {
+        return SameText(WithoutTrailingBackslash(ExpandedFolder(text)), folder);
+    });
 }
 
 // Resolves ENTRY when the step is played; one that names no entry, or more
@@ -254,18 +270,6 @@ bool SameTexts(const std::vector<String>& a, const std::vector<String>& b) {
         }
     }
     return true;
-}
-
-// The folder a text in the folder field stands for, as the browser opens at
-// it: "$(DELPHI)" at its start (any case) is the IDE's installation folder;
-// empty when that is not known.
-String ExpandedFolder(const String& typed) {
-    const String macro = "$(DELPHI)";
-    if (!SameText(typed.substr(0, macro.size()), macro)) {
-        return typed;
-    }
-    const String root = ide::ReadRootDir();
-    return root.empty() ? String() : ExcludeTrailingBackslash(root) + typed.substr(macro.size());
 }
 
 // Types DIR, opens the browser, makes sure it shows DIR selected, presses
@@ -415,8 +419,10 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
     }
     const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const PrintedEntry& entry : printed) {
-        out << entry.List << '\t' << (entry.Checked ? "on" : "off") << '\t' << entry.Text
-            << (entry.Missing ? "\tmissing" : "") << '\n';
+        // A control character of a hand-edited store (a tab among them)
+        // would break the columns or reach the terminal.
+        out << entry.List << '\t' << (entry.Checked ? "on" : "off") << '\t'
+            << ForTerminal(entry.Text) << (entry.Missing ? "\tmissing" : "") << '\n';
     }
     return status;
 }
@@ -481,15 +487,16 @@ const CommandRegistration pathsCommand(Command{
         String(ViaDetails) +
         "\n\n"
         "Listing prints one entry a line, the library list first: library or custom, on or off "
-        "(the check box), the entry as the list holds it, and missing when the form draws it "
-        "in red, separated by tabs.\n\n"
+        "(the check box), the entry as the list holds it (a control character shown as \\xNN), "
+        "and missing when the form draws it in red, separated by tabs.\n\n"
         "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
         "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
         "as it stands. A DIR or PATH with a control character or not UTF-8 or a blank at either "
         "end, a host path holding '\\', one that no drive reaches or longer than 259 bytes in "
         "its Windows form, and on the library list one holding ';' are refused, also when a "
         "relative one gets them from the current folder. An ENTRY "
-        "is an entry's text (any case) or a host folder of that Windows form.\n\n"
+        "is an entry's text (any case) or a host folder of that Windows form (also one the "
+        "list holds in its $(DELPHI) form).\n\n"
         "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
         "DIR that is no folder, a damaged store, or no way to the form (the menu item or the "

@@ -154,6 +154,18 @@ TEST_F(ConfigCommandsTest, TheLibraryListShowsTheIdesPathAndMarksMissingFolders)
                            "operation has been cancelled.\n");
 }
 
+TEST_F(ConfigCommandsTest, AControlCharacterOfAStoredEntryIsListedEscapedInItsColumn) {
+    std::ofstream(FStore, std::ios::binary)
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
+           "\"Search Path\"=\"C:\\\\tab\there\"\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n"
+           "\"C:\\\\x\x1b]0;title\x07y\"=dword:00000001\n";
+    const RunResult run = Pathlark({"paths"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "library\ton\tC:\\tab\\x09here\tmissing\n"
+                       "custom\ton\tC:\\x\\x1b]0;title\\x07y\tmissing\n");
+}
+
 TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
     const RunResult run = Pathlark(
         {"settings", "--extensions", ".PAS;.TXT", "--hotkey", "Shift+F5", "--autoload", "off"});

@@ -123,7 +123,7 @@ TEST_F(PathsGesturesTest, TheBrowserAddsOneFolderOrATreeAndStaysOpenUntilCancel)
               CustomListing({{"a", false}, {"tree", true}, {".hidden", false}}));
 }
 
-TEST_F(PathsGesturesTest, TheBrowserOpensAtAFolderTypedInItsDelphiForm) {
+TEST_F(PathsGesturesTest, AFolderInItsDelphiFormIsBrowsedToAndNamedByItsHostPath) {
     std::string root;
     for (char c : Shown("tree")) {
         root += c == '\\' ? std::string("\\\\") : std::string(1, c);
@@ -136,6 +136,12 @@ TEST_F(PathsGesturesTest, TheBrowserOpensAtAFolderTypedInItsDelphiForm) {
     run = Paths({"library", "add-tree", "$(DELPHI)\\B\\"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Paths({"library"}).out, "library\ton\t$(DELPHI)\\A\nlibrary\ton\t$(DELPHI)\\B\n");
+    // The host folders, as they were added, name the entries they became.
+    run = Paths({"library", "uncheck", Path("tree/A")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = Paths({"library", "remove", Path("tree/B/")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Paths({"library"}).out, "library\toff\t$(DELPHI)\\A\n");
     run = Paths({"custom", "browse-add", "$(DELPHI)\\Missing"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("is no folder"), std::string::npos) << run.err;
