@@ -70,7 +70,9 @@ void PrintHistory(Session& session, const std::vector<String>& names, std::ostre
             notText.push_back(name);
             folder = String();
         }
-        out << name + '\t' + *folder + '\n';
+        // A control character (a hand-edited store) is shown as \xNN: a
+        // tab keeps the columns and nothing reaches the terminal raw.
+        out << ForTerminal(name) + '\t' + ForTerminal(*folder) + '\n';
     }
     out.flush();
     for (const String& name : notText) {

@@ -372,6 +372,14 @@ TEST_F(HardConditionsTest, SavesKilledAtAnyMomentLeaveAWholeStoreAndTheNextSaveC
     EXPECT_EQ(FolderEntries(), expected) << "a temporary or lock file was left behind";
 }
 
+TEST_F(HardConditionsTest, HistoryListsAControlCharacterOfANameOrFolderEscaped) {
+    WriteStore("REGEDIT4\n\n" + HistoryKey + "\"A\tB\"=\"Z:\\\\x\x1b[31m\\\\\"\n");
+    const RunResult run = Pathlark({"history"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The folder, which no host folder holds, as the store keeps it.
+    EXPECT_EQ(run.out, "A\\x09B\tZ:\\x\\x1b[31m\\\n");
+}
+
 TEST_F(HardConditionsTest, AHistoryValueThatIsNoTextBreaksNoOtherName) {
     const fs::path lib = FFolder / "lib";
     File("lib/Foo.pas");
