@@ -403,6 +403,10 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
                                    "paths " + String(plan.Target->Word) + " " + plan.Action);
             }
         }
+        if (plan.Action == "restore") {
+            // Only the restore reads the saved copy; every save rewrites it.
+            CheckSettingIsText("PathBackup");
+        }
         return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true, way));
     }
     std::vector<PrintedEntry> printed;
