@@ -494,6 +494,8 @@ const CommandRegistration openCommand(Command{
         "Exit status: 0 found, 1 not found or no name at the position, 2 bad arguments or an "
         "error the add-in reported.",
     .Operands = {Completion::HistoryNames, {}},
+    // --all leaves the store as it was: it only reads.
+    .ReadsOnly = [](const std::vector<String>& arguments) { return ParseArguments(arguments).All; },
 });
 
 } // namespace

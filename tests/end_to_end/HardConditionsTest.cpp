@@ -250,6 +250,11 @@ TEST_F(HardConditionsTest, AWriteProtectedStoreIsRefusedAndLeftAsItWas) {
     const RunResult run = Pathlark({"library-path"}, asAnotherUser);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, WindowsPath(lib) + "\n");
+    // --all leaves the store as it was, and so reads it.
+    const RunResult all = Pathlark({"open", "--all", "Greeter"}, asAnotherUser);
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, (lib / "Greeter.pas").string() + "\n");
+    EXPECT_EQ(Store(), text);
 }
 
 TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
