@@ -319,17 +319,21 @@ SearchExplainer::Extensions ReadExtensions() {
     return extensions;
 }
 
+// PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
+// text is refused, as the lock's bounds are, rather than passed over.
 std::chrono::milliseconds StatusLineDelay() {
     const char* text = std::getenv("PATHLARK_STATUS_DELAY");
-    Integer value = 0;
-    if (text != nullptr && *text != 0) {
-        const char* end = text + std::char_traits<char>::length(text);
-        const auto [stop, error] = std::from_chars(text, end, value);
-        if (error == std::errc() && stop == end && value >= 0) {
-            return std::chrono::milliseconds(value);
-        }
+    if (text == nullptr || *text == 0) {
+        return std::chrono::milliseconds(300);
     }
-    return std::chrono::milliseconds(300);
+    Integer value = 0;
+    const char* end = text + std::char_traits<char>::length(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value < 0 || value > 86400000) {
+        throw Exception("PATHLARK_STATUS_DELAY must be a number of milliseconds, not \"" +
+                        Shown(text) + "\"");
+    }
+    return std::chrono::milliseconds(value);
 }
 
 int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream& out) {

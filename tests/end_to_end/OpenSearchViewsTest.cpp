@@ -227,6 +227,18 @@ TEST_F(OpenSearchViewsTest, OnATerminalAStatusLineShowsTheSearchAndIsErasedAtIts
     EXPECT_EQ(plain.err, "pathlark: \"Missing\" not found\n");
 }
 
+TEST_F(OpenSearchViewsTest, AStatusLineDelayThatIsNoNumberOfMillisecondsIsRefused) {
+    for (const char* delay : {"x", "-1", "1.5", "100000000000"}) {
+        const RunResult result =
+            Pathlark({"open", "Greeter"}, [delay] { setenv("PATHLARK_STATUS_DELAY", delay, 1); });
+        EXPECT_EQ(result.status, 2) << delay;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "pathlark: PATHLARK_STATUS_DELAY must be a number of milliseconds, "
+                              "not \"" +
+                                  std::string(delay) + "\"\n");
+    }
+}
+
 TEST_F(OpenSearchViewsTest, OnANarrowTerminalTheStatusLineNeverWrapsNorCutsACharacter) {
     // The first folder searched holds two-byte characters; at 31 columns
     // its end is shown cut in the middle of one when bytes are counted.
