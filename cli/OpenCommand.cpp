@@ -321,6 +321,29 @@ SearchExplainer::Extensions ReadExtensions() {
 
 // PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
 // text is refused, as the lock's bounds are, rather than passed over.
+// After an error the add-in reported: a name the history keeps with a value
+// that is not text (a hand-edited store) makes every search of that name
+// fail so; says how to be rid of each.
+void HintAtHistoryValuesNotText() {
+    TRegistry registry;
+    if (!registry.OpenKey(OpenHistoryKey, false)) {
+        return;
+    }
+    TStringList names;
+    registry.GetValueNames(names);
+    for (Integer i = 0; i < names.Count(); ++i) {
+        try {
+            registry.ReadString(names.Strings(i));
+        } catch (const ERegistryException&) {
+            const String name = ForTerminal(names.Strings(i));
+            std::cerr << "pathlark: the history keeps \"" << name
+                      << "\" with a value that is not text, so a search of that name fails; "
+                         "'pathlark history --remove "
+                      << name << "' removes it\n";
+        }
+    }
+}
+
 std::chrono::milliseconds StatusLineDelay() {
     const char* text = std::getenv("PATHLARK_STATUS_DELAY");
     if (text == nullptr || *text == 0) {
@@ -400,6 +423,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     watch.SearchEnded();
 
     if (session.ErrorsReported()) {
+        HintAtHistoryValuesNotText();
         return ExitFailure;
     }
     String opened;

@@ -384,6 +384,11 @@ TEST_F(HardConditionsTest, AHistoryValueThatIsNoTextBreaksNoOtherName) {
     EXPECT_EQ(run.out, (lib / "Foo.pas").string() + "\n");
     EXPECT_TRUE(Contains(run.err, "cached\t" + lib.string() + "/\tFoo")) << run.err;
 
+    // A search of such a name fails, and says how to be rid of it.
+    run = Pathlark({"open", "Zzz"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "'pathlark history --remove Zzz' removes it")) << run.err;
+
     // Every line whole, the names the dialog lists with no folder for the
     // two, and how to be rid of them.
     run = Pathlark({"history"});
