@@ -276,32 +276,32 @@ bool WorkThroughOptions(Session& session, const std::vector<ConfigStep>& steps, 
     return worker.PageFound();
 }
 
+Exception NotOfKind(const char* root, const String& key, const String& name, const char* kind,
+                    const char* remedy) {
+    return Exception(
+        "the value \"" + name + "\" of [" + root + "\\" + key + "] in the settings store is not " +
+        kind + ", so the configuration form cannot load its settings; " + remedy + " or remove it");
+}
+
+void CheckText(HKEY root, const char* rootName, const String& key, const String& name) {
+    TRegistry registry;
+    registry.SetRootKey(root);
+    if (!registry.OpenKey(key, false) || !registry.ValueExists(name)) {
+        return;
+    }
+    try {
+        registry.ReadString(name);
+    } catch (const ERegistryException&) {
+        throw NotOfKind(rootName, key, name, "text", "store it as text");
+    }
+}
+
 // The values the form reads with a fixed kind as it loads. One of another
 // kind (a hand-edited store) stops the form before it shows, and the IDE
 // only says "Invalid data type"; it is named here with its key, before the
 // form is reached, so that nothing is saved and the user knows what to mend.
 void CheckValuesTheFormReads() {
-    const auto notOfKind = [](const char* root, const String& key, const String& name,
-                              const char* kind, const char* remedy) {
-        return Exception("the value \"" + name + "\" of [" + root + "\\" + key +
-                         "] in the settings store is not " + kind +
-                         ", so the configuration form cannot load its settings; " + remedy +
-                         " or remove it");
-    };
-    const auto checkText = [&notOfKind](HKEY root, const char* rootName, const String& key,
-                                        const String& name) {
-        TRegistry registry;
-        registry.SetRootKey(root);
-        if (!registry.OpenKey(key, false) || !registry.ValueExists(name)) {
-            return;
-        }
-        try {
-            registry.ReadString(name);
-        } catch (const ERegistryException&) {
-            throw notOfKind(rootName, key, name, "text", "store it as text");
-        }
-    };
-    const auto checkMarks = [&notOfKind](const String& key) {
+    const auto checkMarks = [](const String& key) {
         TRegistry registry;
         if (!registry.OpenKey(key, false)) {
             return;
@@ -312,17 +312,17 @@ void CheckValuesTheFormReads() {
             try {
                 registry.ReadBool(names.Strings(i));
             } catch (const ERegistryException&) {
-                throw notOfKind("HKEY_CURRENT_USER", key, names.Strings(i), "a dword",
+                throw NotOfKind("HKEY_CURRENT_USER", key, names.Strings(i), "a dword",
                                 "store it as dword:00000001 (checked) or dword:00000000");
             }
         }
     };
     const String section = ide::BaseRegistryKey + "\\" + SettingsSection;
-    checkText(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", ide::BaseRegistryKey, "RootDir");
-    checkText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", ide::BaseRegistryKey + "\\Library",
+    CheckText(HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", ide::BaseRegistryKey, "RootDir");
+    CheckText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", ide::BaseRegistryKey + "\\Library",
               "Search Path");
-    checkText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", section, "Extensions");
-    checkText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", section, "HotKey");
+    CheckText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", section, "Extensions");
+    CheckText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", section, "HotKey");
     checkMarks(section + "\\CustomPaths");
     checkMarks(section + "\\DisabledPaths");
 }
@@ -556,6 +556,11 @@ ConfigWay ChosenWay(Session& session, ConfigWay way) {
     }
     TMenuItem* item = ToolsItem(session, MenuItemName);
     return item != nullptr && item->Visible() ? ConfigWay::Menu : ConfigWay::Options;
+}
+
+void CheckSettingIsText(const String& name) {
+    CheckText(HKEY_CURRENT_USER, "HKEY_CURRENT_USER", ide::BaseRegistryKey + "\\" + SettingsSection,
+              name);
 }
 
 ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,

@@ -110,6 +110,11 @@ ConfigWay TakeVia(std::vector<String>& arguments, const String& command);
 ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& steps, bool pressOk,
                              ConfigWay way = ConfigWay::Any);
 
+// Raises Exception, naming the value and its key, when the setting of that
+// name in the add-in's section is stored as another kind than text, which
+// would stop the form where it reads the setting.
+void CheckSettingIsText(const String& name);
+
 // Prints each line of each message with "pathlark: " in front to standard
 // error; answers the exit status: 0 with no messages, 1 otherwise.
 int ReportMessages(const ConfigOutcome& outcome);

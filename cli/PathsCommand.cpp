@@ -184,7 +184,16 @@ String ExpandedFolder(const String& typed) {
         return typed;
     }
     const String root = ide::ReadRootDir();
-    return root.empty() ? String() : ExcludeTrailingBackslash(root) + typed.substr(macro.size());
+    if (root.empty()) {
+        return String();
+    }
+    // The macro stands for the folder's text as stored, with or without its
+    // final backslash; one backslash is kept where both have one.
+    String rest = typed.substr(macro.size());
+    if (root.back() == '\\' && rest.starts_with('\\')) {
+        rest.erase(0, 1);
+    }
+    return root + rest;
 }
 
 // The indexes of the entries that ENTRY names: those with its text, without
@@ -402,6 +411,10 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
                 CheckWindowsFolder(WindowsFolder(session, argument), argument,
                                    "paths " + String(plan.Target->Word) + " " + plan.Action);
             }
+        }
+        if (plan.Action == "restore") {
+            // Only the restore reads the saved copy; every save rewrites it.
+            CheckSettingIsText("PathBackup");
         }
         return ReportMessages(WorkConfigForm(session, ChangeSteps(plan), true, way));
     }

@@ -279,6 +279,18 @@ TEST_F(ConfigCommandsTest, AStoredValueOfTheWrongKindIsNamedWithItsKeyEitherWay)
             EXPECT_EQ(Store(), before) << c.value << " " << via;
         }
     }
+    // The saved copy of the library path is read by the restore alone.
+    std::ofstream(FStore, std::ios::binary)
+        << "REGEDIT4\n\n"
+        << user << "\\Pathlark Expert]\n\"PathBackup\"=dword:00000001\n";
+    const std::string before = Store();
+    const RunResult restore = Pathlark({"paths", "library", "restore"});
+    EXPECT_EQ(restore.status, 2);
+    EXPECT_NE(restore.err.find("the value \"PathBackup\" of " + user + "\\Pathlark Expert]"),
+              std::string::npos)
+        << restore.err;
+    EXPECT_EQ(Store(), before);
+    EXPECT_EQ(Pathlark({"paths"}).status, 0);
 }
 
 } // namespace

@@ -124,27 +124,32 @@ TEST_F(PathsGesturesTest, TheBrowserAddsOneFolderOrATreeAndStaysOpenUntilCancel)
 }
 
 TEST_F(PathsGesturesTest, AFolderInItsDelphiFormIsBrowsedToAndNamedByItsHostPath) {
-    std::string root;
-    for (char c : Shown("tree")) {
-        root += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    // The installation folder stored without and with its final backslash:
+    // the form then writes a folder below it as $(DELPHI)\A or $(DELPHI)A.
+    for (const std::string& separator : {std::string("\\"), std::string()}) {
+        std::string root;
+        for (char c : Shown("tree") + (separator.empty() ? "\\" : "")) {
+            root += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        }
+        std::ofstream(FFolder / "store.reg")
+            << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Delphi\\4.0]\n\"RootDir\"=\"" << root
+            << "\"\n";
+        RunResult run = Paths({"library", "browse-add", "$(delphi)" + separator + "A"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        run = Paths({"library", "add-tree", "$(DELPHI)\\B\\"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Paths({"library"}).out, "library\ton\t$(DELPHI)" + separator +
+                                              "A\nlibrary\ton\t$(DELPHI)" + separator + "B\n");
+        // The host folders, as they were added, name the entries they became.
+        run = Paths({"library", "uncheck", Path("tree/A")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        run = Paths({"library", "remove", Path("tree/B/")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Paths({"library"}).out, "library\toff\t$(DELPHI)" + separator + "A\n");
+        run = Paths({"custom", "browse-add", "$(DELPHI)\\Missing"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("is no folder"), std::string::npos) << run.err;
     }
-    std::ofstream(FFolder / "store.reg")
-        << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Delphi\\4.0]\n\"RootDir\"=\"" << root
-        << "\"\n";
-    RunResult run = Paths({"library", "browse-add", "$(delphi)\\A"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    run = Paths({"library", "add-tree", "$(DELPHI)\\B\\"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Paths({"library"}).out, "library\ton\t$(DELPHI)\\A\nlibrary\ton\t$(DELPHI)\\B\n");
-    // The host folders, as they were added, name the entries they became.
-    run = Paths({"library", "uncheck", Path("tree/A")});
-    EXPECT_EQ(run.status, 0) << run.err;
-    run = Paths({"library", "remove", Path("tree/B/")});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Paths({"library"}).out, "library\toff\t$(DELPHI)\\A\n");
-    run = Paths({"custom", "browse-add", "$(DELPHI)\\Missing"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("is no folder"), std::string::npos) << run.err;
 }
 
 TEST_F(PathsGesturesTest, ATreeWithALinkBackToItsTopIsAddedOnceOnTheLibraryPage) {
