@@ -10,6 +10,7 @@
 // add-in's search reads it.
 
 #include "cli/Command.h"
+#include "cli/DelphiFolder.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/TextArguments.h"
@@ -69,13 +70,7 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
     String entry;
     if (IsWindowsFolderForm(folder)) {
         entry = folder;
-        const String macro = "$(DELPHI)";
-        String expanded = entry;
-        if (SameText(entry.substr(0, macro.size()), macro)) {
-            const String root = ide::ReadRootDir();
-            expanded = root.empty() ? String()
-                                    : ExcludeTrailingBackslash(root) + entry.substr(macro.size());
-        }
+        const String expanded = ExpandedFolder(entry);
         native = expanded.empty() ? String() : session.ToNativePath(expanded);
     } else {
         native = AbsoluteHostPath(folder);
@@ -99,12 +94,9 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
 // apart: "$(DELPHI)" expanded, without regard to case, with a trailing
 // backslash.
 String FolderKey(const String& entry) {
-    String folder = entry;
-    const String macro = "$(DELPHI)";
-    if (SameText(entry.substr(0, macro.size()), macro)) {
-        if (const String root = ide::ReadRootDir(); !root.empty()) {
-            folder = ExcludeTrailingBackslash(root) + entry.substr(macro.size());
-        }
+    String folder = ExpandedFolder(entry);
+    if (folder.empty()) {
+        folder = entry;
     }
     return UpperCase(IncludeTrailingBackslash(folder));
 }
@@ -121,7 +113,8 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         String::size_type start = 0;
         while (!path.empty()) {
             const String::size_type end = path.find(';', start);
-            out << path.substr(start, end == String::npos ? String::npos : end - start) << '\n';
+            out << ForTerminal(path.substr(start, end == String::npos ? String::npos : end - start))
+                << '\n';
             if (end == String::npos) {
                 break;
             }

@@ -7,10 +7,10 @@
 
 #include "cli/Command.h"
 #include "cli/ConfigFormUser.h"
+#include "cli/DelphiFolder.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/TextArguments.h"
-#include "platform/ide/IdeSettings.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -173,27 +173,6 @@ String WithoutTrailingBackslash(String text) {
         text.pop_back();
     }
     return text;
-}
-
-// The folder an entry or a text in the folder field stands for, as the
-// form tests it and the browser opens at it: "$(DELPHI)" at its start (any
-// case) is the IDE's installation folder; empty when that is not known.
-String ExpandedFolder(const String& typed) {
-    const String macro = "$(DELPHI)";
-    if (!SameText(typed.substr(0, macro.size()), macro)) {
-        return typed;
-    }
-    const String root = ide::ReadRootDir();
-    if (root.empty()) {
-        return String();
-    }
-    // The macro stands for the folder's text as stored, with or without its
-    // final backslash; one backslash is kept where both have one.
-    String rest = typed.substr(macro.size());
-    if (root.back() == '\\' && rest.starts_with('\\')) {
-        rest.erase(0, 1);
-    }
-    return root + rest;
 }
 
 // The indexes of the entries that ENTRY names: those with its text, without

@@ -164,6 +164,7 @@ TEST_F(ConfigCommandsTest, AControlCharacterOfAStoredEntryIsListedEscapedInItsCo
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "library\ton\tC:\\tab\\x09here\tmissing\n"
                        "custom\ton\tC:\\x\\x1b]0;title\\x07y\tmissing\n");
+    EXPECT_EQ(Pathlark({"library-path"}).out, "C:\\tab\\x09here\n");
 }
 
 TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {

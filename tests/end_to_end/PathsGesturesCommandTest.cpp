@@ -149,6 +149,13 @@ TEST_F(PathsGesturesTest, AFolderInItsDelphiFormIsBrowsedToAndNamedByItsHostPath
         run = Paths({"custom", "browse-add", "$(DELPHI)\\Missing"});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("is no folder"), std::string::npos) << run.err;
+        // library-path takes the entry in the form's spelling as the folder
+        // it stands for: no warning that it does not exist.
+        run = RunProgram({"--registry", (FFolder / "store.reg").string(), "library-path",
+                          "$(DELPHI)" + separator + "A"},
+                         [] { unsetenv("PATHLARK_REGISTRY"); });
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
     }
 }
 
