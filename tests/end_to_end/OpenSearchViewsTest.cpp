@@ -46,6 +46,38 @@ protected:
         arguments.insert(arguments.begin(), {"--registry", FStore.string()});
         return RunProgram(std::move(arguments), prepare);
     }
+    // Runs `open Missing` with standard error on a pseudo-terminal (COLUMNS
+    // wide, or of its own width when 0) and no delay before the status line;
+    // gives what the terminal was sent.
+    std::string OpenMissingOnATerminal(unsigned short columns, int& status) {
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return {};
+        }
+        if (columns != 0) {
+            winsize size{};
+            size.ws_col = columns;
+            size.ws_row = 24;
+            EXPECT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+        }
+        const std::string side = ptsname(terminal);
+        const RunResult result = Pathlark({"open", "Missing"}, [&side] {
+            const int descriptor = open(side.c_str(), O_RDWR);
+            dup2(descriptor, 2);
+            setenv("PATHLARK_STATUS_DELAY", "0", 1);
+        });
+        std::string shown;
+        fcntl(terminal, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got = read(terminal, buffer, sizeof buffer); got > 0;
+             got = read(terminal, buffer, sizeof buffer)) {
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(terminal);
+        status = result.status;
+        return shown;
+    }
     void File(const std::string& relative) const {
         fs::create_directories((FFolder / relative).parent_path());
         std::ofstream(FFolder / relative) << "unit X;\n";
@@ -189,26 +221,9 @@ TEST_F(OpenSearchViewsTest, ControlCharactersOfFoldersAndBuffersReachStandardErr
 }
 
 TEST_F(OpenSearchViewsTest, OnATerminalAStatusLineShowsTheSearchAndIsErasedAtItsEnd) {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(grantpt(terminal), 0);
-    ASSERT_EQ(unlockpt(terminal), 0);
-    const std::string side = ptsname(terminal);
-    const RunResult result = Pathlark({"open", "Missing"}, [&side] {
-        // Standard error on the terminal; no delay before the line appears.
-        const int descriptor = open(side.c_str(), O_RDWR);
-        dup2(descriptor, 2);
-        setenv("PATHLARK_STATUS_DELAY", "0", 1);
-    });
-    std::string shown;
-    fcntl(terminal, F_SETFL, O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t got = read(terminal, buffer, sizeof buffer); got > 0;
-         got = read(terminal, buffer, sizeof buffer)) {
-        shown.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(terminal);
-    EXPECT_EQ(result.status, 1);
+    int status = 0;
+    const std::string shown = OpenMissingOnATerminal(0, status);
+    EXPECT_EQ(status, 1);
     const std::string erase = "\r\x1b[K";
     // At least one drawing: the folder at hand and the count so far (the
     // line is redrawn at most five times a second).
@@ -248,29 +263,9 @@ TEST_F(OpenSearchViewsTest, OnANarrowTerminalTheStatusLineNeverWrapsNorCutsAChar
         << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
         << "\"Search Path\"=\"" << Escaped(Windows(wide)) << "\"\n";
     for (const unsigned short columns : {31, 12}) {
-        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(terminal, 0);
-        ASSERT_EQ(grantpt(terminal), 0);
-        ASSERT_EQ(unlockpt(terminal), 0);
-        winsize size{};
-        size.ws_col = columns;
-        size.ws_row = 24;
-        ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
-        const std::string side = ptsname(terminal);
-        const RunResult result = Pathlark({"open", "Missing"}, [&side] {
-            const int descriptor = open(side.c_str(), O_RDWR);
-            dup2(descriptor, 2);
-            setenv("PATHLARK_STATUS_DELAY", "0", 1);
-        });
-        std::string shown;
-        fcntl(terminal, F_SETFL, O_NONBLOCK);
-        char buffer[4096];
-        for (ssize_t got = read(terminal, buffer, sizeof buffer); got > 0;
-             got = read(terminal, buffer, sizeof buffer)) {
-            shown.append(buffer, static_cast<std::size_t>(got));
-        }
-        close(terminal);
-        EXPECT_EQ(result.status, 1);
+        int status = 0;
+        const std::string shown = OpenMissingOnATerminal(columns, status);
+        EXPECT_EQ(status, 1);
         // Each drawing, between two erasures, before the closing message.
         const std::string erase = "\r\x1b[K";
         const std::size_t message = shown.rfind(erase + "pathlark:");
