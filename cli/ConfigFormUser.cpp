@@ -61,17 +61,20 @@ void ScrollIntoView(TCheckListBox* list, Integer index) {
     }
 }
 
-// Plays the steps whenever the form is idle: shown and the active window.
-class FormWorker {
+// Plays the steps whenever its window is idle, shown and the active window:
+// first what the way needs to reach the configuration form, then the steps,
+// then the picture asked for, then the closing OK or Cancel.
+class StepWorker {
 public:
-    FormWorker(Session& session, const std::vector<ConfigStep>& steps, bool pressOk)
+    StepWorker(Session& session, const std::vector<ConfigStep>& steps, bool pressOk)
         : FSession(session), FSteps(steps), FPressOk(pressOk) {}
+    virtual ~StepWorker() = default;
 
     bool React(win32::ScriptedUser& user) {
         if (FDone) {
             return false;
         }
-        HWND window = FormWindow();
+        HWND window = Window();
         if (window == nullptr || GetActiveWindow() != window) {
             return false;
         }
@@ -80,97 +83,96 @@ public:
             return false;
         }
         FShown = true;
-        if (!FContext) {
-            FContext = std::make_unique<ConfigForm>(FSession, *form, user);
+        if (!FContext && Reach(*form, user)) {
+            return true;
         }
         if (!FContext->Failed() && FNextStep < FSteps.size()) {
             FSteps[FNextStep++](*FContext);
             return true;
         }
-        // The last gesture: OK or Cancel; the picture asked for comes first.
         if (!FContext->Failed() && FSession.Picture().BeforeClosingGesture(user, window)) {
             return true;
         }
         FDone = true;
-        const bool ok = FPressOk && !FContext->Failed();
-        FContext->Click(FContext->Control(ok ? "btOK" : "btCancel"));
+        Close(*form, user, FPressOk && !FContext->Failed());
         return true;
     }
 
     bool Shown() const { return FShown; }
     bool Done() const { return FDone; }
     const ConfigForm* Context() const { return FContext.get(); }
+
+protected:
+    // The window the steps are played in, when it is there.
+    virtual HWND Window() const = 0;
+    // Makes the context for the configuration form in FORM, or ends the
+    // worker; true when that took a gesture of its own.
+    virtual bool Reach(TCustomForm& form, win32::ScriptedUser& user) = 0;
+    virtual void Close(TCustomForm& form, win32::ScriptedUser& user, bool ok) = 0;
+
+    Session& FSession;
+    std::unique_ptr<ConfigForm> FContext;
+    bool FDone = false;
 
 private:
-    Session& FSession;
     const std::vector<ConfigStep>& FSteps;
     bool FPressOk;
-    std::unique_ptr<ConfigForm> FContext;
     std::size_t FNextStep = 0;
     bool FShown = false;
-    bool FDone = false;
 };
 
-// Plays the steps on the configuration page of the Environment Options
-// dialog whenever the dialog is idle: first the page's tab, then the steps,
-// then the dialog's OK or Cancel.
-class DialogWorker {
+// The standalone form: the steps start at once, and its own OK or Cancel
+// closes it.
+class FormWorker : public StepWorker {
 public:
-    DialogWorker(Session& session, const std::vector<ConfigStep>& steps, bool pressOk)
-        : FSession(session), FSteps(steps), FPressOk(pressOk) {}
+    using StepWorker::StepWorker;
 
-    bool React(win32::ScriptedUser& user) {
-        if (FDone) {
-            return false;
-        }
-        HWND window = win32::FindWindowMatching(win32::WindowQuery::TopLevel(DialogCaption));
-        if (window == nullptr || GetActiveWindow() != window) {
-            return false;
-        }
-        auto* dialog = dynamic_cast<TCustomForm*>(TWinControl::FindControl(window));
-        if (dialog == nullptr) {
-            return false;
-        }
-        FShown = true;
-        if (!FContext) {
-            TCustomForm* form = PageForm(*dialog);
-            auto* page =
-                form ? dynamic_cast<TTabSheet*>(form->FindComponent("tsPathlark2")) : nullptr;
-            if (page == nullptr || page->PageControl() == nullptr) {
-                FDone = true;
-                ClickButton(user, *dialog, "CancelButton");
-                return true;
-            }
-            FContext = std::make_unique<ConfigForm>(FSession, *form, user);
-            TPageControl* pages = page->PageControl();
-            user.Do(
-                [pages, page] {
-                    const TRect tab = pages->TabRect(page->PageIndex());
-                    win32::PostClick(ScreenPoint(
-                        pages, Point(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2)));
-                },
-                "click the tab " + PageCaption);
+protected:
+    HWND Window() const override { return FormWindow(); }
+    bool Reach(TCustomForm& form, win32::ScriptedUser& user) override {
+        FContext = std::make_unique<ConfigForm>(FSession, form, user);
+        return false;
+    }
+    void Close(TCustomForm&, win32::ScriptedUser&, bool ok) override {
+        FContext->Click(FContext->Control(ok ? "btOK" : "btCancel"));
+    }
+};
+
+// The configuration page of the Environment Options dialog: first the
+// page's tab is clicked, and the dialog's OK or Cancel closes it; a dialog
+// without the page is cancelled.
+class DialogWorker : public StepWorker {
+public:
+    using StepWorker::StepWorker;
+
+    bool PageFound() const { return FContext != nullptr; }
+
+protected:
+    HWND Window() const override {
+        return win32::FindWindowMatching(win32::WindowQuery::TopLevel(DialogCaption));
+    }
+    bool Reach(TCustomForm& dialog, win32::ScriptedUser& user) override {
+        TCustomForm* form = PageForm(dialog);
+        auto* page = form ? dynamic_cast<TTabSheet*>(form->FindComponent("tsPathlark2")) : nullptr;
+        if (page == nullptr || page->PageControl() == nullptr) {
+            FDone = true;
+            ClickButton(user, dialog, "CancelButton");
             return true;
         }
-        if (!FContext->Failed() && FNextStep < FSteps.size()) {
-            FSteps[FNextStep++](*FContext);
-            return true;
-        }
-        // The last gesture: the dialog's OK or Cancel; the picture asked for
-        // (the dialog with the page in it) comes first.
-        if (!FContext->Failed() && FSession.Picture().BeforeClosingGesture(user, window)) {
-            return true;
-        }
-        FDone = true;
-        const bool ok = FPressOk && !FContext->Failed();
-        ClickButton(user, *dialog, ok ? "OKButton" : "CancelButton");
+        FContext = std::make_unique<ConfigForm>(FSession, *form, user);
+        TPageControl* pages = page->PageControl();
+        user.Do(
+            [pages, page] {
+                const TRect tab = pages->TabRect(page->PageIndex());
+                win32::PostClick(ScreenPoint(
+                    pages, Point(tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2)));
+            },
+            "click the tab " + PageCaption);
         return true;
     }
-
-    bool Shown() const { return FShown; }
-    bool Done() const { return FDone; }
-    bool PageFound() const { return FContext != nullptr; }
-    const ConfigForm* Context() const { return FContext.get(); }
+    void Close(TCustomForm& dialog, win32::ScriptedUser& user, bool ok) override {
+        ClickButton(user, dialog, ok ? "OKButton" : "CancelButton");
+    }
 
 private:
     // The configuration form the dialog owns: its page is in the dialog.
@@ -190,14 +192,6 @@ private:
         }
         user.Do([button] { win32::PostClick(Centre(button)); }, "click " + name);
     }
-
-    Session& FSession;
-    const std::vector<ConfigStep>& FSteps;
-    bool FPressOk;
-    std::unique_ptr<ConfigForm> FContext;
-    std::size_t FNextStep = 0;
-    bool FShown = false;
-    bool FDone = false;
 };
 
 // The reactions every way needs: message boxes answered with their default
