@@ -206,6 +206,27 @@ void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
                    [](win32::ScriptedUser& u, HWND) { u.Press(VK_RETURN); });
 }
 
+// Clicks ITEM, as the IDE's menu dispatch runs it, with WORKER playing the
+// steps in the window it opens; fails when no window showed, a step failed
+// or the window closed before the steps were done.
+void PlayThroughItem(TMenuItem& item, StepWorker& worker, ConfigOutcome& outcome,
+                     const String& shownNothing, const String& closedEarly) {
+    win32::ScriptedUser user;
+    AnswerMessageBoxes(user, outcome);
+    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
+    item.Click();
+    Application->ProcessMessages();
+    if (!worker.Shown()) {
+        throw Exception(shownNothing);
+    }
+    if (worker.Context() && worker.Context()->Failed()) {
+        throw Exception(worker.Context()->Failure());
+    }
+    if (!worker.Done()) {
+        throw Exception(closedEarly);
+    }
+}
+
 TMenuItem* ToolsItem(Session& session, const String& name) {
     TMenuItem* tools = session.Ide().MainForm() ? session.Ide().MainForm()->ToolsMenu() : nullptr;
     return tools ? ide::FindMenuItemByName(tools, name) : nullptr;
@@ -227,21 +248,9 @@ ConfigOutcome WorkThroughMenu(Session& session, const std::vector<ConfigStep>& s
     }
     ConfigOutcome outcome;
     FormWorker worker(session, steps, pressOk);
-    win32::ScriptedUser user;
-    AnswerMessageBoxes(user, outcome);
-    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
-    // The IDE's menu dispatch runs the chosen item.
-    item->Click();
-    Application->ProcessMessages();
-    if (!worker.Shown()) {
-        throw Exception("\"" + MenuItemCaption + "\" showed no configuration form");
-    }
-    if (worker.Context() && worker.Context()->Failed()) {
-        throw Exception(worker.Context()->Failure());
-    }
-    if (!worker.Done()) {
-        throw Exception("the configuration form closed before everything asked was done");
-    }
+    PlayThroughItem(*item, worker, outcome,
+                    "\"" + MenuItemCaption + "\" showed no configuration form",
+                    "the configuration form closed before everything asked was done");
     return outcome;
 }
 
@@ -253,20 +262,8 @@ bool WorkThroughOptions(Session& session, const std::vector<ConfigStep>& steps, 
         throw Exception("the Tools menu has no item \"&Environment Options...\"");
     }
     DialogWorker worker(session, steps, pressOk);
-    win32::ScriptedUser user;
-    AnswerMessageBoxes(user, outcome);
-    user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
-    item->Click();
-    Application->ProcessMessages();
-    if (!worker.Shown()) {
-        throw Exception("\"&Environment Options...\" showed no dialog");
-    }
-    if (worker.Context() && worker.Context()->Failed()) {
-        throw Exception(worker.Context()->Failure());
-    }
-    if (!worker.Done()) {
-        throw Exception("the Environment Options dialog closed before everything asked was done");
-    }
+    PlayThroughItem(*item, worker, outcome, "\"&Environment Options...\" showed no dialog",
+                    "the Environment Options dialog closed before everything asked was done");
     return worker.PageFound();
 }
 
