@@ -202,9 +202,15 @@ private:
     TCheckListBox* ActiveList() const;
     // Embedded: the steps that take the dialog's controls over.
     void TakeOverDialog(TComponent* Dialog);
-    // Embedded: the atom goes; with RestoreOKClick (a construction that
-    // failed after the take-over) the OK button gets its handler back.
-    void ReleaseDialog(bool RestoreOKClick);
+    // Embedded: the atom goes and the OK button gets its own handler back
+    // if it still has this form's.
+    void ReleaseDialog();
+    void RestoreOKClick();
+    // Embedded, when the embedding failed: the dialog's OK button and its
+    // library path controls are as the IDE made them again.
+    void GiveDialogBack();
+    // Forgets the dialog's OK button when it is destroyed first.
+    void Notification(TComponent* component, TOperation operation) override;
     // Fills the library list from a library path text and the disabled
     // entries of the settings.
     void LoadDelphiPathFrom(const String& LibraryPath);
@@ -215,6 +221,16 @@ private:
     bool FEmbedded = false;
     TButton* FIdeOKButton = nullptr;
     TNotifyEvent FOldOKClick;
+    // The OK button runs InternalOnClick.
+    bool FOKClickTaken = false;
+    // The dialog's controls disabled for the page, as they were before.
+    struct TakenControl {
+        TControl* Control;
+        bool Enabled;
+        String Hint;
+        bool ShowHint;
+    };
+    std::vector<TakenControl> FTakenControls;
     TControl* FLibraryPathControl = nullptr;
     bool FDelphiPathChanged = false;
     UINT FDragListMsg = 0;
