@@ -101,13 +101,46 @@ TEST_F(HostFileSystemTest, AnExactMatchWinsOverCaseBlindOnes) {
         EXPECT_EQ(result == 0 ? search.Name : String(), c.stored);
         FindClose(search);
     }
-    // Without an exact match, the first in listing order wins.
-    const auto order = HostOrder(root + "/Work/Case");
-    const String first =
-        *std::find_if(order.begin(), order.end(), [](const String& n) { return n.size() == 8; });
+    // Without an exact match, the first in listing order wins: of names
+    // that differ only in case, the one first in byte order, whichever the
+    // host lists first.
     TSearchRec search;
     ASSERT_EQ(FindFirst("T:\\Case\\NAME.TXT", faAnyFile, search), 0);
-    EXPECT_EQ(search.Name, first);
+    EXPECT_EQ(search.Name, "Name.txt");
+    FindClose(search);
+}
+
+TEST_F(HostFileSystemTest, AFolderListsSortedByItsNamesUpperCasedWhateverTheHostOrder) {
+    // Created out of order; '_' (0x5F) sorts after the upper-case letters
+    // and before the lower-case ones, so upper-casing decides where it goes.
+    // Names outside ASCII keep their bytes and sort after all of ASCII.
+    const char* created[] = {"b", "_x", "a", "\xC3\xA9t\xC3\xA9", "B1", "zz", "Z", "a.pas", "a~"};
+    for (const char* name : created) {
+        MakeHostFolder(root + "/Work/Order/" + name);
+    }
+    MakeHostFile(root + "/Work/Order/Lower.pas");
+    MakeHostFile(root + "/Work/Order/lowest.pas");
+    const std::vector<String> expected = {"a",
+                                          "a.pas",
+                                          "a~",
+                                          "b",
+                                          "B1",
+                                          "Lower.pas",
+                                          "lowest.pas",
+                                          "Z",
+                                          "zz",
+                                          "_x",
+                                          "\xC3\xA9t\xC3\xA9"};
+    std::vector<String> listed;
+    TSearchRec search;
+    for (Integer found = FindFirst("T:\\Order\\*.*", faAnyFile, search); found == 0;
+         found = FindNext(search)) {
+        if (search.Name != "." && search.Name != "..") {
+            listed.push_back(search.Name);
+        }
+    }
+    FindClose(search);
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(HostFileSystemTest, LinksAreFollowedAndUnreadableFoldersListNothing) {
