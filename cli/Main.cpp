@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const Version = "pathlark 4.1.0";
+const char* const Version = "pathlark " PATHLARK_VERSION;
 
 // One line naming the problem, one pointing to the help.
 int UsageFailure(const String& message, const String& commandName) {
