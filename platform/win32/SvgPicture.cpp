@@ -56,6 +56,9 @@ void Rectangle(String& out, int x, int y, int width, int height, COLORREF colour
 String FontAttributes(const PaintOperation& text, const String& between = String()) {
     String attributes = " font-size=\"" + std::to_string(text.charHeight) + "\"" + between +
                         " fill=\"" + Colour(text.color) + "\"";
+    if (IsFixedPitchFace(text.face)) {
+        attributes += " font-family=\"'Courier New', 'Liberation Mono', Cousine, monospace\"";
+    }
     if (text.bold) {
         attributes += " font-weight=\"bold\"";
     }
