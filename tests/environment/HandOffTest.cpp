@@ -136,6 +136,7 @@ TEST_F(HandOffTest, ADialogWithoutWhatTheHandOffNeedsIsClosedUnappliedAndTheFail
     const std::vector<MissingCase> cases = {
         {"no PasEnvironmentDialog", [](auto* dialog) { dialog->SetName("OtherDialog"); }},
         {"no OKButton", [](auto* dialog) { dialog->OKButton->SetName("AcceptButton"); }},
+        {"no ecLibraryPath", [](auto* dialog) { dialog->ecLibraryPath->SetName("ecPath"); }},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.name);
