@@ -12,6 +12,7 @@
 #include "platform/vcl/Registry.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include <gtest/gtest.h>
