@@ -25,8 +25,10 @@
 #include "cli/MatchSearch.h"
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
+#include "cli/SearchFolders.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/StandardStreams.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/EditorManager.h"
@@ -34,8 +36,10 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Registry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -252,6 +256,9 @@ EditorPosition InBytes(EditorPosition position, String line) {
 
 // The whole of standard input, refused beyond LargestBuffer.
 String ReadStandardInput() {
+    if (StandardInputWasClosed()) {
+        throw Exception("cannot read the buffer from standard input: it is closed");
+    }
     String text;
     char block[65536];
     while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
@@ -338,6 +345,35 @@ SearchExplainer::Extensions ReadExtensions() {
     }
     extensions.push_back(rest);
     return extensions;
+}
+
+// The history answers first with the folder it keeps for a name, also once
+// that folder is no longer on the paths: when it gave the file found, says
+// so, with the command that forgets it.
+void NoteCachedFolderOffThePaths(Session& session, const SearchExplainer::History& history,
+                                 const String& name, const String& found) {
+    const auto kept = std::find_if(history.begin(), history.end(), [&name](const auto& entry) {
+        return !entry.second.empty() && SameText(entry.first, name);
+    });
+    const auto slash = found.rfind('/');
+    if (kept == history.end() || slash == String::npos) {
+        return;
+    }
+    String folder = session.ToNativePath(ExpandFileName(kept->second));
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    const String foundIn = slash == 0 ? String("/") : found.substr(0, slash);
+    if (folder.empty() || folder != foundIn ||
+        ReachedBySearch(session, ReadSearchFolders(session), folder)) {
+        return;
+    }
+    const String shown = ForTerminal(name);
+    std::cerr << "pathlark: \"" << shown << "\" came from the folder the history keeps for it, "
+              << ForTerminal(folder == "/" ? folder : folder + "/")
+              << ", which is no longer on the library path or the custom search path; "
+                 "'pathlark history --remove "
+              << shown << "' forgets it\n";
 }
 
 // PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
@@ -427,6 +463,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     SearchStatusLine* shownStatusLine =
         statusLine && statusLine->Enabled() ? statusLine.get() : nullptr;
 
+    const SearchExplainer::History history = ReadHistory();
     DialogOutcome outcome;
     std::optional<std::vector<String>> matches; // with --all and --match
     if (parsed.All || parsed.Match) {
@@ -483,14 +520,19 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
             std::cerr << "not found\n";
         }
     }
+    const String searched =
+        outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
+    // The file the search found first, which the history may have given.
+    const String first = !matches ? opened : matches->empty() ? String() : matches->front();
+    if (!first.empty()) {
+        NoteCachedFolderOffThePaths(session, history, searched, first);
+    }
     if (!opened.empty() || (parsed.All && !matches->empty())) {
         return ExitSuccess;
     }
     if (!outcome.DialogShown) {
         throw Exception("the hot key showed no Open File dialog");
     }
-    const String searched =
-        outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
     if (searched.empty()) {
         std::cerr << "pathlark: no name to search for\n";
     } else if (parsed.Match && !matches->empty()) {
@@ -552,8 +594,9 @@ const CommandRegistration openCommand(Command{
         "history, then each folder of the IDE's library path (not below it), then each folder "
         "of the custom search path (below it where it is marked so); in each, the name as "
         "given, then with each extension of \"Extensions\". After a change of the paths, "
-        "'pathlark history --remove NAME' forgets the folder kept; --explain shows where it "
-        "looked.\n\n"
+        "'pathlark history --remove NAME' forgets the folder kept; a file that came from a "
+        "kept folder no longer on the paths is pointed out on standard error. --explain shows "
+        "where it looked.\n\n"
         "--explain writes one line per folder, as it is searched: a mark (cached: the folder "
         "kept for the name, tried first; recurse: a folder the walk listed to go below it; "
         "folder: a folder tried as it stands), the folder and the names tried there, separated "

@@ -30,13 +30,29 @@ protected:
         File("src/_x/crt.pas");
         File("src/a/CRT.pas");
         File("App.dpr", "program App;\nuses Crt;\n");
-        std::ofstream(FStore, std::ios::binary)
-            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
-            << "\"Search Path\"=\"" << Escaped(Windows(FFolder / "lib")) << "\"\n\n"
-            << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
-            << "\"Extensions\"=\".PAS;.INC\"\n\n"
-            << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n"
-            << "\"" << Escaped(Windows(FFolder / "src")) << "\"=dword:00000001\n";
+        WriteStore("lib", {{"src", true}});
+    }
+
+    // A store with this library path and custom path (folders below FFolder,
+    // or %PROJECTDIR%), and a history that keeps `cached` for Crt when given.
+    void WriteStore(const std::string& library,
+                    const std::vector<std::pair<std::string, bool>>& custom,
+                    const std::string& cached = "") {
+        std::ofstream store(FStore, std::ios::binary);
+        store << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
+              << "\"Search Path\"=\"" << Escaped(Windows(FFolder / library)) << "\"\n\n"
+              << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
+              << "\"Extensions\"=\".PAS;.INC\"\n\n"
+              << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n";
+        for (const auto& [folder, recurse] : custom) {
+            const std::string text =
+                folder.starts_with("%") ? folder : Escaped(Windows(FFolder / folder));
+            store << "\"" << text << "\"=dword:0000000" << (recurse ? "1" : "0") << "\n";
+        }
+        if (!cached.empty()) {
+            store << "\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\OpenHistory]\n"
+                  << "\"Crt\"=\"" << Escaped(Windows(FFolder / cached) + "\\") << "\"\n";
+        }
     }
 
     RunResult Pathlark(std::vector<std::string> arguments) {
@@ -129,4 +145,50 @@ TEST_F(OpenMatchesTest, AMatchThatIsNoNumberOrGoesWithAllIsRefused) {
     const RunResult both = Pathlark({"open", "Crt", "--match", "1", "--all"});
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.out, "");
+}
+
+TEST_F(OpenMatchesTest, AFileFromAKeptFolderNoLongerOnThePathsComesWithANote) {
+    File("src/.hidden/Crt.pas");
+    const std::string note = "pathlark: \"Crt\" came from the folder the history keeps for it, " +
+                             Native("src/a") +
+                             "/, which is no longer on the library path or the custom search "
+                             "path; 'pathlark history --remove Crt' forgets it\n";
+    struct Case {
+        const char* what;
+        std::string library;
+        std::vector<std::pair<std::string, bool>> custom;
+        std::string cached;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"below a recursing custom folder", "lib", {{"src", true}}, "src/a", ""},
+        {"the custom folder itself", "lib", {{"src/a", false}}, "src/a", ""},
+        {"on the library path", "src/a", {}, "src/a", ""},
+        {"below the project's folder", "lib", {{"%PROJECTDIR%", true}}, "src/a", ""},
+        {"below a custom folder without its subfolders", "lib", {{"src", false}}, "src/a", note},
+        {"on no path", "lib", {{"src/b", true}}, "src/a", note},
+        {"below a hidden folder, which the walk does not enter",
+         "lib",
+         {{"src", true}},
+         "src/.hidden",
+         "pathlark: \"Crt\" came from the folder the history keeps for it, " +
+             Native("src/.hidden") +
+             "/, which is no longer on the library path or the custom search path; "
+             "'pathlark history --remove Crt' forgets it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStore(c.library, c.custom, c.cached);
+        const RunResult result = Pathlark({"open", "Crt", "--project", Native("App.dpr")});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out,
+                  Native(c.cached + "/") + (c.cached == "src/a" ? "CRT.pas" : "Crt.pas") + "\n");
+        EXPECT_EQ(result.err, c.err);
+    }
+    // --all tells the same of its first match; a kept folder that no longer
+    // holds the file gives none.
+    WriteStore("lib", {{"src/b", true}}, "src/a");
+    EXPECT_EQ(Pathlark({"open", "--all", "Crt"}).err, note);
+    WriteStore("lib", {{"src/b", true}}, "lib");
+    EXPECT_EQ(Pathlark({"open", "Crt"}).err, "");
 }
