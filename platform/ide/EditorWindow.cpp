@@ -1,4 +1,4 @@
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditorWindow.h"
 
 #include "platform/ide/EditControl.h"
 #include "platform/vcl/ClassicLook.h"
