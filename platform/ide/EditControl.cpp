@@ -1,4 +1,4 @@
-#include "platform/ide/EditControl.h"
+#include "platform/ide/internal/EditControl.h"
 
 #include "platform/win32/Windows.h"
 

@@ -1,7 +1,6 @@
 #include "platform/ide/internal/EditorWindow.h"
 
-#include "platform/ide/EditControl.h"
-#include "platform/vcl/ClassicLook.h"
+#include "platform/ide/internal/EditControl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Windows.h"
 
@@ -142,8 +141,14 @@ protected:
         const Integer widths[] = {90, 80, 80};
         Integer left = 0;
         for (std::size_t index = 0; index < 3; ++index) {
-            TRect panel = Rect(left, 2, left + widths[index] - 2, ClientHeight());
-            vcl::Frame3D(*canvas, panel, clBtnShadow, clBtnHighlight);
+            // A sunken panel: shadow above and left, highlight below and right.
+            const TRect panel = Rect(left + 1, 3, left + widths[index] - 3, ClientHeight() - 1);
+            canvas->Brush()->SetColor(clBtnShadow);
+            canvas->FillRect(Rect(panel.Left - 1, panel.Top - 1, panel.Right, panel.Top));
+            canvas->FillRect(Rect(panel.Left - 1, panel.Top, panel.Left, panel.Bottom));
+            canvas->Brush()->SetColor(clBtnHighlight);
+            canvas->FillRect(Rect(panel.Left - 1, panel.Bottom, panel.Right + 1, panel.Bottom + 1));
+            canvas->FillRect(Rect(panel.Right, panel.Top - 1, panel.Right + 1, panel.Bottom));
             canvas->Brush()->SetStyle(bsClear);
             canvas->TextFlags(panel, texts[index],
                               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

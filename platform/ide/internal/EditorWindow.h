@@ -11,7 +11,7 @@
 // as it was opened (the full path) and, while the file has more than one
 // view, ":N" with the view's number ("C:\Src\Unit1.pas:2").
 
-#include "platform/ide/EditorBuffer.h"
+#include "platform/ide/internal/EditorBuffer.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/WinTypes.h"

@@ -3,8 +3,8 @@
 
 #include "platform/ide/IdeTestFixture.h"
 
-#include "platform/ide/EditControl.h"
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditControl.h"
+#include "platform/ide/internal/EditorWindow.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 

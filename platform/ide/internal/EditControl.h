@@ -12,7 +12,7 @@
 // written to any file. Lines and columns count from 1; a tab character
 // takes one column, as the editor's positions count it.
 
-#include "platform/ide/EditorBuffer.h"
+#include "platform/ide/internal/EditorBuffer.h"
 #include "platform/vcl/Controls.h"
 
 #include <memory>
