@@ -28,6 +28,7 @@
 #include "cli/SearchFolders.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/StandardStreams.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/EditorManager.h"
@@ -255,6 +256,9 @@ EditorPosition InBytes(EditorPosition position, String line) {
 
 // The whole of standard input, refused beyond LargestBuffer.
 String ReadStandardInput() {
+    if (StandardInputWasClosed()) {
+        throw Exception("cannot read the buffer from standard input: it is closed");
+    }
     String text;
     char block[65536];
     while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {

@@ -1,13 +1,13 @@
-;;; pathlark.el --- Pathlark's hot key in Emacs  -*- lexical-binding: t -*-
+;;; pathlark.el --- open the file of the name at point, as Pathlark finds it  -*- lexical-binding: t -*-
 
-;; Opens the file named at point, or by the region when it lies on one
-;; line, as the add-in finds it. The buffer's text goes to pathlark as it
-;; stands, saved or not. When the name has several matches, they are
-;; offered with `completing-read', and the one chosen is opened with
-;; --match.
-;;
-;; Load it from your init file:
-;;   (load "/path/to/pathlark/editors/pathlark.el")
+;;; Commentary:
+;; M-x pathlark-open (bound to C-S-<return>) hands the buffer and point, or
+;; the region when it lies on one line, to `pathlark open --stdin --at
+;; FILE:LINE:COL[-ENDCOL]' and visits the file found. When the name has
+;; several matches, they are offered with `completing-read', and the one
+;; chosen is visited through --match.
+
+;;; Code:
 
 (require 'seq)
 

@@ -1,10 +1,12 @@
-" Pathlark's hot key in Vim: opens the file named at the cursor, or by the
-" text selected on one line, as the add-in finds it. The buffer goes to
-" pathlark as it stands, saved or not. When the name has several matches,
-" a list offers them, and the one picked is opened with --match.
-"
-" Load it from your vimrc:  source /path/to/pathlark/editors/pathlark.vim
-" (Most terminals send no distinct Ctrl+Shift+Enter; map another key there.)
+" pathlark.vim: open the file named at the cursor, or by the text selected on
+" one line, as Pathlark's hot key finds it (pathlark open --stdin --at
+" FILE:LINE:COL[-ENDCOL]). The buffer goes to pathlark as it stands, saved
+" or not. When the name has several matches, a list offers them, and the one
+" picked is opened with --match.
+if exists('g:loaded_pathlark')
+  finish
+endif
+let g:loaded_pathlark = 1
 
 " The project for %PROJECTDIR%: the nearest .dpr or .dpk in the file's
 " folder or a folder above it, else the file itself (its folder counts).

@@ -54,6 +54,11 @@ write_history_store() {
     } >"$store"
 }
 
+# The code block of a language (```vim ... ```) in the README, as it stands.
+readme_block() {
+    sed -n "/^\`\`\`$1\$/,/^\`\`\`\$/{/^\`\`\`/d;p}" "$PATHLARK_SOURCE_DIR/README.md"
+}
+
 # A folder tree for the editors: App.dpr names Saved on line 2, and the
 # library path lib;lib2 holds lib/Saved.pas, lib/Unsaved.pas and Twice.pas
 # in both folders. src/Main.pas includes defs.inc on line 2, which lies
