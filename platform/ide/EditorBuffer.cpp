@@ -1,6 +1,6 @@
-#include "platform/ide/EditorBuffer.h"
+#include "platform/ide/internal/EditorBuffer.h"
 
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditorWindow.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/ide/EditorInterfaces.h"
+#include "platform/ide/internal/EditorInterfaces.h"
 
 namespace ide {
 

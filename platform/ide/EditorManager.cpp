@@ -1,8 +1,8 @@
 #include "platform/ide/EditorManager.h"
 
-#include "platform/ide/EditorBuffer.h"
-#include "platform/ide/EditorInterfaces.h"
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditorBuffer.h"
+#include "platform/ide/internal/EditorInterfaces.h"
+#include "platform/ide/internal/EditorWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditorWindow.h"
 
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Windows.h"

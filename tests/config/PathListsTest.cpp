@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/System.h"
 
 namespace config_test {

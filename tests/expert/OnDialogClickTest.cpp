@@ -13,6 +13,7 @@
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include "support/TemporaryFolder.h"
