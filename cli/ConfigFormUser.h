@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "platform/rtl/SysTypes.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/WinTypes.h"
 
 #include <functional>

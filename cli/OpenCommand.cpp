@@ -435,9 +435,17 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
         const String native = AbsoluteNativePath(*parsed.Project);
         CheckNamedInTheIde(native, *parsed.Project, "--project");
         std::error_code error;
-        if (std::filesystem::is_directory(std::filesystem::path(native), error)) {
+        const std::filesystem::file_status status =
+            std::filesystem::status(std::filesystem::path(native), error);
+        if (std::filesystem::is_directory(status)) {
             throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" is a folder; give the project's file (a .dpr) in it");
+        }
+        // A project not saved yet may be missing; what is there is a file.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
+                             "\" is no regular file (a FIFO, a device or a socket); give the "
+                             "project's file (a .dpr)");
         }
         const String projectName = session.ToWindowsPath(native);
         if (projectName.empty()) {

@@ -29,7 +29,7 @@ if(TARGET dclZVPathlark_D4)
 endif()
 if(TARGET pathlark)
     set_target_properties(pathlark PROPERTIES INSTALL_RPATH "$ORIGIN/${pathlark_bin_to_private}")
-    target_compile_definitions(pathlark PRIVATE
+    target_compile_definitions(pathlark_cli PRIVATE
                                PATHLARK_PACKAGE_FOLDER="${pathlark_bin_to_private}")
     install(TARGETS pathlark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

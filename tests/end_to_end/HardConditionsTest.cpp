@@ -952,6 +952,8 @@ TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheir
     File("a\\b.pas", "uses One;\n");
     File("a/b.pas", "uses Two;\n");
     File("p\\App.dpr");
+    const fs::path fifo = FFolder / "Pipe.dpr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct OptionCase {
         const char* title;
         std::vector<std::string> arguments;
@@ -968,6 +970,8 @@ TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheir
         {"ViaTwice", {"paths", "--via", "menu", "--via", "options"}, "one --via"},
         {"ProjectTwice", {"open", "X", "--project", file, "--project", file}, "one --project"},
         {"ProjectAFolder", {"open", "X", "--project", lib.string()}, "is a folder"},
+        {"ProjectAFifo", {"open", "X", "--project", fifo.string()}, "is no regular file"},
+        {"ProjectADevice", {"open", "X", "--project", "/dev/zero"}, "is no regular file"},
         {"ProjectOnNoDrive",
          {"--drive", "Z:=" + programRoot, "open", "X", "--project", file},
          "no drive"},
