@@ -78,7 +78,19 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
 
     FPreviousFiles = rtl::InstallFileSystem(FFiles.get());
     FPreviousHive = win32::SetCurrentRegistryHive(FStore->Hive());
+    FInstalled = true;
+    try {
+        Start(options, packageName, description, storePath);
+    } catch (...) {
+        // No destructor runs for a session that did not start: the process
+        // is left as it was.
+        ShutDownAndRestore();
+        throw;
+    }
+}
 
+void Session::Start(const GlobalOptions& options, const String& packageName,
+                    const String& description, const String& storePath) {
     // Installed as the IDE installs a package: under its Windows path, with
     // the description the package declares. A reading command that must
     // install it writes after all, and so takes the lock and reads again;
@@ -141,12 +153,19 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
 }
 
 Session::~Session() {
+    ShutDownAndRestore();
+}
+
+void Session::ShutDownAndRestore() {
     if (FIde) {
         FIde->Shutdown();
         FIde.reset();
     }
-    win32::SetCurrentRegistryHive(FPreviousHive);
-    rtl::InstallFileSystem(FPreviousFiles);
+    if (FInstalled) {
+        win32::SetCurrentRegistryHive(FPreviousHive);
+        rtl::InstallFileSystem(FPreviousFiles);
+        FInstalled = false;
+    }
 }
 
 String Session::ToWindowsPath(const String& nativePath) const {

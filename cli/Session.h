@@ -51,10 +51,18 @@ public:
     bool ErrorsReported() const;
 
 private:
+    // The steps once the file system and the store are installed.
+    void Start(const GlobalOptions& options, const String& packageName, const String& description,
+               const String& storePath);
+    // The IDE shut down, and the file system and the store that were
+    // current before the session current again.
+    void ShutDownAndRestore();
+
     std::unique_ptr<win32::HostFileSystem> FFiles;
     rtl::FileSystem* FPreviousFiles = nullptr;
     std::unique_ptr<win32::RegistryFileSession> FStore;
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
+    bool FInstalled = false;
     std::unique_ptr<ide::Ide> FIde;
     std::unique_ptr<PictureRequest> FPicture;
     bool FErrorsReported = false;

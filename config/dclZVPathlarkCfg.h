@@ -18,7 +18,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
-#include <set>
 #include <vector>
 
 // The IDE's installation folder, for which "$(DELPHI)" stands; read from
@@ -215,9 +214,15 @@ private:
     // Fills the library list from a library path text and the disabled
     // entries of the settings.
     void LoadDelphiPathFrom(const String& LibraryPath);
-    // One folder of a recursive add and the folders below it; `walked` holds
-    // the identities of the folders entered so far.
-    void RecursiveAddFolder(const String& Folder, Integer Depth, std::set<String>& Walked);
+    // A recursive add under way: the identities of the folders on the
+    // current path, the start's ancestors first, and how many folders were
+    // skipped for their length.
+    struct TRecursiveAdd {
+        std::vector<String> OnPath;
+        Integer TooLong = 0;
+    };
+    // One folder of a recursive add and the folders below it.
+    void RecursiveAddFolder(const String& Folder, TRecursiveAdd& Walk);
 
     bool FEmbedded = false;
     TButton* FIdeOKButton = nullptr;
