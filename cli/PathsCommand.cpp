@@ -403,9 +403,10 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
         steps.push_back([names](ConfigForm& form) { form.ClickTab("pcList", names->Page); });
         steps.push_back([names, &printed](ConfigForm& form) {
             TCheckListBox* list = form.List(names->List);
+            const std::vector<bool> red = form.DrawnRed(list);
             for (Integer i = 0; i < list->Count(); ++i) {
                 printed.push_back({names->Word, list->Checked(i), list->Items()->Strings(i),
-                                   form.DrawnRed(list, i)});
+                                   red[static_cast<std::size_t>(i)]});
             }
         });
     }
