@@ -27,9 +27,13 @@ String WithEditorLineBreaks(const String& text) {
     return result;
 }
 
-EditorBuffer::EditorBuffer(String fileName, const String& text)
-    : FFileName(std::move(fileName)), FText(WithEditorLineBreaks(text)) {
-    FLineStarts.push_back(0);
+EditorBuffer::EditorBuffer(String fileName, const String& text) : FFileName(std::move(fileName)) {
+    SetText(text);
+}
+
+void EditorBuffer::SetText(const String& text) {
+    FText = WithEditorLineBreaks(text);
+    FLineStarts.assign(1, 0);
     for (std::size_t index = 0; index + 1 < FText.size(); ++index) {
         if (FText[index] == '\r' && FText[index + 1] == '\n') {
             FLineStarts.push_back(static_cast<Integer>(index + 2));

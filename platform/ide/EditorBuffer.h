@@ -30,6 +30,9 @@ public:
     const String& FileName() const { return FFileName; }
     const String& Text() const { return FText; }
     Integer Size() const { return static_cast<Integer>(FText.size()); }
+    // Replaces the whole text, as a user's typing does; block and cursors
+    // stay where they were.
+    void SetText(const String& text);
 
     // Copies up to count characters from position on; answers how many.
     Integer CopyText(Integer position, char* buffer, Integer count) const;

@@ -184,6 +184,23 @@ bool EditorManager::IsOpen(const String& fileName) const {
     return Find(fileName) != nullptr;
 }
 
+void EditorManager::ReplaceText(const String& fileName, const String& text) {
+    Require(fileName)->SetText(text);
+}
+
+bool EditorManager::Close(const String& fileName) {
+    const auto found = std::find_if(
+        FBuffers.begin(), FBuffers.end(),
+        [&fileName](const auto& buffer) { return SameFileName(buffer->FileName(), fileName); });
+    if (found == FBuffers.end()) {
+        return false;
+    }
+    (*found)->Views.clear();
+    (*found)->LastActiveView.reset();
+    FBuffers.erase(found);
+    return true;
+}
+
 String EditorManager::Text(const String& fileName) const {
     return Require(fileName)->Text();
 }

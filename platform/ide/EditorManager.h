@@ -72,6 +72,12 @@ public:
     // and is only activated.
     void OpenBuffer(const String& fileName, const String& text);
     bool IsOpen(const String& fileName) const;
+    // Replaces the text of an open file's buffer, as the user's edits do
+    // (line breaks become CR LF); its block and cursors stay.
+    void ReplaceText(const String& fileName, const String& text);
+    // Closes the file: its edit windows and its buffer. Interface objects
+    // still held stay valid, as with CloseAll. False when it was not open.
+    bool Close(const String& fileName);
     // The buffer's text as the editor holds it (CR LF line ends).
     String Text(const String& fileName) const;
     // Adds a view in a new edit window, which becomes active; answers the
@@ -96,6 +102,9 @@ public:
     void ActivateView(const String& fileName, Integer viewNumber);
     // Every file name OpenFile was asked for, in order.
     const std::vector<String>& OpenRequests() const { return FOpenRequests; }
+    // Empties that log, for a program that runs for long and reads it after
+    // each gesture.
+    void ForgetOpenRequests() { FOpenRequests.clear(); }
     // Closes every edit window and buffer. Interface objects still held
     // stay valid; their editors then have no views.
     void CloseAll();
