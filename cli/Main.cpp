@@ -26,9 +26,12 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }
-    if (command.RunWithoutIde) {
+    if (command.RunWithoutIde || command.RunFrontEnd) {
         if (!options.PictureFile.empty()) {
             throw cli::UsageError(command.Name + " shows no dialog to picture");
+        }
+        if (command.RunFrontEnd) {
+            return command.RunFrontEnd(options, options.Arguments);
         }
         return command.RunWithoutIde(options.Arguments, std::cout);
     }
