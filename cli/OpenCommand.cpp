@@ -363,9 +363,8 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     };
     std::unique_ptr<SearchExplainer> explainer;
     if (parsed.Explain) {
-        explainer =
-            std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadStoredHistory,
-                                              ReadStoredExtensions);
+        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadStoredHistory,
+                                                      ReadStoredExtensions);
     }
     std::unique_ptr<MatchCollector> collector;
     if (parsed.All) {

@@ -86,8 +86,7 @@ Session::Session(const GlobalOptions& options, StoreUse use)
     }
 
     FPreviousFiles = rtl::InstallFileSystem(FFiles.get());
-    FPreviousHive =
-        win32::SetCurrentRegistryHive(FStore ? FStore->Hive() : FSharedStore->Hive());
+    FPreviousHive = win32::SetCurrentRegistryHive(FStore ? FStore->Hive() : FSharedStore->Hive());
 
     // Installed as the IDE installs a package: under its Windows path, with
     // the description the package declares. A reading command that must

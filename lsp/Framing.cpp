@@ -33,10 +33,9 @@ String Trimmed(const String& text) {
 
 // Where "content-length:" begins in the text from `from` on, in any case.
 std::size_t FindMarker(const String& text, std::size_t from) {
-    const auto found =
-        std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                    LengthMarker.begin(), LengthMarker.end(),
-                    [](char left, char right) { return Lower(left) == right; });
+    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                   LengthMarker.begin(), LengthMarker.end(),
+                                   [](char left, char right) { return Lower(left) == right; });
     return found == text.end() ? String::npos : static_cast<std::size_t>(found - text.begin());
 }
 

@@ -139,8 +139,8 @@ DefinitionAnswer IdeEditor::Definition(const DefinitionRequest& request) {
         plan.WhenIdle = [&watch] { watch.SearchEnded(); };
         // A search that ran as the dialog opened is not run again.
         plan.SkipOk = [&watch] { return watch.Searched(); };
-        outcome = cli::PressHotKeyAndWorkDialog(*FSession, PlaceCursor(editors, name, request),
-                                                plan);
+        outcome =
+            cli::PressHotKeyAndWorkDialog(*FSession, PlaceCursor(editors, name, request), plan);
         watch.SearchEnded();
     }
     if (!ide.ReportedErrors().empty()) {
@@ -162,8 +162,8 @@ DefinitionAnswer IdeEditor::Definition(const DefinitionRequest& request) {
     if (answer.Files.empty()) {
         const String searched =
             outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
-        answer.NotFound = searched.empty() ? String("no name to search for")
-                                           : "\"" + searched + "\" not found";
+        answer.NotFound =
+            searched.empty() ? String("no name to search for") : "\"" + searched + "\" not found";
         answer.Explanation = explanation.str();
         return answer;
     }

@@ -52,7 +52,8 @@ std::optional<Directive> IncludeAt(const String& line, std::size_t open) {
         at = quote + 1;
     } else {
         name.Start = at;
-        while (at < line.size() && !IsBlank(line[at]) && line.compare(at, closer.size(), closer) != 0) {
+        while (at < line.size() && !IsBlank(line[at]) &&
+               line.compare(at, closer.size(), closer) != 0) {
             ++at;
         }
         name.End = at;

@@ -84,8 +84,8 @@ String StringMember(const json& object, const char* name, const char* what) {
 // A line or character: a whole number from 0, within the protocol's uinteger.
 Int64 NumberMember(const json& object, const char* name, const char* what) {
     const json& value = Member(object, name, what);
-    if (!value.is_number_integer() || (value.is_number_integer() && !value.is_number_unsigned() &&
-                                       value.get<Int64>() < 0)) {
+    if (!value.is_number_integer() ||
+        (value.is_number_integer() && !value.is_number_unsigned() && value.get<Int64>() < 0)) {
         throw ProtocolError{InvalidParams,
                             String(what) + "." + name + " must be a whole number from 0"};
     }
@@ -106,8 +106,8 @@ TextPosition PositionMember(const json& object, const char* name, const char* wh
 std::size_t LineCount(const String& text) {
     std::size_t lines = 1;
     for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '\n' || (text[index] == '\r' && (index + 1 == text.size() ||
-                                                            text[index + 1] != '\n'))) {
+        if (text[index] == '\n' ||
+            (text[index] == '\r' && (index + 1 == text.size() || text[index + 1] != '\n'))) {
             ++lines;
         }
     }
@@ -312,8 +312,7 @@ json LanguageServer::Initialize(const json& params) {
         if (const auto project = FindProject(*workspace)) {
             try {
                 FEditor->SetProject(project->Path, project->IsFolder);
-                std::cerr << "pathlark: the project is " << cli::ForTerminal(project->Path)
-                          << '\n';
+                std::cerr << "pathlark: the project is " << cli::ForTerminal(project->Path) << '\n';
             } catch (const Exception& error) {
                 Log(WarningMessage, "no project for %PROJECTDIR%: " + error.Message());
             }
@@ -388,9 +387,8 @@ void LanguageServer::DidOpen(const json& params) {
     Document& document = FDocuments[uri];
     document.HostPath = *hostPath;
     document.Text = text;
-    document.Version = item.value("version", json(0)).is_number_integer()
-                           ? item.at("version").get<Int64>()
-                           : 0;
+    document.Version =
+        item.value("version", json(0)).is_number_integer() ? item.at("version").get<Int64>() : 0;
     document.OutOfStep.clear();
 }
 
@@ -430,8 +428,8 @@ void LanguageServer::DidChange(const json& params) {
         throw ProtocolError{InvalidParams, "params.contentChanges must be an array"};
     }
     if (changes.size() > FLimits.MostChanges) {
-        document.OutOfStep = "a change of more than " + std::to_string(FLimits.MostChanges) +
-                             " parts was refused";
+        document.OutOfStep =
+            "a change of more than " + std::to_string(FLimits.MostChanges) + " parts was refused";
         throw ProtocolError{InvalidParams, document.OutOfStep};
     }
     for (const json& change : changes) {

@@ -44,8 +44,7 @@ std::optional<Project> FindProject(const String& workspaceFolder) {
                 const fs::file_status status = entry->symlink_status(kindError);
                 if (fs::is_regular_file(status) && IsProjectFile(path)) {
                     files.push_back(path);
-                } else if (fs::is_directory(status) &&
-                           !path.filename().string().starts_with('.')) {
+                } else if (fs::is_directory(status) && !path.filename().string().starts_with('.')) {
                     folders.push_back(path);
                 }
             }

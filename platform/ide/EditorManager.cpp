@@ -189,9 +189,10 @@ void EditorManager::ReplaceText(const String& fileName, const String& text) {
 }
 
 bool EditorManager::Close(const String& fileName) {
-    const auto found = std::find_if(
-        FBuffers.begin(), FBuffers.end(),
-        [&fileName](const auto& buffer) { return SameFileName(buffer->FileName(), fileName); });
+    const auto found =
+        std::find_if(FBuffers.begin(), FBuffers.end(), [&fileName](const auto& buffer) {
+            return SameFileName(buffer->FileName(), fileName);
+        });
     if (found == FBuffers.end()) {
         return false;
     }

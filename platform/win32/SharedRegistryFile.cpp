@@ -112,8 +112,8 @@ void ApplyRegistryChanges(RegistryHive& hive, const std::vector<RegistryChange>&
         switch (change.What) {
         case RegistryChange::RemoveKey:
             if (!change.Path.empty()) {
-                if (const auto parent = ExistingKey(hive, change.Root, change.Path,
-                                                    change.Path.size() - 1)) {
+                if (const auto parent =
+                        ExistingKey(hive, change.Root, change.Path, change.Path.size() - 1)) {
                     parent->RemoveSubKey(change.Path.back());
                 }
             }

@@ -52,11 +52,13 @@ TEST_P(MergeTest, ChangesAreAppliedOntoTheStoreAsItStands) {
 INSTANTIATE_TEST_SUITE_P(
     SharedRegistryFile, MergeTest,
     ::testing::Values(
-        MergeCase{"NewValueBesideAnotherCommandsNewValue", "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\n",
+        MergeCase{"NewValueBesideAnotherCommandsNewValue",
+                  "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"Mine\"=\"m\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"Theirs\"=\"t\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"Theirs\"=\"t\"\n\"Mine\"=\"m\"\n\n"},
-        MergeCase{"ChangedValueKeepsItsPlace", "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\n",
+        MergeCase{"ChangedValueKeepsItsPlace",
+                  "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"new\"\n\"B\"=\"2\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"B\"=\"theirs\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"new\"\n\"B\"=\"theirs\"\n\n"},
@@ -71,15 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"UnchangedValuesAreNotPutBack", "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\n", "[HKEY_CURRENT_USER\\H]\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\n"},
-        MergeCase{"NewKeyWithItsValues", "[HKEY_CURRENT_USER\\H]\n\n",
-                  "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\New]\n\"V\"=\"v\"\n\n",
-                  "[HKEY_CURRENT_USER\\H]\n\"T\"=\"t\"\n\n",
-                  "[HKEY_CURRENT_USER\\H]\n\"T\"=\"t\"\n\n[HKEY_CURRENT_USER\\H\\New]\n\"V\"=\"v\"\n\n"},
-        MergeCase{"RemovedKeyGoesWhateverItHoldsNow",
-                  "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\Old]\n\"V\"=\"v\"\n\n",
-                  "[HKEY_CURRENT_USER\\H]\n\n",
-                  "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\Old]\n\"V\"=\"v\"\n\"W\"=\"w\"\n\n",
-                  "[HKEY_CURRENT_USER\\H]\n\n"},
+        MergeCase{
+            "NewKeyWithItsValues", "[HKEY_CURRENT_USER\\H]\n\n",
+            "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\New]\n\"V\"=\"v\"\n\n",
+            "[HKEY_CURRENT_USER\\H]\n\"T\"=\"t\"\n\n",
+            "[HKEY_CURRENT_USER\\H]\n\"T\"=\"t\"\n\n[HKEY_CURRENT_USER\\H\\New]\n\"V\"=\"v\"\n\n"},
+        MergeCase{
+            "RemovedKeyGoesWhateverItHoldsNow",
+            "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\Old]\n\"V\"=\"v\"\n\n",
+            "[HKEY_CURRENT_USER\\H]\n\n",
+            "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\Old]\n\"V\"=\"v\"\n\"W\"=\"w\"\n\n",
+            "[HKEY_CURRENT_USER\\H]\n\n"},
         MergeCase{"AValueIntoAKeyAnotherCommandRemoved",
                   "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\K]\n\n",
                   "[HKEY_CURRENT_USER\\H]\n\n[HKEY_CURRENT_USER\\H\\K]\n\"V\"=\"v\"\n\n",
@@ -135,7 +139,8 @@ TEST_F(SharedRegistryFileTest, TheLockIsHeldOnlyWhileWriting) {
     EXPECT_THROW(shared.CommitChanges(), ERegistryException);
     holder.Close();
     EXPECT_TRUE(shared.CommitChanges());
-    EXPECT_EQ(Formatted("[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n"), FileText());
+    EXPECT_EQ(Formatted("[HKEY_CURRENT_USER\\H]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n"),
+              FileText());
 }
 
 TEST_F(SharedRegistryFileTest, AChangeOnDiskIsReadAgainWithPendingChangesKept) {
