@@ -47,6 +47,8 @@ const StringResource StringTable[] = {
     {65528, "Are you certain that you want to restore this path: \r\r%s"},
     {65529, "<No library path>"},
     {65530, "An empty library path will not be restored. Your operation has been cancelled."},
+    {65531, "%d folder(s) below \"%s\" were not added: their paths are longer than %d "
+            "characters, more than the IDE can use."},
 };
 
 const bool StringTableRegistered = [] {

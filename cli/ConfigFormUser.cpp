@@ -14,6 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Registry.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
@@ -200,10 +201,21 @@ void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
     user.WhenShown(win32::WindowQuery::TopLevel("Error"),
                    [&outcome](win32::ScriptedUser& u, HWND box) {
                        outcome.Messages.push_back(MessageText(box));
+                       outcome.Transcript.push_back(MessageLine(outcome.Messages.back()));
                        u.Press(VK_RETURN);
                    });
-    user.WhenShown(win32::WindowQuery::TopLevel("Confirm"),
-                   [](win32::ScriptedUser& u, HWND) { u.Press(VK_RETURN); });
+    // A question is answered with its default button, which has the focus;
+    // the user is told what was asked and answered.
+    user.WhenShown(
+        win32::WindowQuery::TopLevel("Confirm"), [&outcome](win32::ScriptedUser& u, HWND box) {
+            HWND focused = GetFocus();
+            const String answer = focused && GetAncestor(focused, GA_ROOT) == box
+                                      ? vcl::StripAccelerator(win32::ScreenCaption(focused))
+                                      : String("its default button");
+            outcome.Transcript.push_back(MessageLine(MessageText(box)));
+            outcome.Transcript.push_back("answered " + answer);
+            u.Press(VK_RETURN);
+        });
 }
 
 // Clicks ITEM, as the IDE's menu dispatch runs it, with WORKER playing the
@@ -582,21 +594,31 @@ ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& st
     return outcome;
 }
 
-int ReportMessages(const ConfigOutcome& outcome) {
-    for (const String& message : outcome.Messages) {
-        String line;
-        for (std::size_t i = 0; i <= message.size(); ++i) {
-            const char c = i < message.size() ? message[i] : '\n';
-            if (c == '\r' || c == '\n') {
-                std::cerr << "pathlark: " << ForTerminal(line) << '\n';
-                line.clear();
-                if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') {
-                    ++i;
-                }
-            } else {
-                line += c;
-            }
+String MessageLine(const String& message) {
+    String joined;
+    String line;
+    const auto endLine = [&joined, &line] {
+        const auto first = line.find_first_not_of(' ');
+        if (first != String::npos) {
+            const auto last = line.find_last_not_of(' ');
+            joined += (joined.empty() ? "" : " ") + line.substr(first, last - first + 1);
         }
+        line.clear();
+    };
+    for (char c : message) {
+        if (c == '\r' || c == '\n') {
+            endLine();
+        } else {
+            line += c;
+        }
+    }
+    endLine();
+    return joined;
+}
+
+int ReportMessages(const ConfigOutcome& outcome) {
+    for (const String& line : outcome.Transcript) {
+        std::cerr << "pathlark: " << ForTerminal(line) << '\n';
     }
     return outcome.Messages.empty() ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "platform/rtl/SysTypes.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
@@ -84,6 +85,9 @@ using ConfigStep = std::function<void(ConfigForm& form)>;
 struct ConfigOutcome {
     // The texts of the message boxes that the add-in showed as errors.
     std::vector<String> Messages;
+    // What the user saw of the message boxes, in order, one line each: the
+    // errors, and each question with the answer given.
+    std::vector<String> Transcript;
 };
 
 // Where the user reaches the form: the menu item, the page in Environment
@@ -115,8 +119,12 @@ ConfigOutcome WorkConfigForm(Session& session, const std::vector<ConfigStep>& st
 // would stop the form where it reads the setting.
 void CheckSettingIsText(const String& name);
 
-// Prints each line of each message with "pathlark: " in front to standard
-// error; answers the exit status: 0 with no messages, 1 otherwise.
+// A message box's text as one line, as a person reads it: its lines and
+// paragraphs joined with one blank, the empty lines between them dropped.
+String MessageLine(const String& message);
+
+// Prints the transcript, each line with "pathlark: " in front, to standard
+// error; answers the exit status: 0 with no error messages, 1 otherwise.
 int ReportMessages(const ConfigOutcome& outcome);
 
 } // namespace cli

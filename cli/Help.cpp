@@ -44,39 +44,6 @@ std::vector<String> Wrap(const String& text, std::size_t width) {
     return lines;
 }
 
-// A usage line's arguments wrapped to the width, broken only between groups
-// ("[--menu on|off]" stays whole); continuation lines are indented.
-std::vector<String> WrapSynopsis(const String& synopsis, std::size_t width) {
-    std::vector<String> groups;
-    String group;
-    int depth = 0;
-    for (char c : synopsis) {
-        if (c == ' ' && depth == 0) {
-            if (!group.empty()) {
-                groups.push_back(group);
-            }
-            group.clear();
-            continue;
-        }
-        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
-        group += c;
-    }
-    if (!group.empty()) {
-        groups.push_back(group);
-    }
-    std::vector<String> lines;
-    String line;
-    for (const String& item : groups) {
-        if (!line.empty() && line.size() + 1 + item.size() > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + item;
-    }
-    lines.push_back(line);
-    return lines;
-}
-
 void PrintParagraphs(const String& text, std::size_t indent, std::ostream& out) {
     std::size_t start = 0;
     bool first = true;
@@ -144,11 +111,88 @@ String Sentence(String text) {
 
 } // namespace
 
+// A usage line's arguments wrapped to the width, broken only between groups
+// ("[--menu on|off]" stays whole); continuation lines are indented.
+std::vector<String> WrapSynopsis(const String& synopsis, std::size_t width) {
+    std::vector<String> groups;
+    String group;
+    int depth = 0;
+    for (char c : synopsis) {
+        if (c == ' ' && depth == 0) {
+            if (!group.empty()) {
+                groups.push_back(group);
+            }
+            group.clear();
+            continue;
+        }
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        group += c;
+    }
+    if (!group.empty()) {
+        groups.push_back(group);
+    }
+    std::vector<String> lines;
+    String line;
+    for (const String& item : groups) {
+        if (!line.empty() && line.size() + 1 + item.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + item;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+const char* const OverviewDescription =
+    "Runs the simulated Delphi 4 IDE with the Pathlark add-in loaded, against the real file "
+    "system and a settings store, and acts as its user.";
+
+const std::vector<HelpSection>& OverviewSections() {
+    static const std::vector<HelpSection> sections{
+        {.Title = "Environment",
+         .Rows = {{"PATHLARK_REGISTRY", "the settings store when --registry is not given"},
+                  {"XDG_CONFIG_HOME, HOME",
+                   "the default store lies in $XDG_CONFIG_HOME/pathlark, else in "
+                   "$HOME/.config/pathlark (absolute paths only)"},
+                  {"PATHLARK_LOCK_NOTICE",
+                   "seconds before a command waiting for the store's lock says which process "
+                   "holds it (default 1)"},
+                  {"PATHLARK_LOCK_TIMEOUT",
+                   "seconds after which a command gives up waiting for one holder of the lock "
+                   "(default 15)"},
+                  {"PATHLARK_STATUS_DELAY",
+                   "milliseconds a search runs before its status line shows on a terminal "
+                   "(default 300)"}}},
+        {.Title = "Exit status",
+         .Rows = {{"0", "success"},
+                  {"1", "open found nothing, history --remove a name not in the history, or the "
+                        "configuration form showed a message to paths or settings"},
+                  {"2", "bad arguments, a damaged store (left as it was), a store whose lock could "
+                        "not be had, a package that could not be loaded, or an error the add-in "
+                        "reported to the IDE"}}},
+        {.Title = "Files",
+         .Text = "The settings store is a REGEDIT4 text file, written only when a command "
+                 "changed a value, always whole (a temporary file renamed over it). A command "
+                 "that may write holds the hidden lock file beside it while it runs.",
+         .Rows = {{"~/.config/pathlark/registry.reg", "the default settings store"},
+                  {".registry.reg.lock", "the store's lock, beside the store"}}},
+        {.Title = "Examples",
+         .Rows = {{"pathlark library-path ~/src/lib", "make a folder the IDE's library path"},
+                  {"pathlark open --at App.dpr:3:8",
+                   "open App.dpr, put the cursor on line 3, column 8 and press the hot key"},
+                  {"pathlark open Greeter", "type Greeter into the Open File dialog and search"},
+                  {"pathlark paths custom add-tree ~/src",
+                   "add a folder and every folder below it to the custom search path"},
+                  {"pathlark settings --autoload off",
+                   "let the Open File dialog wait for Ok instead of searching at once"}}},
+    };
+    return sections;
+}
+
 void PrintOverview(std::ostream& out) {
     out << "usage: pathlark [GLOBAL OPTIONS] COMMAND [ARGUMENTS]\n\n";
-    PrintParagraphs("Runs the simulated Delphi 4 IDE with the Pathlark add-in loaded, against the "
-                    "real file system and a settings store, and acts as its user.",
-                    0, out);
+    PrintParagraphs(OverviewDescription, 0, out);
     out << "\nCommands:\n";
     std::vector<std::pair<String, String>> rows;
     for (const Command* command : Commands()) {
@@ -159,6 +203,13 @@ void PrintOverview(std::ostream& out) {
     PrintTable(OptionRows(GlobalOptionHelp()), out);
     out << "\nA global option is given once (a drive letter mapped once); after \"--\" the\n"
            "arguments are the command's operands, also those that begin with '-'.\n";
+    for (const HelpSection& section : OverviewSections()) {
+        out << '\n' << section.Title << ":\n";
+        if (!section.Text.empty()) {
+            PrintParagraphs(section.Text, TableIndent, out);
+        }
+        PrintTable(section.Rows, out);
+    }
     out << "\nSee 'pathlark help COMMAND' for a command's usage and options.\n";
 }
 

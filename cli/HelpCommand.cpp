@@ -3,14 +3,25 @@
 
 #include "cli/Command.h"
 #include "cli/Help.h"
+#include "cli/ManualPage.h"
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace cli {
 namespace {
 
-const Command* CommandToShow(const std::vector<String>& arguments) {
+constexpr const char* ManualOption = "--man";
+
+// The arguments without --man, which may stand before or after COMMAND.
+std::vector<String> WithoutManualOption(std::vector<String> arguments) {
+    std::erase(arguments, String(ManualOption));
+    return arguments;
+}
+
+const Command* CommandToShow(const std::vector<String>& given) {
+    const std::vector<String> arguments = WithoutManualOption(given);
     if (arguments.size() > 1) {
         throw UsageError("help takes one COMMAND, not also \"" + arguments[1] + "\"");
     }
@@ -26,13 +37,22 @@ const Command* CommandToShow(const std::vector<String>& arguments) {
 
 const CommandRegistration helpCommand(Command{
     .Name = "help",
-    .Synopsis = "[COMMAND]",
+    .Synopsis = "[COMMAND] [--man]",
     .Summary = "show the commands, or the usage and options of one",
     .CheckArguments = [](const std::vector<String>& arguments) { CommandToShow(arguments); },
+    .Options = {{.Name = ManualOption,
+                 .Help = "prints the manual page instead, in roff (pathlark(1), or "
+                         "pathlark-COMMAND(1)), as the package installs it"}},
     .Operands = {Completion::CommandNames, {}},
     .RunWithoutIde =
         [](const std::vector<String>& arguments, std::ostream& out) {
-            if (const Command* command = CommandToShow(arguments)) {
+            const bool manual =
+                std::find(arguments.begin(), arguments.end(), ManualOption) != arguments.end();
+            const Command* command = CommandToShow(arguments);
+            if (manual) {
+                command != nullptr ? PrintCommandManualPage(*command, out)
+                                   : PrintOverviewManualPage(out);
+            } else if (command != nullptr) {
                 PrintCommandHelp(*command, out);
             } else {
                 PrintOverview(out);

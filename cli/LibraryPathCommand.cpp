@@ -101,6 +101,27 @@ String FolderKey(const String& entry) {
     return UpperCase(IncludeTrailingBackslash(folder));
 }
 
+// Why the IDE cannot reach the folder of an entry that names no host
+// folder, as the end of a sentence about it.
+String WhyUnreachable(const String& entry) {
+    const String expanded = ExpandedFolder(entry);
+    if (expanded.empty()) {
+        return "stands below $(DELPHI), and the settings store holds no \"RootDir\" below "
+               "[HKEY_LOCAL_MACHINE\\" +
+               ide::BaseRegistryKey + "] for it";
+    }
+    // A name holding a character that Windows names cannot hold (a host
+    // folder may hold one).
+    const String forbidden = "<>:\"|?*";
+    const auto names = expanded.find('\\');
+    const auto bad = expanded.find_first_of(forbidden, names == String::npos ? 2 : names);
+    if (bad != String::npos) {
+        return String("holds '") + expanded[bad] + "', which no Windows name can hold, so the " +
+               "IDE cannot reach it";
+    }
+    return "lies on a drive that is not mapped";
+}
+
 // As the IDE applies a library path: it holds the new one and stores it.
 void SetLibraryPath(Session& session, const String& path) {
     session.Ide().SetLibraryPath(path);
@@ -150,7 +171,7 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         taken.emplace_back(key, folder);
         std::error_code error;
         if (native.empty()) {
-            missing.push_back("the folder \"" + entry + "\" lies on a drive that is not mapped");
+            missing.push_back("the folder \"" + Shown(entry) + "\" " + WhyUnreachable(entry));
         } else if (const auto status = std::filesystem::status(native, error);
                    !std::filesystem::is_directory(status)) {
             missing.push_back(

@@ -15,15 +15,20 @@
 // prints every file the search finds, in search order, the first being what
 // the hot key opens; the file system answers each one as not there, so that
 // the add-in's own search goes on to its end, and the store (the history)
-// is left as it was. On a terminal, standard error shows a status line while
+// is left as it was. --match N runs the same search and then picks the N-th
+// of those files with the dialog's "..." button, as a user takes another
+// file, which leaves the history alone. On a terminal, standard error shows a status line while
 // a search runs (PATHLARK_STATUS_DELAY: milliseconds before it appears,
 // default 300).
 
 #include "cli/Command.h"
+#include "cli/MatchSearch.h"
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
+#include "cli/SearchFolders.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/StandardStreams.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/EditorManager.h"
@@ -31,8 +36,10 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Registry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +120,7 @@ struct OpenArguments {
     std::optional<String> Project;
     bool Explain = false;
     bool All = false;
+    std::optional<Integer> Match; // from 1
     bool BufferOnStandardInput = false;
 };
 
@@ -142,6 +150,20 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
                 parsed.Project = *project;
                 continue;
             }
+            if (auto match = TakeOptionValue(arguments, index, "--match")) {
+                if (parsed.Match) {
+                    throw UsageError("open takes one --match");
+                }
+                Integer number = 0;
+                const char* end = match->data() + match->size();
+                const auto [stop, error] = std::from_chars(match->data(), end, number);
+                if (match->empty() || error != std::errc() || stop != end || number < 1) {
+                    throw UsageError("--match expects the number of a match, from 1, not \"" +
+                                     Shown(*match) + "\"");
+                }
+                parsed.Match = number;
+                continue;
+            }
             if (arguments[index] == "--explain") {
                 parsed.Explain = true;
                 continue;
@@ -169,6 +191,9 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
     }
     if (parsed.Name) {
         CheckNameArgument(*parsed.Name, "open");
+    }
+    if (parsed.Match && parsed.All) {
+        throw UsageError("open takes --all or --match, not both");
     }
     if (parsed.BufferOnStandardInput && !parsed.At) {
         throw UsageError("--stdin goes with --at FILE:LINE:COL");
@@ -231,6 +256,9 @@ EditorPosition InBytes(EditorPosition position, String line) {
 
 // The whole of standard input, refused beyond LargestBuffer.
 String ReadStandardInput() {
+    if (StandardInputWasClosed()) {
+        throw Exception("cannot read the buffer from standard input: it is closed");
+    }
     String text;
     char block[65536];
     while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
@@ -287,6 +315,35 @@ HWND OpenAtPosition(Session& session, EditorPosition position, const std::option
     return editors.ViewWindow(fileName, 1);
 }
 
+// The history answers first with the folder it keeps for a name, also once
+// that folder is no longer on the paths: when it gave the file found, says
+// so, with the command that forgets it.
+void NoteCachedFolderOffThePaths(Session& session, const SearchExplainer::History& history,
+                                 const String& name, const String& found) {
+    const auto kept = std::find_if(history.begin(), history.end(), [&name](const auto& entry) {
+        return !entry.second.empty() && SameText(entry.first, name);
+    });
+    const auto slash = found.rfind('/');
+    if (kept == history.end() || slash == String::npos) {
+        return;
+    }
+    String folder = session.ToNativePath(ExpandFileName(kept->second));
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    const String foundIn = slash == 0 ? String("/") : found.substr(0, slash);
+    if (folder.empty() || folder != foundIn ||
+        ReachedBySearch(session, ReadSearchFolders(session), folder)) {
+        return;
+    }
+    const String shown = ForTerminal(name);
+    std::cerr << "pathlark: \"" << shown << "\" came from the folder the history keeps for it, "
+              << ForTerminal(folder == "/" ? folder : folder + "/")
+              << ", which is no longer on the library path or the custom search path; "
+                 "'pathlark history --remove "
+              << shown << "' forgets it\n";
+}
+
 // PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
 // text is refused, as the lock's bounds are, rather than passed over.
 // After an error the add-in reported: a name the history keeps with a value
@@ -334,9 +391,17 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
         const String native = AbsoluteNativePath(*parsed.Project);
         CheckNamedInTheIde(native, *parsed.Project, "--project");
         std::error_code error;
-        if (std::filesystem::is_directory(std::filesystem::path(native), error)) {
+        const std::filesystem::file_status status =
+            std::filesystem::status(std::filesystem::path(native), error);
+        if (std::filesystem::is_directory(status)) {
             throw UsageError("--project \"" + *parsed.Project +
                              "\" is a folder; give the project's file (a .dpr) in it");
+        }
+        // A project not saved yet may be missing; what is there is a file.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            throw UsageError("--project \"" + *parsed.Project +
+                             "\" is no regular file (a FIFO, a device or a socket); give the "
+                             "project's file (a .dpr)");
         }
         const String projectName = session.ToWindowsPath(native);
         if (projectName.empty()) {
@@ -366,29 +431,43 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
         explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadStoredHistory,
                                                       ReadStoredExtensions);
     }
-    std::unique_ptr<MatchCollector> collector;
-    if (parsed.All) {
-        collector = std::make_unique<MatchCollector>(nativePath);
-        session.KeepStoreAsItWas();
-    }
     std::unique_ptr<SearchStatusLine> statusLine;
     if (!parsed.Explain) {
         statusLine =
             std::make_unique<SearchStatusLine>(STDERR_FILENO, StatusLineDelay(), nativePath);
     }
-    SearchWatch watch(explainer.get(), collector.get(),
-                      statusLine && statusLine->Enabled() ? statusLine.get() : nullptr);
+    SearchStatusLine* shownStatusLine =
+        statusLine && statusLine->Enabled() ? statusLine.get() : nullptr;
 
-    DialogPlan plan;
-    plan.TypeName = parsed.Name;
-    plan.Buttons = {"Ok", "Cancel"};
-    plan.WhenIdle = [&watch] { watch.SearchEnded(); };
-    if (explainer || collector) {
-        // The search that ran at the start is the one shown: not again.
-        plan.SkipOk = [&watch] { return watch.Searched(); };
+    const SearchExplainer::History history = ReadStoredHistory();
+    DialogOutcome outcome;
+    std::optional<std::vector<String>> matches; // with --all and --match
+    if (parsed.All || parsed.Match) {
+        MatchSearch search;
+        search.TypedName = parsed.Name;
+        search.Explainer = explainer.get();
+        search.StatusLine = shownStatusLine;
+        if (parsed.Match) {
+            search.Pick = [&parsed](const std::vector<String>&) {
+                return std::optional<std::size_t>(static_cast<std::size_t>(*parsed.Match - 1));
+            };
+        }
+        MatchSearchResult found = FindMatches(session, window, search);
+        outcome = std::move(found.Outcome);
+        matches = std::move(found.Matches);
+    } else {
+        SearchWatch watch(explainer.get(), nullptr, shownStatusLine);
+        DialogPlan plan;
+        plan.TypeName = parsed.Name;
+        plan.Buttons = {"Ok", "Cancel"};
+        plan.WhenIdle = [&watch] { watch.SearchEnded(); };
+        if (explainer) {
+            // The search that ran at the start is the one shown: not again.
+            plan.SkipOk = [&watch] { return watch.Searched(); };
+        }
+        outcome = PressHotKeyAndWorkDialog(session, window, plan);
+        watch.SearchEnded();
     }
-    const DialogOutcome outcome = PressHotKeyAndWorkDialog(session, window, plan);
-    watch.SearchEnded();
 
     if (session.ErrorsReported()) {
         HintAtHistoryValuesNotText();
@@ -400,14 +479,14 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
         opened = session.ToNativePath(ExpandFileName(requests[index]));
         out << opened << '\n';
     }
-    if (collector) {
-        for (const String& match : collector->Matches()) {
+    if (parsed.All) {
+        for (const String& match : *matches) {
             out << match << '\n';
         }
     }
     if (explainer) {
-        std::vector<String> found = collector ? collector->Matches() : std::vector<String>();
-        if (!opened.empty()) {
+        std::vector<String> found = matches ? *matches : std::vector<String>();
+        if (!matches && !opened.empty()) {
             found.push_back(opened);
         }
         for (const String& file : found) {
@@ -417,16 +496,25 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
             std::cerr << "not found\n";
         }
     }
-    if (!opened.empty() || (collector && !collector->Matches().empty())) {
+    const String searched =
+        outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
+    // The file the search found first, which the history may have given.
+    const String first = !matches ? opened : matches->empty() ? String() : matches->front();
+    if (!first.empty()) {
+        NoteCachedFolderOffThePaths(session, history, searched, first);
+    }
+    if (!opened.empty() || (parsed.All && !matches->empty())) {
         return ExitSuccess;
     }
     if (!outcome.DialogShown) {
         throw Exception("the hot key showed no Open File dialog");
     }
-    const String searched =
-        outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
     if (searched.empty()) {
         std::cerr << "pathlark: no name to search for\n";
+    } else if (parsed.Match && !matches->empty()) {
+        std::cerr << "pathlark: \"" << ForTerminal(searched) << "\" has " << matches->size()
+                  << (matches->size() == 1 ? " match" : " matches") << ", no match "
+                  << *parsed.Match << " ('pathlark open --all' lists them)\n";
     } else {
         std::cerr << "pathlark: \"" << ForTerminal(searched) << "\" not found\n";
     }
@@ -435,8 +523,9 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 
 const CommandRegistration openCommand(Command{
     .Name = "open",
-    .Synopsis = "NAME [--project FILE] [--explain] [--all]\n"
-                "--at FILE:LINE:COL[-ENDCOL] [--stdin] [--project FILE] [--explain] [--all]",
+    .Synopsis = "NAME [--project FILE] [--explain] [--all | --match N]\n"
+                "--at FILE:LINE:COL[-ENDCOL] [--stdin] [--project FILE] [--explain] "
+                "[--all | --match N]",
     .Summary = "find and open a file as the hot key does; print its path",
     .CheckArguments = [](const std::vector<String>& arguments) { ParseArguments(arguments); },
     .Run = &RunOpen,
@@ -467,6 +556,11 @@ const CommandRegistration openCommand(Command{
              "print every match in search order (the first is what the hot key opens); nothing "
              "is opened and the history is left alone",
              {}},
+            {"--match",
+             "N",
+             "open the N-th match that --all lists (from 1), picked with the dialog's \"...\" "
+             "button as a file of the user's choice: the history is left alone",
+             {}},
         },
     .Details =
         "NAME is typed into the Open File dialog with no file open. The file found is printed "
@@ -476,13 +570,17 @@ const CommandRegistration openCommand(Command{
         "history, then each folder of the IDE's library path (not below it), then each folder "
         "of the custom search path (below it where it is marked so); in each, the name as "
         "given, then with each extension of \"Extensions\". After a change of the paths, "
-        "'pathlark history --remove NAME' forgets the folder kept; --explain shows where it "
-        "looked.\n\n"
+        "'pathlark history --remove NAME' forgets the folder kept; a file that came from a "
+        "kept folder no longer on the paths is pointed out on standard error. --explain shows "
+        "where it looked.\n\n"
         "--explain writes one line per folder, as it is searched: a mark (cached: the folder "
         "kept for the name, tried first; recurse: a folder the walk listed to go below it; "
         "folder: a folder tried as it stands), the folder and the names tried there, separated "
-        "by tabs; then 'found' and the file, or 'not found'. With --explain or --all, a search "
-        "that ran when the dialog opened is not run again.\n\n"
+        "by tabs; then 'found' and the file, or 'not found'. With --explain, --all or --match, "
+        "a search that ran when the dialog opened is not run again.\n\n"
+        "--match N takes another file than the one the hot key opens: the N-th that --all "
+        "lists, picked with the dialog's \"...\" button. N beyond the matches: a message and "
+        "exit status 1.\n\n"
         "While a search runs and standard error is a terminal, a status line there shows the "
         "folder being searched and the number of folders so far, and is erased at the end. It "
         "appears once the search has run for PATHLARK_STATUS_DELAY milliseconds (default "
@@ -490,8 +588,12 @@ const CommandRegistration openCommand(Command{
         "Exit status: 0 found, 1 not found or no name at the position, 2 bad arguments or an "
         "error the add-in reported.",
     .Operands = {Completion::HistoryNames, {}},
-    // --all leaves the store as it was: it only reads.
-    .ReadsOnly = [](const std::vector<String>& arguments) { return ParseArguments(arguments).All; },
+    // --all and --match leave the store as it was: they only read.
+    .ReadsOnly =
+        [](const std::vector<String>& arguments) {
+            const OpenArguments parsed = ParseArguments(arguments);
+            return parsed.All || parsed.Match.has_value();
+        },
 });
 
 } // namespace

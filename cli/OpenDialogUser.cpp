@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/ControlMessages.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include <memory>
@@ -15,6 +16,8 @@ namespace cli {
 namespace {
 
 const String DialogCaption = "Open File";
+// The file dialog that "..." opens.
+const String PickDialogCaption = "Open";
 const String HiddenItemName = "Hidden_DCL_ZV_Pathlark";
 
 HWND Dialog() {
@@ -91,7 +94,9 @@ public:
             return false;
         }
         FOutcome.DialogShown = true;
-        if (!DialogIdle()) {
+        // A window of its own (the file dialog of "...") is up: the dialog
+        // takes no clicks until it is closed.
+        if (!DialogIdle() || !IsWindowEnabled(dialog)) {
             return false;
         }
         if (FPlan.WhenIdle) {
@@ -115,6 +120,13 @@ public:
             FPlan.SkipOk && FPlan.SkipOk()) {
             ++FNextButton;
         }
+        std::optional<String> picked;
+        if (FNextButton < FPlan.Buttons.size() && FPlan.Buttons[FNextButton] == "...") {
+            picked = FPlan.PickFile ? FPlan.PickFile() : std::nullopt;
+            if (!picked) {
+                ++FNextButton;
+            }
+        }
         if (FNextButton >= FPlan.Buttons.size()) {
             return false;
         }
@@ -128,6 +140,13 @@ public:
         }
         if (caption == "Ok") {
             FOutcome.SearchedNames.push_back(WindowText(Field()));
+        }
+        if (picked) {
+            user.WhenShown(win32::WindowQuery::TopLevel(PickDialogCaption),
+                           [path = *picked](win32::ScriptedUser& self, HWND) {
+                               self.Type(path).Click(
+                                   win32::WindowQuery::ControlCaptioned(PickDialogCaption, "OK"));
+                           });
         }
         user.Click(win32::WindowQuery::ControlCaptioned(DialogCaption, caption));
         return true;

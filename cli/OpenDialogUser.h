@@ -22,12 +22,15 @@ struct DialogPlan {
     // Typed into the field first; an item the dialog completes it to is cut
     // back with Delete, so that the field holds exactly this text.
     std::optional<String> TypeName;
-    // The buttons clicked, in order, by caption ("Ok", "Cancel", "&Remove",
-    // "&Clear history").
+    // The buttons clicked, in order, by caption ("Ok", "Cancel", "...",
+    // "&Remove", "&Clear history").
     std::vector<String> Buttons;
     // When set and answering true at its turn, Ok is not clicked (a search
     // has run already and is not to be repeated).
     std::function<bool()> SkipOk;
+    // At the button "...": the Windows path then typed into the file dialog
+    // it opens, which is closed with OK; none, and "..." is passed over.
+    std::function<std::optional<String>()> PickFile;
     // Told each time the user finds the dialog idle again, or gone.
     std::function<void()> WhenIdle;
 };

@@ -489,7 +489,8 @@ const CommandRegistration pathsCommand(Command{
         "relative one gets them from the current folder. An ENTRY "
         "is an entry's text (any case) or a host folder of that Windows form (also one the "
         "list holds in its $(DELPHI) form).\n\n"
-        "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
+        "Each question the form asks is printed on standard error with the answer given (Yes).\n\n"
+        "Exit status: 0 done; 1 when the form showed a message (printed as one line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
         "DIR that is no folder, a damaged store, or no way to the form (the menu item or the "
         "page missing), with nothing saved.",

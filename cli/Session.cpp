@@ -87,7 +87,19 @@ Session::Session(const GlobalOptions& options, StoreUse use)
 
     FPreviousFiles = rtl::InstallFileSystem(FFiles.get());
     FPreviousHive = win32::SetCurrentRegistryHive(FStore ? FStore->Hive() : FSharedStore->Hive());
+    FInstalled = true;
+    try {
+        Start(options, packageName, description, storePath);
+    } catch (...) {
+        // No destructor runs for a session that did not start: the process
+        // is left as it was.
+        ShutDownAndRestore();
+        throw;
+    }
+}
 
+void Session::Start(const GlobalOptions& options, const String& packageName,
+                    const String& description, const String& storePath) {
     // Installed as the IDE installs a package: under its Windows path, with
     // the description the package declares. A reading command that must
     // install it writes after all, and so takes the lock and reads again;
@@ -161,12 +173,19 @@ Session::Session(const GlobalOptions& options, StoreUse use)
 }
 
 Session::~Session() {
+    ShutDownAndRestore();
+}
+
+void Session::ShutDownAndRestore() {
     if (FIde) {
         FIde->Shutdown();
         FIde.reset();
     }
-    win32::SetCurrentRegistryHive(FPreviousHive);
-    rtl::InstallFileSystem(FPreviousFiles);
+    if (FInstalled) {
+        win32::SetCurrentRegistryHive(FPreviousHive);
+        rtl::InstallFileSystem(FPreviousFiles);
+        FInstalled = false;
+    }
 }
 
 String Session::ToWindowsPath(const String& nativePath) const {
@@ -180,9 +199,7 @@ String Session::ToNativePath(const String& windowsPath) const {
 void Session::Finish() {
     FIde->Shutdown();
     if (FSharedStore) {
-        if (!FKeepStore) {
-            CommitStore();
-        }
+        CommitStore();
         return;
     }
     if (!FKeepStore) {
@@ -208,6 +225,11 @@ bool Session::CommitStore() {
         win32::SharedRegistryFile& store;
         ~Reinstall() { win32::SetCurrentRegistryHive(store.Hive()); }
     } reinstall{*FSharedStore};
+    if (FKeepStore) {
+        FKeepStore = false;
+        FSharedStore->DropChanges();
+        return false;
+    }
     return FSharedStore->CommitChanges();
 }
 

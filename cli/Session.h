@@ -54,7 +54,8 @@ public:
     // command asked to keep it as it was) and gives up the store's lock, so
     // that the process may then end without unwinding.
     void Finish();
-    // The store is not saved, whatever the IDE changed in it.
+    // The store is not saved, whatever the IDE changed in it. A shared
+    // store drops, at its next commit, what changed since the last one.
     void KeepStoreAsItWas() { FKeepStore = true; }
     // Whether the add-in or a package reported an error to the IDE.
     bool ErrorsReported() const;
@@ -63,16 +64,25 @@ public:
     // disk (true then); the IDE works on the new version from then on.
     bool ReloadStoreIfChanged();
     // Writes what the IDE changed in the store, merged onto the file as it
-    // stands; true when the file was written. Raises ERegistryException
+    // stands (or drops it, after KeepStoreAsItWas); true when the file was
+    // written. Raises ERegistryException
     // when it could not be, the changes staying for the next time.
     bool CommitStore();
 
 private:
+    // The steps once the file system and the store are installed.
+    void Start(const GlobalOptions& options, const String& packageName, const String& description,
+               const String& storePath);
+    // The IDE shut down, and the file system and the store that were
+    // current before the session current again.
+    void ShutDownAndRestore();
+
     std::unique_ptr<win32::HostFileSystem> FFiles;
     rtl::FileSystem* FPreviousFiles = nullptr;
     std::unique_ptr<win32::RegistryFileSession> FStore;
     std::unique_ptr<win32::SharedRegistryFile> FSharedStore;
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
+    bool FInstalled = false;
     std::unique_ptr<ide::Ide> FIde;
     std::unique_ptr<PictureRequest> FPicture;
     bool FErrorsReported = false;

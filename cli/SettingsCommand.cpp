@@ -207,7 +207,7 @@ const CommandRegistration settingsCommand(Command{
                "presses OK. The form keeps one of the two show-where boxes checked.\n\n" +
                String(ViaDetails) +
                "\n\n"
-               "Exit status: 0 done; 1 when the form showed a message (printed, each line after "
+               "Exit status: 0 done; 1 when the form showed a message (printed as one line after "
                "\"pathlark: \"), OK still pressed; 2 bad arguments, keys the hot-key field does "
                "not take, a damaged store, or no way to the form (the menu item or the page "
                "missing), with nothing saved.",

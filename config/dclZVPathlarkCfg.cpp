@@ -189,14 +189,12 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
     // BasePath is read before the settings are loaded.
     LoadFromResource();
     FEmbedded = Embedded;
-    bool tookOver = false;
     try {
         // Embedded, the dialog's own controls are taken over, and the lists
         // are hooked once the page is in the dialog (AddToDialog); the
         // standalone form hooks them now.
         if (FEmbedded) {
             TakeOverDialog(AOwner);
-            tookOver = true;
         } else {
             InstallListHooks();
         }
@@ -230,7 +228,8 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
         // A failed construction leaves nothing behind in the dialog; the
         // components go while the form is whole.
         if (FEmbedded) {
-            ReleaseDialog(tookOver);
+            GiveDialogBack();
+            ReleaseDialog();
         }
         DestroyComponents();
         throw;
@@ -239,7 +238,15 @@ TfrmTestHookTemplate::TfrmTestHookTemplate(TComponent* AOwner, bool Embedded) : 
 
 TfrmTestHookTemplate::~TfrmTestHookTemplate() {
     if (FEmbedded) {
-        ReleaseDialog(false);
+        ReleaseDialog();
+    }
+}
+
+void TfrmTestHookTemplate::Notification(TComponent* component, TOperation operation) {
+    TForm::Notification(component, operation);
+    if (operation == opRemove && component == FIdeOKButton) {
+        FIdeOKButton = nullptr;
+        FOKClickTaken = false;
     }
 }
 
@@ -248,18 +255,26 @@ void TfrmTestHookTemplate::TakeOverDialog(TComponent* Dialog) {
     ConfigAtom = AddAtom(ConfigAtomName);
     FIdeOKButton = Dialog ? dynamic_cast<TButton*>(Dialog->FindComponent("OKButton")) : nullptr;
     Assert(FIdeOKButton != nullptr, "Could not find OK button!");
+    // The button may go before this form when the dialog is destroyed.
+    FIdeOKButton->FreeNotification(this);
     FLibraryPathControl = dynamic_cast<TControl*>(FindComponentDeep(Dialog, "ecLibraryPath"));
     Assert(FLibraryPathControl != nullptr, LoadStr(65521));
     // The library path is edited on the configuration page now.
     const String hint = LoadStr(65522);
     std::vector<TControl*> moved{FLibraryPathControl};
-    if (auto* label = dynamic_cast<TLabel*>(FindComponentDeep(Dialog, "Label17"))) {
-        moved.push_back(label);
+    // Its label and browse button go with it when the dialog has them; one
+    // of another class ends the embedding as a missing field does.
+    if (TComponent* label = FindComponentDeep(Dialog, "Label17")) {
+        Assert(dynamic_cast<TLabel*>(label) != nullptr, LoadStr(65521));
+        moved.push_back(static_cast<TLabel*>(label));
     }
-    if (auto* browse = dynamic_cast<TButton*>(FindComponentDeep(Dialog, "bDirSearch"))) {
-        moved.push_back(browse);
+    if (TComponent* browse = FindComponentDeep(Dialog, "bDirSearch")) {
+        Assert(dynamic_cast<TButton*>(browse) != nullptr, LoadStr(65521));
+        moved.push_back(static_cast<TButton*>(browse));
     }
     for (TControl* control : moved) {
+        FTakenControls.push_back(
+            {control, control->Enabled(), control->Hint(), control->ShowHint()});
         control->SetEnabled(false);
         control->SetHint(hint);
         control->SetShowHint(true);
@@ -267,17 +282,34 @@ void TfrmTestHookTemplate::TakeOverDialog(TComponent* Dialog) {
     // The dialog's OK saves the add-in's settings first.
     FOldOKClick = FIdeOKButton->OnClick;
     FIdeOKButton->OnClick = [this](TObject* Sender) { InternalOnClick(Sender); };
+    FOKClickTaken = true;
 }
 
-void TfrmTestHookTemplate::ReleaseDialog(bool RestoreOKClick) {
+void TfrmTestHookTemplate::RestoreOKClick() {
+    if (FOKClickTaken && FIdeOKButton != nullptr) {
+        FIdeOKButton->OnClick = FOldOKClick;
+    }
+    FOKClickTaken = false;
+}
+
+void TfrmTestHookTemplate::GiveDialogBack() {
+    RestoreOKClick();
+    for (const TakenControl& taken : FTakenControls) {
+        taken.Control->SetEnabled(taken.Enabled);
+        taken.Control->SetHint(taken.Hint);
+        taken.Control->SetShowHint(taken.ShowHint);
+    }
+    FTakenControls.clear();
+}
+
+void TfrmTestHookTemplate::ReleaseDialog() {
     if (ConfigAtom != 0) {
         DeleteAtom(ConfigAtom);
         ConfigAtom = 0;
     }
-    // The button must not call a form that is gone.
-    if (RestoreOKClick && FIdeOKButton != nullptr) {
-        FIdeOKButton->OnClick = FOldOKClick;
-    }
+    // The button must not call a form that is gone, whichever step of the
+    // embedding failed: its OK is the dialog's own again.
+    RestoreOKClick();
 }
 
 void TfrmTestHookTemplate::InternalOnClick(TObject* Sender) {
@@ -285,9 +317,10 @@ void TfrmTestHookTemplate::InternalOnClick(TObject* Sender) {
     // IDE's field.
     SaveData();
     // Then the IDE's own OK handling, which applies the dialog.
-    FIdeOKButton->OnClick = FOldOKClick;
-    if (FOldOKClick) {
-        FOldOKClick(Sender);
+    const TNotifyEvent ideClick = FOldOKClick;
+    RestoreOKClick();
+    if (ideClick) {
+        ideClick(Sender);
     }
 }
 

@@ -17,7 +17,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
-#include <set>
 #include <vector>
 
 // The IDE's installation folder, for which "$(DELPHI)" stands; read from
@@ -202,19 +201,41 @@ private:
     TCheckListBox* ActiveList() const;
     // Embedded: the steps that take the dialog's controls over.
     void TakeOverDialog(TComponent* Dialog);
-    // Embedded: the atom goes; with RestoreOKClick (a construction that
-    // failed after the take-over) the OK button gets its handler back.
-    void ReleaseDialog(bool RestoreOKClick);
+    // Embedded: the atom goes and the OK button gets its own handler back
+    // if it still has this form's.
+    void ReleaseDialog();
+    void RestoreOKClick();
+    // Embedded, when the embedding failed: the dialog's OK button and its
+    // library path controls are as the IDE made them again.
+    void GiveDialogBack();
+    // Forgets the dialog's OK button when it is destroyed first.
+    void Notification(TComponent* component, TOperation operation) override;
     // Fills the library list from a library path text and the disabled
     // entries of the settings.
     void LoadDelphiPathFrom(const String& LibraryPath);
-    // One folder of a recursive add and the folders below it; `walked` holds
-    // the identities of the folders entered so far.
-    void RecursiveAddFolder(const String& Folder, Integer Depth, std::set<String>& Walked);
+    // A recursive add under way: the identities of the folders on the
+    // current path, the start's ancestors first, and how many folders were
+    // skipped for their length.
+    struct TRecursiveAdd {
+        std::vector<String> OnPath;
+        Integer TooLong = 0;
+    };
+    // One folder of a recursive add and the folders below it.
+    void RecursiveAddFolder(const String& Folder, TRecursiveAdd& Walk);
 
     bool FEmbedded = false;
     TButton* FIdeOKButton = nullptr;
     TNotifyEvent FOldOKClick;
+    // The OK button runs InternalOnClick.
+    bool FOKClickTaken = false;
+    // The dialog's controls disabled for the page, as they were before.
+    struct TakenControl {
+        TControl* Control;
+        bool Enabled;
+        String Hint;
+        bool ShowHint;
+    };
+    std::vector<TakenControl> FTakenControls;
     TControl* FLibraryPathControl = nullptr;
     bool FDelphiPathChanged = false;
     UINT FDragListMsg = 0;

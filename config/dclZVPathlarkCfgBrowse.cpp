@@ -12,16 +12,23 @@
 #include "platform/win32/System.h"
 #include "platform/win32/Windows.h"
 
+#include <algorithm>
 #include <memory>
 
 TBrowseDirectoryDlgEx* BrowseDlg = nullptr;
 
 namespace {
 
-// A recursive add goes no deeper below its folder than this: every level of
-// a path adds at least two characters, so no real tree within the system's
-// path limit (MAX_PATH) is deeper; a walk that gets there follows a loop.
-constexpr Integer MaxRecursionDepth = MAX_PATH / 2;
+// The longest folder text the IDE can use: the system's path limit less its
+// terminating zero. A recursive add skips longer folders and what lies below
+// them, which also bounds its depth.
+constexpr Integer MaxFolderLength = MAX_PATH - 1;
+
+// The folder and the name with exactly one backslash between them, also
+// when the folder is a drive's root ('C:\').
+String JoinFolderAndName(const String& folder, const String& name) {
+    return IncludeTrailingBackslash(folder) + name;
+}
 
 // Suppresses the system's critical-error boxes for one operation.
 class TErrorModeGuard {
@@ -268,42 +275,53 @@ void TfrmTestHookTemplate::OnBrowseCustomButtonClick(TObject* Sender) {
 
 void TfrmTestHookTemplate::RecursiveAddPath(const String& Path) {
     const TErrorModeGuard quiet;
-    // The folders above the start count as walked: a link in the tree back
-    // to one of them would add the folders around the tree under new names.
-    std::set<String> walked;
+    // The folders above the start are on the path of every folder below
+    // it: a link in the tree back to one of them would add the folders
+    // around the tree under new names.
+    TRecursiveAdd walk;
     for (String folder = ExcludeTrailingBackslash(Path), parent = ExtractFileDir(folder);
          !parent.empty() && parent != folder; folder = parent, parent = ExtractFileDir(folder)) {
         if (const String identity = FileIdentity(parent); !identity.empty()) {
-            walked.insert(identity);
+            walk.OnPath.push_back(identity);
         }
     }
-    RecursiveAddFolder(Path, 0, walked);
+    RecursiveAddFolder(Path, walk);
+    if (walk.TooLong > 0) {
+        MessageDlg(Format(LoadStr(65531), walk.TooLong, Path, MaxFolderLength), mtError,
+                   TMsgDlgButtons{mbOK}, 0);
+    }
 }
 
-void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, Integer Depth,
-                                              std::set<String>& Walked) {
-    if (DirectoryExists(Folder)) {
-        // A folder reached again through a link is not entered twice.
-        const String identity = FileIdentity(Folder);
-        if (!identity.empty() && !Walked.insert(identity).second) {
-            return;
-        }
-        GeneralAddPath(Folder, true);
-        if (pcList->ActivePage() == CustomSheet) {
-            return; // the one recursive entry covers every folder below
-        }
+void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAdd& Walk) {
+    if (!DirectoryExists(Folder)) {
+        return; // a file, or gone: nothing to add and nothing below
     }
-    if (Depth >= MaxRecursionDepth) {
+    if (static_cast<Integer>(Folder.size()) > MaxFolderLength) {
+        ++Walk.TooLong;
         return;
     }
+    // A folder that is its own ancestor (a link back up the tree) would be
+    // walked without end. A folder reached twice by other ways is no loop:
+    // it is offered under each of its names.
+    const String identity = FileIdentity(Folder);
+    if (!identity.empty() &&
+        std::find(Walk.OnPath.begin(), Walk.OnPath.end(), identity) != Walk.OnPath.end()) {
+        return;
+    }
+    GeneralAddPath(Folder, true);
+    if (pcList->ActivePage() == CustomSheet) {
+        return; // the one recursive entry covers every folder below
+    }
     TSearchRec search;
-    if (FindFirst(Folder + "\\*.*", faDirectory, search) != 0) {
+    if (FindFirst(JoinFolderAndName(Folder, "*.*"), faDirectory, search) != 0) {
         return;
     }
     const TFindGuard close(search);
+    Walk.OnPath.push_back(identity);
     do {
         if (search.Name != "." && search.Name != "..") {
-            RecursiveAddFolder(Format("%s\\%s", Folder, search.Name), Depth + 1, Walked);
+            RecursiveAddFolder(JoinFolderAndName(Folder, search.Name), Walk);
         }
     } while (FindNext(search) == 0);
+    Walk.OnPath.pop_back();
 }

@@ -99,10 +99,13 @@ LRESULT HiddenDialogWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             AbandonHandOff(window);
             return result;
         }
-        if (auto* libraryPath =
-                dynamic_cast<TControl*>(FindComponentDeep(dialog, "ecLibraryPath"))) {
-            libraryPath->SetText(HookExpert->FNewPath);
+        // Without its field the dialog's OK would apply the old path.
+        auto* libraryPath = dynamic_cast<TControl*>(FindComponentDeep(dialog, "ecLibraryPath"));
+        if (libraryPath == nullptr) {
+            AbandonHandOff(window);
+            return result;
         }
+        libraryPath->SetText(HookExpert->FNewPath);
         // Posted: the click comes from the dialog's modal loop once the
         // showing is over.
         PostMessage(window, WM_PRESSOK, 0, 0);

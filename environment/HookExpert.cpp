@@ -119,6 +119,8 @@ void TzvTestHookExpert::AddToDialog() {
         // the shell drops and the drag lists belong.
         form->InstallListHooks();
     } catch (...) {
+        // The dialog's OK must not call the form that goes now.
+        form->GiveDialogBack();
         delete form;
         throw;
     }

@@ -1,5 +1,6 @@
 #include "lsp/IdeEditor.h"
 
+#include "cli/MatchSearch.h"
 #include "cli/OpenDialogUser.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
@@ -8,29 +9,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/win32/RegistryHive.h"
-#include "platform/win32/SharedRegistryFile.h"
 
 #include <algorithm>
 #include <sstream>
 
 namespace lsp {
-namespace {
-
-// Puts the hive back however the block ends.
-class HiveRestorer {
-public:
-    explicit HiveRestorer(std::shared_ptr<win32::RegistryHive> hive) : FHive(std::move(hive)) {}
-    ~HiveRestorer() { win32::SetCurrentRegistryHive(FHive); }
-    HiveRestorer(const HiveRestorer&) = delete;
-    HiveRestorer& operator=(const HiveRestorer&) = delete;
-
-private:
-    std::shared_ptr<win32::RegistryHive> FHive;
-};
-
-} // namespace
-
 IdeEditor::IdeEditor(const cli::GlobalOptions& options)
     : FSession(std::make_unique<cli::Session>(options, cli::StoreUse::Shared)) {}
 
@@ -76,7 +59,7 @@ void IdeEditor::SetText(const String& hostPath, const String& text) {
 
 void IdeEditor::Close(const String& hostPath) {
     const String name = WindowsName(hostPath);
-    FSession->Ide().Editors().Close(name);
+    FSession->Ide().Editors().CloseFile(name);
     std::erase_if(FDocuments, [&name](const String& document) { return SameText(document, name); });
 }
 
@@ -86,7 +69,7 @@ void IdeEditor::CloseFilesTheIdeOpened() {
         const String name = ExpandFileName(request);
         if (std::none_of(FDocuments.begin(), FDocuments.end(),
                          [&name](const String& document) { return SameText(document, name); })) {
-            editors.Close(name);
+            editors.CloseFile(name);
         }
     }
     editors.ForgetOpenRequests();
@@ -177,25 +160,16 @@ DefinitionAnswer IdeEditor::Definition(const DefinitionRequest& request) {
 
 std::vector<String> IdeEditor::OtherMatches(const String& fileName,
                                             const DefinitionRequest& request) {
-    // The same gesture with every match answered as not there, so that the
-    // search goes on to its end; it runs on a copy of the settings, since
-    // a search that finds nothing forgets the name's folder.
-    const HiveRestorer restorer(win32::CurrentRegistryHive());
-    win32::SetCurrentRegistryHive(win32::CopyRegistryHive(*win32::CurrentRegistryHive()));
+    // The same gesture with the search going on to its end; what it changed
+    // in the store (a search that finds nothing forgets the name's folder)
+    // is dropped.
     ide::EditorManager& editors = FSession->Ide().Editors();
-    cli::MatchCollector collector([this](const String& windowsPath) {
-        return FSession->ToNativePath(ExpandFileName(windowsPath));
-    });
-    {
-        cli::SearchWatch watch(nullptr, &collector, nullptr);
-        cli::DialogPlan plan;
-        plan.Buttons = {"Ok", "Cancel"};
-        plan.SkipOk = [&watch] { return watch.Searched(); };
-        cli::PressHotKeyAndWorkDialog(*FSession, PlaceCursor(editors, fileName, request), plan);
-    }
+    const cli::MatchSearchResult found =
+        cli::FindMatches(*FSession, PlaceCursor(editors, fileName, request), cli::MatchSearch());
+    FSession->CommitStore();
     FSession->Ide().ClearReportedErrors();
     CloseFilesTheIdeOpened();
-    return collector.Matches();
+    return found.Matches;
 }
 
 void IdeEditor::Finish() {

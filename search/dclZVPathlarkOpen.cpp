@@ -118,8 +118,12 @@ void TOpenForm::ProcessPendingMessages() {
     Application->ProcessMessages();
 }
 
+bool TOpenForm::DialogClosing() const {
+    return FormState().Contains(fsModal) && ModalResult() != mrNone;
+}
+
 bool TOpenForm::SearchMustStop() const {
-    return FAbortSearch || (FormState().Contains(fsModal) && ModalResult() != mrNone);
+    return FAbortSearch || DialogClosing();
 }
 
 void TOpenForm::CheckAbort() {
@@ -291,8 +295,10 @@ bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
         return false;
     }
     // The dialog is closing (a file was picked, the window closed): this
-    // match is not taken.
-    CheckAbort();
+    // match is not taken. An Escape is not: a file found is found.
+    if (DialogClosing()) {
+        Abort();
+    }
     FFileName = std::move(path);
     FFoundFolder = Folder;
     // Take the file name's letter case as the file system stores it. The

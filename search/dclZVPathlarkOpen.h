@@ -101,6 +101,8 @@ private:
     // The search is to stop: Escape was pressed, or the dialog is closing
     // (a file picked with "...", the window closed).
     bool SearchMustStop() const;
+    // The modal dialog has its result: a file was picked or it is closed.
+    bool DialogClosing() const;
     // Raises the silent abort when the search is to stop.
     void CheckAbort();
     String HistoryKeyPath() const;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -41,6 +42,28 @@ String Fold(const String& name) {
         c = FoldAscii(c);
     }
     return folded;
+}
+
+// The order in which NTFS lists a folder: by the names upper-cased with the
+// file system's case table, compared as unsigned bytes (ordinal). Names that
+// differ only in case, which a host folder may hold, follow in byte order,
+// so that the order never depends on how the host happened to list them.
+bool ListsBefore(const String& left, const String& right) {
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(FoldAscii(left[i]));
+        const auto b = static_cast<unsigned char>(FoldAscii(right[i]));
+        if (a != b) {
+            return a < b;
+        }
+    }
+    if (left.size() != right.size()) {
+        return left.size() < right.size();
+    }
+    return std::lexicographical_compare(
+        left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+        });
 }
 
 String Join(const String& folder, const String& name) {
@@ -182,7 +205,7 @@ int OpenNativePath(const String& nativePath, int flags) {
     }
 }
 
-// One folder's names in the host's order, with the identity and times it
+// One folder's names in listing order, with the identity and times it
 // was read with.
 struct HostFileSystem::Listing {
     dev_t device = 0;
@@ -345,18 +368,27 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
     listing->changed = Nanoseconds(info.st_ctim);
     listing->trusted =
         readAt - std::max(listing->modified, listing->changed) > timestampGranularity;
+    std::vector<std::pair<String, unsigned char>> read;
     while (const dirent* entry = readdir(folder)) {
-        const String name = entry->d_name;
+        String name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
         }
-        const std::size_t index = listing->names.size();
-        listing->names.push_back(name);
-        listing->types.push_back(entry->d_type);
-        listing->exact.emplace(name, index);
-        listing->folded.emplace(Fold(name), index);
+        read.emplace_back(std::move(name), entry->d_type);
     }
     closedir(folder);
+    // In listing order, so that of two names differing only in case the one
+    // listed first is the one a name in another case resolves to.
+    std::sort(read.begin(), read.end(), [](const auto& left, const auto& right) {
+        return ListsBefore(left.first, right.first);
+    });
+    for (auto& [name, type] : read) {
+        const std::size_t index = listing->names.size();
+        listing->exact.emplace(name, index);
+        listing->folded.emplace(Fold(name), index);
+        listing->names.push_back(std::move(name));
+        listing->types.push_back(type);
+    }
     FStatistics.cachedNames += listing->names.size();
     FRecent.push_front(nativeFolder);
     listing->recent = FRecent.begin();
@@ -545,6 +577,10 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
         entries.push_back(rtl::FileEntry{std::move(stored), attributes,
                                          S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const rtl::FileEntry& left, const rtl::FileEntry& right) {
+                  return ListsBefore(left.name, right.name);
+              });
     if (opened) {
         *opened = std::make_unique<OpenHostFolder>(*this, listing);
     } else {

@@ -2,8 +2,9 @@
 // The host's file system seen with Windows semantics, mapped as Wine maps it:
 // drive Z: is the root '/', further drives map to host folders. Each name of
 // a path resolves without regard to case (an exact match first); names that
-// begin with a dot are hidden; folders list in the host's directory order;
-// links are followed; a folder that cannot be read lists nothing.
+// begin with a dot are hidden; a folder lists as NTFS lists it, sorted by the
+// names upper-cased (ordinal), whatever order the host keeps; links are
+// followed; a folder that cannot be read lists nothing.
 //
 // Names are resolved through a cache of folder listings. A listing is reused
 // only while the folder's identity and change times (nanoseconds) are the

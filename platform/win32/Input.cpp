@@ -4,7 +4,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/System.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -417,6 +417,23 @@ void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers) 
     async[ButtonKey(button)] &= static_cast<BYTE>(~0x80);
     PostMouse(ButtonMessage(button, 1), screenPoint, false);
     ReleaseModifiers(modifiers);
+}
+
+void PostMouseWheel(POINT screenPoint, int notches) {
+    auto& state = Input();
+    state.cursor = screenPoint;
+    HWND target = KeyboardTarget();
+    if (!target) {
+        return;
+    }
+    const int distance = std::clamp(notches, -273, 273) * WHEEL_DELTA;
+    MSG posted{target,
+               WM_MOUSEWHEEL,
+               MAKEWPARAM(static_cast<int>(MouseFlags()), distance),
+               MAKELPARAM(screenPoint.x, screenPoint.y),
+               win32::internal::NextMessageTime(),
+               screenPoint};
+    win32::internal::PostInput(posted, state.async);
 }
 
 void PostClick(POINT screenPoint, unsigned modifiers) {

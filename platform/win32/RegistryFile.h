@@ -1,38 +1,17 @@
 #pragma once
-// The registry hive kept in a REGEDIT4 text file, the format that the Windows
-// registry editor imports and exports:
-//
-//   REGEDIT4
-//
-//   [HKEY_CURRENT_USER\Software\Corvane]
-//   "Name"="text with \\ and \" escaped"
-//   @="the default value"
-//   "Count"=dword:0000000a
-//   "Data"=hex:01,02,03
-//   "List"=hex(7):61,00,00
-//
-// Long hex data continue on the next line after a final '\'. Every key
-// gets its own section, so empty keys survive; keys and values are
-// written in creation order, so a round trip keeps every key, name, kind,
-// value and order. A file whose last line has no line end is cut off and
-// refused; so are names that the format cannot write back (a line break),
-// keys deeper or names longer than the registry allows. Paths are native
-// (host) paths. Failures raise ERegistryException naming the file (and, for
-// a damaged file, its line).
+// The registry hive kept in a REGEDIT4 text file (its format in
+// RegistryText.h): loading it, saving it atomically, and sessions that change
+// it under a lock. Paths are native (host) paths. Failures raise
+// ERegistryException naming the file.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/RegistryHive.h"
+#include "platform/win32/RegistryText.h"
 
 #include <functional>
 #include <memory>
 
 namespace win32 {
-
-// Reads REGEDIT4 text; sourceName names the text in error messages.
-std::shared_ptr<RegistryHive> ParseRegistryText(const String& text, const String& sourceName);
-// Writes the hive as REGEDIT4 text. A name the format cannot hold (one with a
-// line break) raises ERegistryException.
-String FormatRegistryText(const RegistryHive& hive);
 
 // A missing file loads as an empty hive; anything but a regular file (a
 // FIFO, a folder, a device) is refused. Symbolic links are followed. The

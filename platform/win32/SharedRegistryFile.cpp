@@ -184,6 +184,10 @@ bool SharedRegistryFile::ReloadIfChangedOnDisk() {
     return true;
 }
 
+void SharedRegistryFile::DropChanges() {
+    FHive = CopyRegistryHive(*FBaseline);
+}
+
 bool SharedRegistryFile::CommitChanges() {
     if (!FHive->Changed()) {
         return false;

@@ -62,6 +62,8 @@ public:
     // taken. Raises ERegistryException when the store cannot be locked,
     // read or written; the changes then stay pending.
     bool CommitChanges();
+    // Forgets what changed in the hive since it was last read or written.
+    void DropChanges();
 
 private:
     struct Stamp {

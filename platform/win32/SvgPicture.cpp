@@ -1,6 +1,9 @@
 #include "platform/win32/SvgPicture.h"
 
+#include "platform/win32/Screen.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace win32 {
@@ -52,10 +55,19 @@ void Rectangle(String& out, int x, int y, int width, int height, COLORREF colour
            Colour(colour) + "\"/>\n";
 }
 
+// A fixed-pitch face keeps its kind of font; the document's family is the
+// dialog font's.
+String FixedPitchFamily(const String& face) {
+    if (face.find("Courier") == String::npos) {
+        return String();
+    }
+    return " font-family=\"'Courier New', 'Liberation Mono', 'DejaVu Sans Mono', monospace\"";
+}
+
 // The font size, then the colour and the style.
 String FontAttributes(const PaintOperation& text, const String& between = String()) {
     String attributes = " font-size=\"" + std::to_string(text.charHeight) + "\"" + between +
-                        " fill=\"" + Colour(text.color) + "\"";
+                        FixedPitchFamily(text.face) + " fill=\"" + Colour(text.color) + "\"";
     if (text.bold) {
         attributes += " font-weight=\"bold\"";
     }
@@ -114,13 +126,14 @@ void Image(String& out, const PaintOperation& image) {
     out += "</g>\n";
 }
 
-void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
+void Frame(String& out, int clientWidth, int clientHeight, const String& captionText, bool active,
+           SvgTextPlacement placement) {
     // The dialog frame: raised 2-pixel edge and a pixel of face, then the
     // title bar with the caption and the close button.
     const int left = -FrameWidth;
     const int top = -FrameWidth - CaptionHeight;
-    const int width = picture.width + 2 * FrameWidth;
-    const int height = picture.height + 2 * FrameWidth + CaptionHeight;
+    const int width = clientWidth + 2 * FrameWidth;
+    const int height = clientHeight + 2 * FrameWidth + CaptionHeight;
     Rectangle(out, left, top, width, height, RGBColor(192, 192, 192));
     Rectangle(out, left, top, width - 1, 1, RGBColor(192, 192, 192));
     Rectangle(out, left + 1, top + 1, width - 2, 1, RGBColor(255, 255, 255));
@@ -130,8 +143,8 @@ void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
     Rectangle(out, left + 1, top + height - 2, width - 2, 1, RGBColor(128, 128, 128));
     Rectangle(out, left + width - 2, top + 1, 1, height - 2, RGBColor(128, 128, 128));
     const int barTop = -CaptionHeight;
-    const COLORREF bar = picture.active ? RGBColor(0, 0, 128) : RGBColor(128, 128, 128);
-    Rectangle(out, 0, barTop, picture.width, CaptionHeight - 1, bar);
+    const COLORREF bar = active ? RGBColor(0, 0, 128) : RGBColor(128, 128, 128);
+    Rectangle(out, 0, barTop, clientWidth, CaptionHeight - 1, bar);
     // The caption in the bold dialog font, as many characters as fit left
     // of the close button.
     LOGFONT font;
@@ -142,9 +155,9 @@ void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
     caption.charHeight = 11;
     caption.ascent = FontAscent(font);
     caption.color = RGBColor(255, 255, 255);
-    const int room = picture.width - 24;
+    const int room = clientWidth - 24;
     int right = 3;
-    for (char character : picture.caption) {
+    for (char character : captionText) {
         const int advance = FontCharAdvance(font, character);
         if (right + advance > 3 + room) {
             break;
@@ -158,7 +171,7 @@ void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
         Text(out, caption, placement);
     }
     // The close button: a small raised face with a cross.
-    const int buttonLeft = picture.width - 18;
+    const int buttonLeft = clientWidth - 18;
     const int buttonTop = barTop + 2;
     Rectangle(out, buttonLeft, buttonTop, 16, 14, RGBColor(0, 0, 0));
     Rectangle(out, buttonLeft, buttonTop, 15, 13, RGBColor(255, 255, 255));
@@ -170,7 +183,115 @@ void Frame(String& out, const Picture& picture, SvgTextPlacement placement) {
     }
 }
 
+void Operation(String& out, const PaintOperation& operation, SvgTextPlacement placement) {
+    switch (operation.kind) {
+    case PaintOperation::Fill:
+        Rectangle(out, operation.rect.left, operation.rect.top,
+                  operation.rect.right - operation.rect.left,
+                  operation.rect.bottom - operation.rect.top, operation.color);
+        break;
+    case PaintOperation::Line:
+        out += "<line x1=\"" + Number(operation.rect.left + 0.5) + "\" y1=\"" +
+               Number(operation.rect.top + 0.5) + "\" x2=\"" + Number(operation.rect.right + 0.5) +
+               "\" y2=\"" + Number(operation.rect.bottom + 0.5) + "\" stroke=\"" +
+               Colour(operation.color) + "\" stroke-width=\"" + std::to_string(operation.width) +
+               "\"" + (operation.dotted ? " stroke-dasharray=\"1 1\"" : "") + "/>\n";
+        break;
+    case PaintOperation::Text:
+        Text(out, operation, placement);
+        break;
+    case PaintOperation::Image:
+        Image(out, operation);
+        break;
+    }
+}
+
+String SvgHeader(int left, int top, int width, int height) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(left) + " " +
+           std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height) +
+           "\" font-family=\"'MS Sans Serif', 'Microsoft Sans Serif', Arial, 'Liberation Sans', "
+           "'DejaVu Sans', sans-serif\" xml:space=\"preserve\">\n";
+}
+
+String State(const char* name, int value) {
+    if (value < 0) {
+        return String();
+    }
+    return String(" ") + name + "=\"" + (value == 2 ? "mixed" : value ? "true" : "false") + "\"";
+}
+
+void Described(String& out, const String& role, const String& label, int checked, int selected) {
+    if (!role.empty()) {
+        out += " role=\"" + Escaped(role) + "\"";
+    }
+    if (!label.empty()) {
+        out += " aria-label=\"" + Escaped(label) + "\"";
+    }
+    out += State("aria-checked", checked) + State("aria-selected", selected);
+}
+
+// A window's group: its own painting, the parts that are no windows (as
+// transparent areas a pointer and a screen reader find), then its children.
+void WindowGroup(String& out, const ScreenWindow& window, SvgTextPlacement placement,
+                 const String& extra) {
+    const WindowDescription& description = window.description;
+    out += "<g data-hwnd=\"" + std::to_string(reinterpret_cast<std::uintptr_t>(window.handle)) +
+           "\" data-class=\"" + Escaped(window.className) + "\"";
+    if (!description.name.empty()) {
+        out += " data-name=\"" + Escaped(description.name) + "\"";
+    }
+    Described(out, description.role, description.label, description.checked, description.selected);
+    if (description.disabled) {
+        out += " aria-disabled=\"true\"";
+    }
+    out += extra + ">\n";
+    for (const PaintOperation& operation : window.operations) {
+        Operation(out, operation, placement);
+    }
+    for (const ScreenPart& part : description.parts) {
+        out += "<g";
+        Described(out, part.role, part.label, part.checked, part.selected);
+        out += "><rect x=\"" + std::to_string(part.rect.left) + "\" y=\"" +
+               std::to_string(part.rect.top) + "\" width=\"" +
+               std::to_string(part.rect.right - part.rect.left) + "\" height=\"" +
+               std::to_string(part.rect.bottom - part.rect.top) + "\" fill=\"transparent\"/></g>\n";
+    }
+    for (const ScreenWindow& child : window.children) {
+        WindowGroup(out, child, placement, String());
+    }
+    out += "</g>\n";
+}
+
 } // namespace
+
+String ScreenLayerToSvg(const ScreenLayer& layer, SvgTextPlacement placement) {
+    String out;
+    const String position = " transform=\"translate(" + std::to_string(layer.origin.x) + " " +
+                            std::to_string(layer.origin.y) + ")\"";
+    // The frame belongs to the window's group, drawn before what it holds.
+    String frame;
+    if (layer.framed) {
+        Frame(frame, layer.width, layer.height, layer.caption, layer.active, placement);
+    }
+    String group;
+    WindowGroup(group, layer.window, placement, position);
+    const std::size_t opened = group.find(">\n") + 2;
+    out = group.substr(0, opened) + frame + group.substr(opened);
+    return out;
+}
+
+String ScreenToSvg(const Screen& screen, SvgTextPlacement placement) {
+    String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += SvgHeader(0, 0, screen.width, screen.height);
+    out += "<g shape-rendering=\"crispEdges\">\n";
+    Rectangle(out, 0, 0, screen.width, screen.height, RGBColor(0, 128, 128));
+    for (const ScreenLayer& layer : screen.layers) {
+        out += ScreenLayerToSvg(layer, placement);
+    }
+    out += "</g>\n</svg>\n";
+    return out;
+}
 
 String PictureToSvg(const Picture& picture, SvgTextPlacement placement) {
     const int margin = picture.framed ? FrameWidth : 0;
@@ -183,40 +304,16 @@ String PictureToSvg(const Picture& picture, SvgTextPlacement placement) {
     const int width = right - left;
     const int height = bottom - top;
     String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" viewBox=\"" + std::to_string(left) + " " +
-           std::to_string(top) + " " + std::to_string(width) + " " + std::to_string(height) +
-           "\" font-family=\"'MS Sans Serif', 'Microsoft Sans Serif', Arial, 'Liberation Sans', "
-           "'DejaVu Sans', sans-serif\" xml:space=\"preserve\">\n";
+    out += SvgHeader(left, top, width, height);
     if (!picture.caption.empty()) {
         out += "<title>" + Escaped(picture.caption) + "</title>\n";
     }
     out += "<g shape-rendering=\"crispEdges\">\n";
     if (picture.framed) {
-        Frame(out, picture, placement);
+        Frame(out, picture.width, picture.height, picture.caption, picture.active, placement);
     }
     for (const PaintOperation& operation : picture.operations) {
-        switch (operation.kind) {
-        case PaintOperation::Fill:
-            Rectangle(out, operation.rect.left, operation.rect.top,
-                      operation.rect.right - operation.rect.left,
-                      operation.rect.bottom - operation.rect.top, operation.color);
-            break;
-        case PaintOperation::Line:
-            out += "<line x1=\"" + Number(operation.rect.left + 0.5) + "\" y1=\"" +
-                   Number(operation.rect.top + 0.5) + "\" x2=\"" +
-                   Number(operation.rect.right + 0.5) + "\" y2=\"" +
-                   Number(operation.rect.bottom + 0.5) + "\" stroke=\"" + Colour(operation.color) +
-                   "\" stroke-width=\"" + std::to_string(operation.width) + "\"" +
-                   (operation.dotted ? " stroke-dasharray=\"1 1\"" : "") + "/>\n";
-            break;
-        case PaintOperation::Text:
-            Text(out, operation, placement);
-            break;
-        case PaintOperation::Image:
-            Image(out, operation);
-            break;
-        }
+        Operation(out, operation, placement);
     }
     out += "</g>\n</svg>\n";
     return out;

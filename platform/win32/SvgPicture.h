@@ -19,4 +19,19 @@ enum class SvgTextPlacement { Stretched, PerCharacter };
 String PictureToSvg(const Picture& picture,
                     SvgTextPlacement placement = SvgTextPlacement::Stretched);
 
+struct Screen;
+struct ScreenLayer;
+
+// The screen as one document of its size in screen coordinates: the
+// desktop, then each top-level window, bottom first, as its layer's group.
+String ScreenToSvg(const Screen& screen, SvgTextPlacement placement = SvgTextPlacement::Stretched);
+// One top-level window as a group placed on the screen: every window a
+// group of its own, nested as the windows are, with data-hwnd, data-class,
+// data-name (the component's name, where it has one), role, aria-label and
+// its state; the parts that are no windows (a list's rows, tabs) as
+// transparent areas with their role and label; frame and caption bar around
+// a window with a caption.
+String ScreenLayerToSvg(const ScreenLayer& layer,
+                        SvgTextPlacement placement = SvgTextPlacement::Stretched);
+
 } // namespace win32

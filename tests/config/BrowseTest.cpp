@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/win32/HostFileSystem.h"
+#include "platform/win32/ScriptedUser.h"
 #include "support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -231,10 +232,62 @@ TEST_F(BrowseTest, AFolderAlreadyOnTheListIsReportedAndTheRecursiveAddGoesOn) {
     EXPECT_NE(Messages[1].find("\"C:\\Src\\A\""), String::npos);
 }
 
+// "...recursing" on the library page: the folders it adds and what it
+// tells the user besides the confirmation.
+TEST_F(BrowseTest, ARecursiveAddJoinsOneBackslashAndSkipsFoldersTooLongToUse) {
+    const String longName(200, 'L');
+    const String longer(100, 'M');
+    FVolume.AddFolder("C:\\Long\\" + longName + "\\" + longer + "\\Below");
+    FVolume.AddFolder("C:\\Long\\" + longName + "\\Short");
+    FVolume.AddFolder("D:\\A\\X");
+    FVolume.AddFolder("D:\\B");
+    struct Case {
+        const char* start;
+        std::vector<String> added;
+        std::vector<String> told;
+    };
+    const Case cases[] = {
+        // A drive's root is stored as its letter and colon, as any folder
+        // without its final backslash.
+        {"D:\\", {"D:", "D:\\A", "D:\\A\\X", "D:\\B"}, {}},
+        {"C:\\Long",
+         {"C:\\Long", "C:\\Long\\" + longName, "C:\\Long\\" + longName + "\\Short"},
+         {"1 folder(s) below \"C:\\Long\" were not added: their paths are longer than 259 "
+          "characters, more than the IDE can use."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Messages.clear();
+        auto form = NewForm();
+        Browse(
+            *form, c.start,
+            [](ScriptedUser& user) {
+                user.Click(BrowserButton("...recursing"));
+                user.WaitForIdle();
+                user.Click(BrowserButton("Cancel"));
+            },
+            true);
+        // Enter answers the confirmation with its default button, Yes.
+        EXPECT_EQ(Texts(form->DelphiList), c.added);
+        ASSERT_FALSE(Messages.empty());
+        EXPECT_EQ(std::vector<String>(Messages.begin() + 1, Messages.end()), c.told);
+    }
+}
+
 // On real folders: a link inside the tree back to its top, or to the
-// folders above it (which hold the tree and a folder beside it).
+// folders above it (which hold the tree and a folder beside it), is not
+// followed; a link to a folder elsewhere in the tree is no loop, and the
+// folder is added under both names, whichever comes first in the listing.
 TEST_F(BrowseTest, ARecursiveAddEndsOnATreeWithALinkBackToAnAncestor) {
-    for (const std::string target : {"Src", "."}) {
+    const struct {
+        std::string target;
+        std::vector<String> belowTop;
+    } cases[] = {
+        {"Src", {"\\A", "\\A\\X", "\\B"}},
+        {".", {"\\A", "\\A\\X", "\\B"}},
+        {"Src/B", {"\\A", "\\A\\Up", "\\A\\X", "\\B"}},
+    };
+    for (const auto& [target, belowTop] : cases) {
         SCOPED_TRACE(target);
         TemporaryFolder folder("pathlark_browse");
         namespace fs = std::filesystem;
@@ -263,7 +316,11 @@ TEST_F(BrowseTest, ARecursiveAddEndsOnATreeWithALinkBackToAnAncestor) {
             {"&Yes"});
         std::vector<String> added = Texts(form->DelphiList);
         std::sort(added.begin(), added.end());
-        EXPECT_EQ(added, (std::vector<String>{top, top + "\\A", top + "\\A\\X", top + "\\B"}));
+        std::vector<String> expected{top};
+        for (const String& below : belowTop) {
+            expected.push_back(top + below);
+        }
+        EXPECT_EQ(added, expected);
         EXPECT_EQ(Messages.size(), 1u) << "no folder was offered twice";
         Messages.clear();
     }

@@ -4,6 +4,7 @@
 #include "ConfigFixture.h"
 
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/ScriptedUser.h"
 
 namespace config_test {
 namespace {

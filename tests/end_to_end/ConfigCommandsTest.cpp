@@ -5,6 +5,7 @@
 
 #include "tests/end_to_end/ProgramRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,10 +19,9 @@ using endtoend::ReadFile;
 using endtoend::RunResult;
 namespace fs = std::filesystem;
 
-const std::string Refusal = "\" could not be added to the path.\n"
-                            "pathlark: \n"
-                            "pathlark: Probably the folder does not exist or is already on the "
-                            "path.\n";
+// A message of the add-in is one line, its paragraphs joined.
+const std::string Refusal = "\" could not be added to the path. Probably the folder does not "
+                            "exist or is already on the path.\n";
 
 class ConfigCommandsTest : public endtoend::TemporaryFolderTest {
 protected:
@@ -146,12 +146,32 @@ TEST_F(ConfigCommandsTest, TheLibraryListShowsTheIdesPathAndMarksMissingFolders)
     EXPECT_EQ(packages.status, 0) << packages.err;
     EXPECT_EQ(packages.err, "");
 
-    // With no saved copy the restore is refused after both questions.
+    // The restore's two questions are shown with the answers given; with no
+    // saved copy it is refused after both.
+    const std::string firstQuestion =
+        "pathlark: Do you really want to restore a saved copy of the library path? All current "
+        "changes will be cancelled. You may undo the restore operation by pressing Cancel in the "
+        "dialog.\npathlark: answered Yes\n";
+    // The packages' folder joined the list, and OK saved a copy of it.
+    const std::string before = Pathlark({"library-path"}).out;
+    std::string saved = before.substr(0, before.size() - 1);
+    std::replace(saved.begin(), saved.end(), '\n', ';');
+    ASSERT_EQ(Pathlark({"library-path", "lib/one"}).status, 0);
+    const RunResult restored = Pathlark({"paths", "library", "restore"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(restored.err, firstQuestion +
+                                "pathlark: Are you certain that you want to restore this path: " +
+                                saved + "\npathlark: answered Yes\n");
+    EXPECT_EQ(Pathlark({"library-path"}).out, before);
+
     fs::remove(FStore);
     const RunResult restore = Pathlark({"paths", "library", "restore"});
     EXPECT_EQ(restore.status, 1);
-    EXPECT_EQ(restore.err, "pathlark: An empty library path will not be restored. Your "
-                           "operation has been cancelled.\n");
+    EXPECT_EQ(restore.err, firstQuestion +
+                               "pathlark: Are you certain that you want to restore this path: "
+                               "<No library path>\npathlark: answered Yes\n"
+                               "pathlark: An empty library path will not be restored. Your "
+                               "operation has been cancelled.\n");
 }
 
 TEST_F(ConfigCommandsTest, AControlCharacterOfAStoredEntryIsListedEscapedInItsColumn) {
@@ -189,9 +209,8 @@ TEST_F(ConfigCommandsTest, SettingsAreChangedInTheFormAndTakeEffect) {
     const RunResult both = Pathlark({"settings", "--menu", "off", "--options", "off"});
     EXPECT_EQ(both.status, 1);
     EXPECT_EQ(both.err, "pathlark: The configuration dialog must show up either in the IDE's "
-                        "Environment Options dialog or as a separate menu item.\n"
-                        "pathlark: \n"
-                        "pathlark: Your changes have been reset.\n");
+                        "Environment Options dialog or as a separate menu item. Your changes "
+                        "have been reset.\n");
     EXPECT_NE(Pathlark({"menu"}).out.find("Modify path settings...\t\thidden"), std::string::npos);
     // With the menu item hidden the form is reached through its page in
     // Environment Options; the menu way is closed.

@@ -415,6 +415,56 @@ TEST_F(HardConditionsTest, AHistoryValueThatIsNoTextBreaksNoOtherName) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(HardConditionsTest, OutputThatCannotBeWrittenFailsInOneLineAfterTheStoreIsSaved) {
+    const fs::path lib = FFolder / "lib";
+    File("lib/Foo.pas");
+    ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
+    const std::string fresh = Store();
+    const struct {
+        const char* name;
+        std::function<void()> output; // makes standard output what it names
+        std::string reason;
+    } cases[] = {
+        {"a full disk",
+         [] {
+             const int full = open("/dev/full", O_WRONLY);
+             if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+                 _exit(126);
+             }
+         },
+         "No space left on device"},
+        {"closed", [] { close(STDOUT_FILENO); }, "standard output is closed"},
+        {"a pipe without a reader",
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) {
+                 _exit(126);
+             }
+             close(ends[0]);
+         },
+         "Broken pipe"},
+    };
+    const std::string line = "pathlark: cannot write the output to standard output: ";
+    for (const auto& test : cases) {
+        WriteStore(fresh);
+        // The search's change is saved all the same: the history keeps Foo.
+        RunResult run = Pathlark({"open", "Foo"}, test.output);
+        EXPECT_EQ(run.status, 2) << test.name;
+        EXPECT_EQ(run.err, line + test.reason + "\n") << test.name;
+        EXPECT_EQ(HistoryNames(), "Foo\n") << test.name;
+        for (const std::vector<std::string>& reading :
+             {std::vector<std::string>{"paths", "library"}, std::vector<std::string>{"--version"},
+              std::vector<std::string>{"completion", "bash"}}) {
+            run = Pathlark(reading, test.output);
+            EXPECT_EQ(run.status, 2) << test.name << ": " << reading[0];
+            EXPECT_EQ(run.err, line + test.reason + "\n") << test.name << ": " << reading[0];
+        }
+    }
+    // A command with nothing to print does not fail for it.
+    EXPECT_EQ(Pathlark({"history", "--clear"}, [] { close(STDOUT_FILENO); }).status, 0);
+    EXPECT_EQ(HistoryNames(), "");
+}
+
 // --- Where the store lives ---------------------------------------------------
 
 TEST_F(HardConditionsTest, TheDefaultStoreFollowsOnlyAbsoluteFolders) {
@@ -785,6 +835,8 @@ TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheir
     File("a\\b.pas", "uses One;\n");
     File("a/b.pas", "uses Two;\n");
     File("p\\App.dpr");
+    const fs::path fifo = FFolder / "Pipe.dpr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct OptionCase {
         const char* title;
         std::vector<std::string> arguments;
@@ -801,6 +853,8 @@ TEST_F(HardConditionsTest, OptionsGivenTwiceOrThatCannotBeMetAreRefusedWithTheir
         {"ViaTwice", {"paths", "--via", "menu", "--via", "options"}, "one --via"},
         {"ProjectTwice", {"open", "X", "--project", file, "--project", file}, "one --project"},
         {"ProjectAFolder", {"open", "X", "--project", lib.string()}, "is a folder"},
+        {"ProjectAFifo", {"open", "X", "--project", fifo.string()}, "is no regular file"},
+        {"ProjectADevice", {"open", "X", "--project", "/dev/zero"}, "is no regular file"},
         {"ProjectOnNoDrive",
          {"--drive", "Z:=" + programRoot, "open", "X", "--project", file},
          "no drive"},

@@ -308,6 +308,7 @@ TEST_F(OpenCommandTest, AFolderGivenInAnotherLetterCaseIsTheFolderTheSearchFinds
 TEST_F(OpenCommandTest, LibraryPathKeepsAFolderItCannotFindWithAWarningThatSaysWhy) {
     File("plain.txt");
     fs::create_directories(FFolder / "there");
+    fs::create_directories(FFolder / "build:1");
     const struct {
         std::string folder;
         std::string warning; // empty: none
@@ -316,6 +317,11 @@ TEST_F(OpenCommandTest, LibraryPathKeepsAFolderItCannotFindWithAWarningThatSaysW
         {"nowhere", "the folder \"" + WindowsPath(FFolder / "nowhere") + "\" does not exist"},
         {"plain.txt", "the folder \"" + WindowsPath(FFolder / "plain.txt") + "\" is no folder"},
         {"Q:\\Lib", "the folder \"Q:\\Lib\" lies on a drive that is not mapped"},
+        {"build:1", "the folder \"" + WindowsPath(FFolder / "build:1") +
+                        "\" holds ':', which no Windows name can hold, so the IDE cannot reach it"},
+        {"$(DELPHI)\\Lib", "the folder \"$(DELPHI)\\Lib\" stands below $(DELPHI), and the "
+                           "settings store holds no \"RootDir\" below "
+                           "[HKEY_LOCAL_MACHINE\\Software\\Delphi\\4.0] for it"},
     };
     for (const auto& test : cases) {
         const RunResult run = Pathlark({"library-path", test.folder});
@@ -323,9 +329,10 @@ TEST_F(OpenCommandTest, LibraryPathKeepsAFolderItCannotFindWithAWarningThatSaysW
         EXPECT_EQ(run.err, test.warning.empty() ? std::string()
                                                 : "pathlark: warning: " + test.warning +
                                                       "; it is kept in the library path\n");
-        EXPECT_EQ(Pathlark({"library-path"}).out,
-                  (test.folder == "Q:\\Lib" ? test.folder : WindowsPath(FFolder / test.folder)) +
-                      "\n");
+        EXPECT_EQ(Pathlark({"library-path"}).out, (test.folder.find('\\') != std::string::npos
+                                                       ? test.folder
+                                                       : WindowsPath(FFolder / test.folder)) +
+                                                      "\n");
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include "tests/end_to_end/ProgramRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,20 @@ TEST_F(PathsGesturesTest, ATreeWithALinkBackToItsTopIsAddedOnceOnTheLibraryPage)
     EXPECT_EQ(at("tree/A/Up"), std::string::npos);
     EXPECT_LT(at("tree"), at("tree/A"));
     EXPECT_LT(at("tree/A"), at("tree/A/X")); // a folder before its subfolders
+}
+
+TEST_F(PathsGesturesTest, ATreeAtADrivesRootIsAddedWithOneBackslashBetweenNames) {
+    const std::string drive = "Y:=" + Path("tree");
+    const RunResult run = Paths({"--drive", drive, "library", "add-tree", "Y:\\"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream listing(Paths({"--drive", drive, "library"}).out);
+    for (std::string line; std::getline(listing, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"library\ton\tY:", "library\ton\tY:\\A",
+                                               "library\ton\tY:\\A\\X", "library\ton\tY:\\B"}));
 }
 
 TEST_F(PathsGesturesTest, BadGesturesFailWithoutChangingTheLists) {

@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StringTable.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,19 @@ TEST_F(EmbeddingTest, ADialogWithoutWhatTheEmbeddingNeedsOpensWithoutThePageAndN
          [](auto* dialog) { dialog->PropertySheetControl1->SetName("Pages"); }, true},
         {"no OKButton", [](auto* dialog) { dialog->OKButton->SetName("AcceptButton"); }, true},
         {"no ecLibraryPath", [](auto* dialog) { dialog->ecLibraryPath->SetName("ecPath"); }, true},
+        // A component of that name but of another class.
+        {"Label17 a button",
+         [](auto* dialog) {
+             dialog->Label17->SetName("OldLabel17");
+             (new TButton(dialog->LibraryPage))->SetName("Label17");
+         },
+         true},
+        {"bDirSearch a label",
+         [](auto* dialog) {
+             dialog->bDirSearch->SetName("OldDirSearch");
+             (new TLabel(dialog->LibraryPage))->SetName("bDirSearch");
+         },
+         true},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +217,54 @@ TEST_F(EmbeddingTest, ADialogWithoutWhatTheEmbeddingNeedsOpensWithoutThePageAndN
             EXPECT_TRUE(dialog->Label17->Enabled());
             EXPECT_TRUE(dialog->bDirSearch->Enabled());
             // The IDE's own OK: the field as the user typed it.
+            ClickTab(u, dialog->PropertySheetControl1, "Library");
+            TypeInto(u, dialog->ecLibraryPath, "C:\\Lib");
+            Press(u, "OK");
+        });
+        EXPECT_EQ(Ide().LibraryPath(), "C:\\Lib");
+        EXPECT_EQ(ReadSetting(ValueExtensions), std::nullopt) << "the add-in saved";
+        ReleaseExperts();
+    }
+}
+
+// The embedding fails after the form took the dialog's OK button over.
+struct FailureCase {
+    const char* name;
+    std::function<void()> prepare;
+    // Throws where the embedding should fail; runs for every message sent.
+    std::function<void(const CWPSTRUCT&)> fail;
+};
+
+TEST_F(EmbeddingTest, AfterAFailedEmbeddingOkIsTheDialogsOwnOk) {
+    const std::vector<FailureCase> cases = {
+        {"the settings cannot be read",
+         [] {
+             TRegistry registry;
+             registry.OpenKey(ListKeyPath(ide::BaseRegistryKey, SubKeyCustomPaths), true);
+             registry.WriteString("C:\\Lib", "not a Boolean");
+         },
+         [](const CWPSTRUCT&) {}},
+        {"moving the page fails", [] {},
+         [](const CWPSTRUCT& message) {
+             ide::TPasEnvironmentDialog* dialog = OpenDialog();
+             TPageControl* pages = dialog ? dialog->PropertySheetControl1 : nullptr;
+             if (message.message == WM_PARENTNOTIFY && LOWORD(message.wParam) == WM_CREATE &&
+                 EmbeddedForm(dialog) != nullptr && pages->HandleAllocated() &&
+                 message.hwnd == pages->Handle()) {
+                 throw Exception("the page cannot be moved");
+             }
+         }},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EraseSettings();
+        SetIdeLibraryPath(StartPath);
+        c.prepare();
+        CreateExperts();
+        MessageWatch watch(c.fail);
+        OpenEnvironmentOptions([&](ScriptedUser& u, ide::TPasEnvironmentDialog* dialog) {
+            EXPECT_EQ(EmbeddedForm(dialog), nullptr);
+            EXPECT_EQ(FindAtom(ConfigAtomName), 0);
             ClickTab(u, dialog->PropertySheetControl1, "Library");
             TypeInto(u, dialog->ecLibraryPath, "C:\\Lib");
             Press(u, "OK");

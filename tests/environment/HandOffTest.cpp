@@ -6,6 +6,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ TEST_F(HandOffTest, ADialogWithoutWhatTheHandOffNeedsIsClosedUnappliedAndTheFail
     const std::vector<MissingCase> cases = {
         {"no PasEnvironmentDialog", [](auto* dialog) { dialog->SetName("OtherDialog"); }},
         {"no OKButton", [](auto* dialog) { dialog->OKButton->SetName("AcceptButton"); }},
+        {"no ecLibraryPath", [](auto* dialog) { dialog->ecLibraryPath->SetName("ecPath"); }},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(c.name);

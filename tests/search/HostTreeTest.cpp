@@ -1,10 +1,12 @@
 // The dialog on a real folder tree in a temporary host folder, mapped as
-// drive T:, created and shown the way the hot-key action does it.
+// drive T:. The hot-key action on such a tree is driven in the expert's
+// tests.
 
 #include "SearchFixture.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/win32/HostFileSystem.h"
+#include "platform/win32/ScriptedUser.h"
 #include "support/TemporaryFolder.h"
 
 #include <cstdlib>
@@ -78,43 +80,6 @@ protected:
     win32::HostFileSystem host;
     rtl::ScopedFileSystem hostInstalled;
 };
-
-TEST_F(HostTreeTest, HotKeyWayFindsAlongLibraryAndRecursiveCustomPathAndRecordsIt) {
-    tree.File("lib/LibUnit.pas");
-    tree.File("work/src/a/b/DeepUnit.PAS");
-    tree.File("work/src/a/Other.txt");
-    tree.Folder("work/src/c");
-    SetLibraryPath("T:\\lib;T:\\Missing");
-    SetCustomPaths({{"T:\\work\\src", true}});
-    SetExtensions(".PAS;.INC");
-
-    const struct {
-        String name;
-        String fileName;
-        String folder;
-    } cases[] = {
-        {"libunit", "T:\\lib\\LibUnit.pas", "T:\\lib\\"},
-        {"DeepUnit", "T:\\work\\src\\a\\b\\DeepUnit.PAS", "T:\\work\\src\\a\\b\\"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // As the hot-key action does it: owner Application, the name set,
-        // shown modally, the file handed to the IDE, the directory restored.
-        auto* form = new TOpenForm(Application);
-        const String savedDirectory = GetCurrentDir();
-        form->FSearchName = c.name;
-        win32::ScriptedUser user;
-        if (form->ShowModal() == mrOk && !form->FFileName.empty()) {
-            ToolServices->OpenFile(form->FFileName);
-        }
-        SetCurrentDir(savedDirectory);
-        delete form;
-        ASSERT_FALSE(services.Opened.empty());
-        EXPECT_EQ(services.Opened.back(), c.fileName);
-        EXPECT_EQ(History(c.name), c.folder);
-    }
-    EXPECT_EQ(services.Opened.size(), 2u);
-}
 
 TEST_F(HostTreeTest, LinksBackToAnAncestorAreNotFollowedAndEachFolderIsListedOnce) {
     tree.File("src/a/b/Unit1.txt");

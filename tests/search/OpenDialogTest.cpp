@@ -5,6 +5,7 @@
 #include "SearchFixture.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <functional>
 #include <set>
@@ -240,6 +241,24 @@ TEST_F(OpenDialogTest, EscapeDuringRecursiveWalkStopsItAndSecondEscapeCancels) {
     EXPECT_GT(listingsWhenPressed, listings);
     EXPECT_LE(listingsAtAbort - listingsWhenPressed, 2);
     EXPECT_EQ(History("Missing.pas"), std::nullopt);
+}
+
+TEST_F(OpenDialogTest, AFileFoundInTheStepOfAnEscapeIsTaken) {
+    // The tree's own entries are message steps without an abort test; the
+    // next step enters Sub0, where the name itself is the first trial.
+    volume.AddFile("C:\\Tree\\Sub0\\Found.pas");
+    SetCustomPaths({{"C:\\Tree", true}});
+    auto form = NewForm("Found.pas");
+    const int listings = volume.ListingCount();
+    ScriptedUser user;
+    user.WaitUntil([&] { return volume.ListingCount() == listings + 1; }, "the tree is listed")
+        .Press(VK_ESCAPE)
+        .WaitUntil(Idle(form.get()), "idle again")
+        .Press(VK_ESCAPE);
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_TRUE(form->FAbortSearch) << "the Escape came after the hit";
+    EXPECT_EQ(form->FFileName, "C:\\Tree\\Sub0\\Found.pas");
+    EXPECT_EQ(History("Found.pas"), "C:\\Tree\\Sub0\\");
 }
 
 TEST_F(OpenDialogTest, EscapeIsNoticedAtAnExtensionTrial) {

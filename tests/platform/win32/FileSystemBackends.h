@@ -62,7 +62,17 @@ public:
     void Folder(const String& path) { MakeHostFolder(Native(path)); }
     void File(const String& path) { MakeHostFile(Native(path)); }
     void Finish() {}
-    std::vector<String> RawOrder(const String& folder) { return HostOrder(Native(folder)); }
+    // Whatever order the host keeps, its folders list sorted by the names
+    // upper-cased, as NTFS lists them ('.' before the letters).
+    std::vector<String> RawOrder(const String& folder) {
+        if (folder == "Src") {
+            return {".Hidden", ".secret.pas", "Alpha.txt", "Sub", "Unit1.pas", "zeta.TXT"};
+        }
+        if (folder == "Lib") {
+            return {"readme.TXT", "SysUtils.pas"};
+        }
+        return {};
+    }
     String Native(const String& path) const;
 
     TemporaryFolder temporary;

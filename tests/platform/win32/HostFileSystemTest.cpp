@@ -12,8 +12,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,34 @@ protected:
             text += c == '/' ? '\\' : c;
         }
         return text;
+    }
+
+    // Runs `check` as this user, or, for root, in a child process that has
+    // given up root for the user "nobody" (the folders above the
+    // temporary one let everybody through).
+    void AsUserWithoutPrivileges(const std::function<void()>& check) {
+        if (geteuid() != 0) {
+            check();
+            return;
+        }
+        ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+                _exit(3);
+            }
+            check();
+            std::fflush(nullptr);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become the user nobody";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as the user nobody (above)";
     }
 
     TemporaryFolder temporary;
@@ -101,13 +132,46 @@ TEST_F(HostFileSystemTest, AnExactMatchWinsOverCaseBlindOnes) {
         EXPECT_EQ(result == 0 ? search.Name : String(), c.stored);
         FindClose(search);
     }
-    // Without an exact match, the first in listing order wins.
-    const auto order = HostOrder(root + "/Work/Case");
-    const String first =
-        *std::find_if(order.begin(), order.end(), [](const String& n) { return n.size() == 8; });
+    // Without an exact match, the first in listing order wins: of names
+    // that differ only in case, the one first in byte order, whichever the
+    // host lists first.
     TSearchRec search;
     ASSERT_EQ(FindFirst("T:\\Case\\NAME.TXT", faAnyFile, search), 0);
-    EXPECT_EQ(search.Name, first);
+    EXPECT_EQ(search.Name, "Name.txt");
+    FindClose(search);
+}
+
+TEST_F(HostFileSystemTest, AFolderListsSortedByItsNamesUpperCasedWhateverTheHostOrder) {
+    // Created out of order; '_' (0x5F) sorts after the upper-case letters
+    // and before the lower-case ones, so upper-casing decides where it goes.
+    // Names outside ASCII keep their bytes and sort after all of ASCII.
+    const char* created[] = {"b", "_x", "a", "\xC3\xA9t\xC3\xA9", "B1", "zz", "Z", "a.pas", "a~"};
+    for (const char* name : created) {
+        MakeHostFolder(root + "/Work/Order/" + name);
+    }
+    MakeHostFile(root + "/Work/Order/Lower.pas");
+    MakeHostFile(root + "/Work/Order/lowest.pas");
+    const std::vector<String> expected = {"a",
+                                          "a.pas",
+                                          "a~",
+                                          "b",
+                                          "B1",
+                                          "Lower.pas",
+                                          "lowest.pas",
+                                          "Z",
+                                          "zz",
+                                          "_x",
+                                          "\xC3\xA9t\xC3\xA9"};
+    std::vector<String> listed;
+    TSearchRec search;
+    for (Integer found = FindFirst("T:\\Order\\*.*", faAnyFile, search); found == 0;
+         found = FindNext(search)) {
+        if (search.Name != "." && search.Name != "..") {
+            listed.push_back(search.Name);
+        }
+    }
+    FindClose(search);
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(HostFileSystemTest, LinksAreFollowedAndUnreadableFoldersListNothing) {
@@ -137,11 +201,14 @@ TEST_F(HostFileSystemTest, LinksAreFollowedAndUnreadableFoldersListNothing) {
     const String locked = root + "/Work/Locked";
     MakeHostFile(locked + "/Inside.pas");
     ASSERT_EQ(chmod(locked.c_str(), 0111), 0);
-    if (HostOrder(locked).empty()) {
-        EXPECT_NE(FindFirst("T:\\Locked\\*.*", faAnyFile, search), 0);
+    // Root lists every folder: the check runs as a user that cannot.
+    AsUserWithoutPrivileges([&] {
+        ASSERT_TRUE(HostOrder(locked).empty()) << "the folder can be listed";
+        TSearchRec inside;
+        EXPECT_NE(FindFirst("T:\\Locked\\*.*", faAnyFile, inside), 0);
         EXPECT_TRUE(FileExists("T:\\Locked\\Inside.pas")); // the exact name still resolves
         EXPECT_FALSE(FileExists("T:\\Locked\\inside.pas"));
-    }
+    });
     chmod(locked.c_str(), 0755);
 }
 

@@ -156,6 +156,11 @@ TEST_F(SharedRegistryFileTest, AChangeOnDiskIsReadAgainWithPendingChangesKept) {
     EXPECT_TRUE(shared.CommitChanges());
     EXPECT_FALSE(shared.ReloadIfChangedOnDisk());
     EXPECT_EQ(FormatRegistryText(*shared.Hive()), FileText());
+    // Dropped changes are not written.
+    SetText(*shared.Hive(), "Dropped", "d");
+    shared.DropChanges();
+    EXPECT_FALSE(shared.CommitChanges());
+    EXPECT_EQ(FormatRegistryText(*shared.Hive()), FileText());
 }
 
 TEST_F(SharedRegistryFileTest, ADamagedFileOnDiskLeavesTheHiveAsItWas) {

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace win32::internal {
@@ -56,6 +58,20 @@ struct Window {
 
 using KeyboardState = std::array<BYTE, 256>;
 
+// Every window by handle and every registered class (WindowTable.cpp).
+struct WindowTable {
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    std::map<String, std::shared_ptr<WindowClass>> classes; // by upper-case name
+    std::uintptr_t nextHandle = 0x10000;
+    ATOM nextClassAtom = 0xC000;
+    HWND desktop = nullptr;
+};
+
+// The one table, made with the desktop window in it on first use.
+WindowTable& Table();
+// A handle no window has had yet.
+HWND NewHandle(WindowTable& table);
+
 // Counts every change that can alter what a user sees of the windows.
 void NoteWindowChange();
 std::uint64_t WindowChangeCounter();
@@ -63,10 +79,16 @@ std::uint64_t WindowChangeCounter();
 // Windows.
 Window* FindWindowRecord(HWND window); // null for a handle that is no window
 HWND DesktopHandle();
+// A window record that calls may act on: a real window, not the desktop.
+Window* Usable(HWND window);
 bool IsTopLevel(const Window& window);
 HWND TopLevelOf(HWND window);
 bool IsDescendantOrSelf(HWND ancestor, HWND window);
 bool IsEnabledWithAncestors(HWND window);
+// Where the window's client area starts, in screen coordinates.
+POINT ClientOrigin(HWND window);
+// The registered class of that name (compared without regard to case), or null.
+std::shared_ptr<WindowClass> FindClass(const char* name);
 // Brings a top-level window to the top of the z-order (no messages).
 void BringToTop(HWND window);
 void DestroyAllWindows();
