@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     const cli::Command* command =
         options.Command.empty() ? nullptr : cli::FindCommand(options.Command);
     if (!options.Command.empty() && command == nullptr) {
-        return UsageFailure("unknown command \"" + options.Command + "\"", String());
+        return UsageFailure("unknown command \"" + cli::Shown(options.Command) + "\"", String());
     }
     if (options.Help) {
         std::ostringstream out;

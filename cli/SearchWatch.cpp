@@ -183,7 +183,7 @@ void SearchExplainer::Flush() {
     }
     FOut << FMark << '\t' << ForTerminal(NativeFolder(FNativePath, FFolder)) << '\t';
     for (std::size_t i = 0; i < FNames.size(); ++i) {
-        FOut << (i > 0 ? " " : "") << ForTerminal(FNames[i]);
+        FOut << (i > 0 ? " " : "") << Shown(FNames[i], MaxNameLength);
     }
     FOut << '\n';
     FOut.flush();

@@ -51,7 +51,7 @@ Session::Session(const GlobalOptions& options, StoreUse use)
         if (!FFiles->MapDrive(letter, folder)) {
             std::error_code error;
             const bool exists = std::filesystem::exists(std::filesystem::path(folder), error);
-            throw UsageError(String("--drive ") + letter + ": \"" + folder + "\" " +
+            throw UsageError(String("--drive ") + letter + ": \"" + Shown(folder) + "\" " +
                              (exists ? "is no folder" : "does not exist"));
         }
     }
