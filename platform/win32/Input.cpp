@@ -419,6 +419,23 @@ void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers) 
     ReleaseModifiers(modifiers);
 }
 
+void PostMouseWheel(POINT screenPoint, int notches) {
+    auto& state = Input();
+    state.cursor = screenPoint;
+    HWND target = KeyboardTarget();
+    if (!target) {
+        return;
+    }
+    const int distance = std::clamp(notches, -273, 273) * WHEEL_DELTA;
+    MSG posted{target,
+               WM_MOUSEWHEEL,
+               MAKEWPARAM(static_cast<int>(MouseFlags()), distance),
+               MAKELPARAM(screenPoint.x, screenPoint.y),
+               win32::internal::NextMessageTime(),
+               screenPoint};
+    win32::internal::PostInput(posted, state.async);
+}
+
 void PostClick(POINT screenPoint, unsigned modifiers) {
     PostMouseDown(MouseButton::Left, screenPoint, modifiers);
     PostMouseUp(MouseButton::Left, screenPoint, modifiers);

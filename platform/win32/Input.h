@@ -59,6 +59,9 @@ void PostMouseDown(MouseButton button, POINT screenPoint, unsigned modifiers = N
 void PostMouseUp(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostClick(POINT screenPoint, unsigned modifiers = NoModifiers); // left down + up
+// Turns the wheel by `notches` (away from the user positive) with the mouse
+// at the screen point: WM_MOUSEWHEEL to the focus window, else the active one.
+void PostMouseWheel(POINT screenPoint, int notches);
 
 // The key and shift state that types a character; false when none does.
 bool KeyForCharacter(char character, WORD& virtualKey, bool& shift);

@@ -304,6 +304,17 @@ ScriptedUser& ScriptedUser::ClickAt(POINT screenPoint, unsigned modifiers) {
                        [screenPoint, modifiers] { PostClick(screenPoint, modifiers); }});
 }
 
+ScriptedUser& ScriptedUser::DoubleClickAt(POINT screenPoint) {
+    return Add(Gesture{"double-click at " + PointText(screenPoint), [] { return true; },
+                       [screenPoint] { PostDoubleClick(MouseButton::Left, screenPoint); }});
+}
+
+ScriptedUser& ScriptedUser::Wheel(POINT screenPoint, int notches) {
+    return Add(Gesture{
+        "turn the wheel by " + std::to_string(notches) + " at " + PointText(screenPoint),
+        [] { return true; }, [screenPoint, notches] { PostMouseWheel(screenPoint, notches); }});
+}
+
 ScriptedUser& ScriptedUser::Drag(POINT from, POINT to, int steps) {
     Add(Gesture{"press the mouse at " + PointText(from), [] { return true; },
                 [from] { PostMouseDown(MouseButton::Left, from); }});

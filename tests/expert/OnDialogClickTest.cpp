@@ -168,6 +168,29 @@ TEST_F(OnDialogClickTest, TheHotKeyInTheSecondViewOfAFileProposesTheNameAtThatVi
     ExpectDialogFreed();
 }
 
+TEST_F(OnDialogClickTest, ANameJustTypedInTheEditWindowIsWhatTheHotKeyProposes) {
+    Ide().Editors().OpenBuffer("C:\\Work\\Main.pas", "unit Main;");
+    // The user clicks into the text, goes to the line's end, types a new
+    // line and steps back into the name before pressing the hot key.
+    HWND edit = GetFocus();
+    ASSERT_NE(edit, nullptr);
+    POINT inside{10, 5};
+    ClientToScreen(edit, &inside);
+    FUser.ClickAt(inside)
+        .Press(VK_END)
+        .Press(VK_RETURN)
+        .Type("uses Fresh;")
+        .Press(VK_LEFT)
+        .Press(VK_LEFT);
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("Cancel")); });
+    PressHotKey();
+
+    EXPECT_EQ(FIdleWith, "Fresh");
+    EXPECT_EQ(Ide().Editors().Text("C:\\Work\\Main.pas"), "unit Main;\r\nuses Fresh;");
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
 TEST_F(OnDialogClickTest, AFilePickedWithTheBrowseButtonIsOpenedAndTheDirectoryRestored) {
     FVolume.AddFile("C:\\Other\\Picked.txt");
     WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
