@@ -368,7 +368,7 @@ ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
             } else if (*value == "options") {
                 way = ConfigWay::Options;
             } else {
-                throw UsageError(command + " --via: \"" + *value +
+                throw UsageError(command + " --via: \"" + Shown(*value) +
                                  "\" is neither menu nor options");
             }
             continue;

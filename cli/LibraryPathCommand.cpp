@@ -77,7 +77,7 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
         native = AbsoluteHostPath(folder);
         entry = session.ToWindowsPath(native);
         if (entry.empty()) {
-            throw Exception("library-path: no drive reaches the folder \"" + folder +
+            throw Exception("library-path: no drive reaches the folder \"" + Shown(folder) +
                             "\" (map one with --drive L:=DIR); the library path was not changed");
         }
         // The IDE finds a folder without regard to case: LIB is the host's
