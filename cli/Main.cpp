@@ -38,6 +38,12 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }
+    if (command.RunFrontEnd) {
+        if (!options.PictureFile.empty()) {
+            throw cli::UsageError(command.Name + " shows no dialog to picture");
+        }
+        return command.RunFrontEnd(options, options.Arguments);
+    }
     std::ostringstream out;
     if (command.RunWithoutIde) {
         if (!options.PictureFile.empty()) {

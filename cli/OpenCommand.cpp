@@ -327,38 +327,6 @@ HWND OpenAtPosition(Session& session, EditorPosition position, const std::option
     return editors.ViewWindow(fileName, 1);
 }
 
-// The dialog's history as the store holds it: each name and its folder.
-SearchExplainer::History ReadHistory() {
-    SearchExplainer::History history;
-    TRegistry registry;
-    if (registry.OpenKey(ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory", false)) {
-        TStringList names;
-        registry.GetValueNames(names);
-        for (Integer i = 0; i < names.Count(); ++i) {
-            // A value of another kind keeps no folder the search could use.
-            try {
-                history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
-            } catch (const ERegistryException&) {
-            }
-        }
-    }
-    return history;
-}
-
-// The extensions the search tries, as the add-in reads them: the stored
-// list, or the add-in's default when none is stored, split at each ';'.
-SearchExplainer::Extensions ReadExtensions() {
-    TRegIniFile settings(ide::BaseRegistryKey);
-    String rest = settings.ReadString(SettingsSection, "Extensions", DefaultExtensions);
-    SearchExplainer::Extensions extensions;
-    for (auto separator = rest.find(';'); separator != String::npos; separator = rest.find(';')) {
-        extensions.push_back(rest.substr(0, separator));
-        rest.erase(0, separator + 1);
-    }
-    extensions.push_back(rest);
-    return extensions;
-}
-
 // The history answers first with the folder it keeps for a name, also once
 // that folder is no longer on the paths: when it gave the file found, says
 // so, with the command that forgets it.
@@ -472,8 +440,8 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     };
     std::unique_ptr<SearchExplainer> explainer;
     if (parsed.Explain) {
-        explainer =
-            std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory, ReadExtensions);
+        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadStoredHistory,
+                                                      ReadStoredExtensions);
     }
     std::unique_ptr<SearchStatusLine> statusLine;
     if (!parsed.Explain) {
@@ -483,7 +451,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     SearchStatusLine* shownStatusLine =
         statusLine && statusLine->Enabled() ? statusLine.get() : nullptr;
 
-    const SearchExplainer::History history = ReadHistory();
+    const SearchExplainer::History history = ReadStoredHistory();
     DialogOutcome outcome;
     std::optional<std::vector<String>> matches; // with --all and --match
     if (parsed.All || parsed.Match) {
