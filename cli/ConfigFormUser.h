@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "platform/rtl/SysTypes.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
@@ -61,9 +62,10 @@ public:
     // Clicks the edit field, selects its whole text and types over it.
     void TypeInto(TControl* edit, const String& text);
 
-    // Whether the list draws the item in red; the list is scrolled to it and
-    // painted.
-    bool DrawnRed(TCheckListBox* list, Integer index);
+    // For each item, whether the list draws it in red: the list is scrolled a
+    // page of rows at a time and each page painted once; it is left
+    // scrolled as it was.
+    std::vector<bool> DrawnRed(TCheckListBox* list);
 
     // Ends the plan: the form is cancelled and the command fails with the
     // message (exit status 2, nothing saved).
@@ -92,6 +94,9 @@ struct ConfigOutcome {
 // Where the user reaches the form: the menu item, the page in Environment
 // Options, or (Any) the menu item when it is visible and else the page.
 enum class ConfigWay { Any, Menu, Options };
+
+// The most folders, paths or entries one command gives the form's list.
+inline constexpr std::size_t MaxListOperands = 1000;
 
 // The help of --via, and the paragraph that tells the two ways apart.
 OptionHelp ViaOptionHelp();

@@ -5,11 +5,13 @@
 #include "cli/Help.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/StandardStreams.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -22,27 +24,53 @@ int UsageFailure(const String& message, const String& commandName) {
     return cli::ExitFailure;
 }
 
+// Writes the command's results, kept until now; a failure is one line
+// and exit status 2, whatever the command answered.
+int Deliver(const String& output, int status) {
+    if (const String fault = cli::WriteStandardOutput(output); !fault.empty()) {
+        std::cerr << "pathlark: cannot write the output to standard output: " << fault << '\n';
+        return cli::ExitFailure;
+    }
+    return status;
+}
+
 int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }
+    if (command.RunFrontEnd) {
+        if (!options.PictureFile.empty()) {
+            throw cli::UsageError(command.Name + " shows no dialog to picture");
+        }
+        return command.RunFrontEnd(options, options.Arguments);
+    }
+    std::ostringstream out;
     if (command.RunWithoutIde) {
         if (!options.PictureFile.empty()) {
             throw cli::UsageError(command.Name + " shows no dialog to picture");
         }
-        return command.RunWithoutIde(options.Arguments, std::cout);
+        const int status = command.RunWithoutIde(options.Arguments, out);
+        return Deliver(out.str(), status);
     }
     cli::Session session(options, command.ReadsOnly && command.ReadsOnly(options.Arguments));
-    int status = command.Run(session, options.Arguments, std::cout);
-    std::cout.flush();
-    session.Picture().Write();
+    int status = cli::ExitSuccess;
+    try {
+        status = command.Run(session, options.Arguments, out);
+        session.Picture().Write();
+    } catch (...) {
+        // What the command found is shown even when it failed afterwards.
+        Deliver(out.str(), cli::ExitFailure);
+        throw;
+    }
     session.Finish();
     if (session.ErrorsReported()) {
         status = cli::ExitFailure;
     }
+    // The store is saved before the output is written: a reader that went
+    // away does not undo the command's change.
+    status = Deliver(out.str(), status);
     // The IDE is shut down and the store saved: what is left is memory that
     // the process gives back as it ends, not freed piece by piece.
-    std::cout.flush();
     std::cerr.flush();
     std::_Exit(status);
 }
@@ -50,6 +78,7 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli::GuardStandardStreams();
     std::vector<String> arguments(argv + 1, argv + argc);
     cli::GlobalOptions options;
     try {
@@ -60,19 +89,19 @@ int main(int argc, char** argv) {
     const cli::Command* command =
         options.Command.empty() ? nullptr : cli::FindCommand(options.Command);
     if (!options.Command.empty() && command == nullptr) {
-        return UsageFailure("unknown command \"" + options.Command + "\"", String());
+        return UsageFailure("unknown command \"" + cli::Shown(options.Command) + "\"", String());
     }
     if (options.Help) {
+        std::ostringstream out;
         if (command != nullptr) {
-            cli::PrintCommandHelp(*command, std::cout);
+            cli::PrintCommandHelp(*command, out);
         } else {
-            cli::PrintOverview(std::cout);
+            cli::PrintOverview(out);
         }
-        return cli::ExitSuccess;
+        return Deliver(out.str(), cli::ExitSuccess);
     }
     if (options.Version) {
-        std::cout << Version << '\n';
-        return cli::ExitSuccess;
+        return Deliver(String(Version) + "\n", cli::ExitSuccess);
     }
     if (command == nullptr) {
         return UsageFailure("no command given", String());

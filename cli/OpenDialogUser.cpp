@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/ControlMessages.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include <memory>

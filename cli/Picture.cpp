@@ -1,5 +1,8 @@
 #include "cli/Picture.h"
 
+#include "cli/PictureFile.h"
+
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
@@ -8,14 +11,7 @@
 #include "platform/win32/SvgPicture.h"
 #include "platform/win32/Windows.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <strings.h>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -60,105 +56,6 @@ FoundPage FindPage(HWND window, const String& name) {
         visit(child);
     }
     return found;
-}
-
-String FindOnPath(const String& program) {
-    const char* path = std::getenv("PATH");
-    String rest = path ? path : "";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const String folder = rest.substr(0, colon);
-        rest = colon == String::npos ? String() : rest.substr(colon + 1);
-        const String candidate = (folder.empty() ? String(".") : folder) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return String();
-}
-
-String Quoted(const String& text) {
-    String result = "'";
-    for (char c : text) {
-        result += c == '\'' ? String("'\\''") : String(1, c);
-    }
-    return result + "'";
-}
-
-// Opening a FIFO or a device would wait for a reader or write elsewhere,
-// and replacing one would take it from its user.
-void RefuseIrregularFile(const String& file) {
-    std::error_code error;
-    const auto status = std::filesystem::status(std::filesystem::path(file), error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw Exception("cannot write the picture " + file + ": it is not a regular file");
-    }
-}
-
-void WriteFile(const String& file, const String& content) {
-    RefuseIrregularFile(file);
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    // The reason the file could not be opened (a missing folder, no right).
-    const int openError = out.is_open() ? 0 : errno;
-    out << content;
-    out.close();
-    if (!out) {
-        throw Exception("cannot write the picture " + file +
-                        (openError != 0 ? String(": ") + std::strerror(openError) : String()));
-    }
-}
-
-// Converts the SVG document into a PNG file with the first converter on the
-// machine that makes it; FILE is replaced only by a picture made.
-void WritePng(const String& file, const String& svg) {
-    RefuseIrregularFile(file);
-    // A link is written through, as a written SVG is. A name that begins
-    // with '-' must not read as a converter's option.
-    std::error_code error;
-    const std::filesystem::path linked = std::filesystem::canonical(file, error);
-    const String target = error ? file : linked.string();
-    const String path = !target.empty() && target[0] == '-' ? "./" + target : target;
-    const String temporary = path + ".pathlark.svg";
-    const String converted = path + ".pathlark.png";
-    const String input = Quoted(temporary);
-    const String output = Quoted(converted);
-    struct Converter {
-        const char* program;
-        String arguments; // after the program
-    };
-    const Converter converters[] = {
-        {"rsvg-convert", " -o " + output + " " + input},
-        {"inkscape", " --export-type=png --export-filename=" + output + " " + input},
-        {"convert", " -density 96 " + input + " " + output},
-    };
-    bool found = false;
-    bool made = false;
-    WriteFile(temporary, svg);
-    for (const Converter& converter : converters) {
-        const String tool = FindOnPath(converter.program);
-        if (tool.empty()) {
-            continue;
-        }
-        found = true;
-        std::remove(converted.c_str());
-        const String command = Quoted(tool) + converter.arguments + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) == 0 && access(converted.c_str(), F_OK) == 0) {
-            made = std::rename(converted.c_str(), target.c_str()) == 0;
-            break;
-        }
-    }
-    std::remove(temporary.c_str());
-    std::remove(converted.c_str());
-    if (!found) {
-        throw Exception("no SVG converter (rsvg-convert, inkscape or ImageMagick's convert) "
-                        "to make " +
-                        file + "; ask for a .svg picture");
-    }
-    if (!made) {
-        throw Exception("no SVG converter on this machine could make " + file +
-                        "; ask for a .svg picture");
-    }
 }
 
 PictureRequest* watching = nullptr;
@@ -232,14 +129,14 @@ void PictureRequest::Write() const {
         throw Exception("no dialog of the add-in was shown to picture");
     }
     if (!FPage.empty() && !FPageFound) {
-        throw Exception("the dialog has no page \"" + FPage + "\"");
+        throw Exception("the dialog has no page \"" + Shown(FPage) + "\"");
     }
     if (EndsWith(LowerCase(FFile), ".png")) {
         // Converters may not stretch a line of text to a width, so each
         // character goes where the font model puts it.
-        WritePng(FFile, win32::PictureToSvg(*picture, win32::SvgTextPlacement::PerCharacter));
+        WritePngFile(FFile, win32::PictureToSvg(*picture, win32::SvgTextPlacement::PerCharacter));
     } else {
-        WriteFile(FFile, win32::PictureToSvg(*picture));
+        WriteSvgFile(FFile, win32::PictureToSvg(*picture));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/WinTypes.h"
 
 #include <optional>

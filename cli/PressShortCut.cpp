@@ -1,5 +1,7 @@
 #include "cli/PressShortCut.h"
 
+#include "platform/win32/ScriptedUser.h"
+
 namespace cli {
 
 void PressShortCut(win32::ScriptedUser& user, TShortCut shortCut) {

@@ -1,5 +1,5 @@
 # `cmake --install`: the command in bin/, the platform library and the
-# add-in's package in the private folder lib/pathlark/ (not in the linker's
+# add-in's package in a private folder (below; not in the linker's
 # path: nothing else links them), each finding the others through run paths
 # relative to itself, so the installed tree works wherever it is put. The
 # command looks for the package next to itself (as in the build tree), else
@@ -8,7 +8,15 @@
 # the editor integrations where Vim and Emacs find packaged add-ons.
 include(GNUInstallDirs)
 
-set(pathlark_private_install_dir ${CMAKE_INSTALL_LIBDIR}/pathlark)
+# The private folder lies in the multiarch library folder where there is one
+# (lib/x86_64-linux-gnu/pathlark on Debian), as Debian keeps a package's
+# private libraries: out of the linker's path and of ldconfig's.
+set(pathlark_private_install_dir ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT pathlark_private_install_dir MATCHES
+                                  "/${CMAKE_LIBRARY_ARCHITECTURE}$")
+    string(APPEND pathlark_private_install_dir /${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+string(APPEND pathlark_private_install_dir /pathlark)
 # Relative paths between the install folders, worked out below any prefix.
 set(pathlark_anywhere /pathlark-prefix)
 file(RELATIVE_PATH pathlark_bin_to_private ${pathlark_anywhere}/${CMAKE_INSTALL_BINDIR}
@@ -21,7 +29,7 @@ if(TARGET dclZVPathlark_D4)
 endif()
 if(TARGET pathlark)
     set_target_properties(pathlark PROPERTIES INSTALL_RPATH "$ORIGIN/${pathlark_bin_to_private}")
-    target_compile_definitions(pathlark PRIVATE
+    target_compile_definitions(pathlark_cli PRIVATE
                                PATHLARK_PACKAGE_FOLDER="${pathlark_bin_to_private}")
     install(TARGETS pathlark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -33,11 +41,13 @@ if(TARGET pathlark)
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
     install(FILES ${CMAKE_SOURCE_DIR}/editors/pathlark.vim
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/plugin)
+    # An Emacs package of its own, as Debian installs them: Emacs activates
+    # it at start-up through its autoloads file.
+    set(pathlark_elpa_dir ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp/elpa/pathlark-${PROJECT_VERSION})
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/emacs/pathlark-pkg.el
+                   ${CMAKE_BINARY_DIR}/documents/pathlark-pkg.el @ONLY)
     install(FILES ${CMAKE_SOURCE_DIR}/editors/pathlark.el
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp/pathlark)
-    # Emacs reads its start-up files from /etc whatever the prefix, so only
-    # the package, which owns /etc/emacs/site-start.d/50pathlark.el, puts
-    # one there; an install into a folder of one's own leaves /etc alone.
-    install(FILES ${CMAKE_SOURCE_DIR}/packaging/50pathlark.el
-            DESTINATION /etc/emacs/site-start.d COMPONENT system EXCLUDE_FROM_ALL)
+                  ${CMAKE_SOURCE_DIR}/packaging/emacs/pathlark-autoloads.el
+                  ${CMAKE_BINARY_DIR}/documents/pathlark-pkg.el
+            DESTINATION ${pathlark_elpa_dir})
 endif()

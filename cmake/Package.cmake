@@ -2,7 +2,8 @@
 #   cmake --preset release && cmake --build --preset release
 #   (cd build/release && cpack -G DEB)
 # It installs below /usr: the command in /usr/bin, the platform library and
-# the add-in's package in /usr/lib/pathlark, the manual pages, completions,
+# the add-in's package in /usr/lib/x86_64-linux-gnu/pathlark (the private
+# folder of Install.cmake), the manual pages, completions,
 # editor integrations and documents where the system looks for them. Its
 # dependencies come from the binaries (dpkg-shlibdeps).
 set(pathlark_maintainer
@@ -45,12 +46,8 @@ path, and it edits those search paths in a list editor. This package runs a
 simulated IDE with the add-in loaded against the real file system, from the
 shell and from editors such as Vim and Emacs.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CPACK_PACKAGING_INSTALL_PREFIX}/lib/pathlark)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${CPACK_PACKAGING_INSTALL_PREFIX}/${pathlark_private_install_dir})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
-# One package with the files of every install, the start-up file in /etc too.
-set(CPACK_COMPONENTS_ALL Unspecified system)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 include(CPack)

@@ -1,6 +1,6 @@
-#include "platform/ide/EditorBuffer.h"
+#include "platform/ide/internal/EditorBuffer.h"
 
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditorWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,11 +29,70 @@ String WithEditorLineBreaks(const String& text) {
 
 EditorBuffer::EditorBuffer(String fileName, const String& text)
     : FFileName(std::move(fileName)), FText(WithEditorLineBreaks(text)) {
+    IndexLines();
+}
+
+void EditorBuffer::IndexLines() {
+    FLineStarts.clear();
     FLineStarts.push_back(0);
     for (std::size_t index = 0; index + 1 < FText.size(); ++index) {
         if (FText[index] == '\r' && FText[index + 1] == '\n') {
             FLineStarts.push_back(static_cast<Integer>(index + 2));
         }
+    }
+}
+
+String EditorBuffer::Line(Integer line) const {
+    if (line < 1 || line > LineCount()) {
+        return {};
+    }
+    const Integer start = FLineStarts[static_cast<std::size_t>(line - 1)];
+    return FText.substr(static_cast<std::size_t>(start),
+                        static_cast<std::size_t>(LineLength(line)));
+}
+
+Integer EditorBuffer::LineLength(Integer line) const {
+    if (line < 1 || line > LineCount()) {
+        return 0;
+    }
+    const Integer start = FLineStarts[static_cast<std::size_t>(line - 1)];
+    const Integer end =
+        line < LineCount() ? FLineStarts[static_cast<std::size_t>(line)] - 2 : Size();
+    return end - start;
+}
+
+TCharPos EditorBuffer::PositionOf(Integer offset) const {
+    offset = std::clamp<Integer>(offset, 0, Size());
+    const auto after = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset);
+    const auto line = static_cast<Integer>(after - FLineStarts.begin());
+    const Integer start = FLineStarts[static_cast<std::size_t>(line - 1)];
+    const Integer index = std::min(offset - start, LineLength(line));
+    return TCharPos{static_cast<SmallInt>(std::min<Integer>(index, 32767)), line};
+}
+
+void EditorBuffer::Replace(Integer offset, Integer count, const String& text) {
+    offset = std::clamp<Integer>(offset, 0, Size());
+    count = std::clamp<Integer>(count, 0, Size() - offset);
+    const String inserted = WithEditorLineBreaks(text);
+    // The block's ends as offsets, moved along with the text after the change.
+    auto moved = [&](TCharPos position) {
+        Integer at = OffsetOf(position);
+        if (at >= offset + count) {
+            at += static_cast<Integer>(inserted.size()) - count;
+        } else if (at > offset) {
+            at = offset;
+        }
+        return at;
+    };
+    const bool hasBlock = BlockStart.Line >= 1;
+    const Integer blockStart = hasBlock ? moved(BlockStart) : 0;
+    const Integer blockAfter = hasBlock ? moved(BlockAfter) : 0;
+    FText.replace(static_cast<std::size_t>(offset), static_cast<std::size_t>(count), inserted);
+    FModified = true;
+    IndexLines();
+    if (hasBlock) {
+        BlockStart = PositionOf(blockStart);
+        BlockAfter = PositionOf(blockAfter);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/ide/EditorInterfaces.h"
+#include "platform/ide/internal/EditorInterfaces.h"
 
 namespace ide {
 
@@ -69,7 +69,7 @@ TEditPos EditViewObject::GetPos(Integer Index) {
     case 0:
         return FView->Cursor;
     case 1:
-        return TEditPos{1, 1};
+        return FView->TopLeft;
     default:
         return {};
     }

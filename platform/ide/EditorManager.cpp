@@ -1,8 +1,8 @@
 #include "platform/ide/EditorManager.h"
 
-#include "platform/ide/EditorBuffer.h"
-#include "platform/ide/EditorInterfaces.h"
-#include "platform/ide/EditorWindow.h"
+#include "platform/ide/internal/EditorBuffer.h"
+#include "platform/ide/internal/EditorInterfaces.h"
+#include "platform/ide/internal/EditorWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/FileSystem.h"
@@ -25,29 +25,8 @@ bool SameFileName(const String& left, const String& right) {
     });
 }
 
-String ViewCaption(const EditorBuffer& buffer, std::size_t index) {
-    if (buffer.Views.size() < 2) {
-        return buffer.FileName();
-    }
-    return buffer.FileName() + ":" + std::to_string(index + 1);
-}
-
-void UpdateCaptions(const EditorBuffer& buffer) {
-    for (std::size_t index = 0; index < buffer.Views.size(); ++index) {
-        buffer.Views[index]->Window->SetCaption(ViewCaption(buffer, index));
-    }
-}
-
-void AddViewTo(EditorBuffer& buffer) {
-    auto view = std::make_shared<EditorViewState>();
-    buffer.Views.push_back(view);
-    view->Window = std::make_unique<EditorWindow>(ViewCaption(buffer, buffer.Views.size() - 1));
-    UpdateCaptions(buffer);
-    view->Window->Activate();
-    buffer.LastActiveView = view;
-}
-
 void Activate(EditorBuffer& buffer, const std::shared_ptr<EditorViewState>& view) {
+    view->Window->Select(*view);
     view->Window->Activate();
     buffer.LastActiveView = view;
 }
@@ -138,11 +117,10 @@ String EditorManager::GetCurrentFile() {
     // The edit window highest in z-order shows the current file.
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window != nullptr;
          window = GetWindow(window, GW_HWNDNEXT)) {
-        for (const auto& buffer : FBuffers) {
-            for (const auto& view : buffer->Views) {
-                if (view->Window->Handle() == window) {
-                    return buffer->FileName();
-                }
+        for (const auto& editWindow : FWindows) {
+            if (editWindow && editWindow->Handle() == window) {
+                const auto buffer = editWindow->CurrentBuffer();
+                return buffer ? buffer->FileName() : String();
             }
         }
     }
@@ -184,14 +162,66 @@ bool EditorManager::IsOpen(const String& fileName) const {
     return Find(fileName) != nullptr;
 }
 
+void EditorManager::ReplaceText(const String& fileName, const String& text) {
+    const auto buffer = Require(fileName);
+    buffer->Replace(0, buffer->Size(), text);
+}
+
 String EditorManager::Text(const String& fileName) const {
     return Require(fileName)->Text();
 }
 
 Integer EditorManager::AddView(const String& fileName) {
     const auto buffer = Require(fileName);
-    AddViewTo(*buffer);
+    AddViewTo(buffer);
     return static_cast<Integer>(buffer->Views.size());
+}
+
+void EditorManager::AddViewTo(const std::shared_ptr<EditorBuffer>& buffer) {
+    auto view = std::make_shared<EditorViewState>();
+    buffer->Views.push_back(view);
+    const std::size_t number = buffer->Views.size();
+    if (FWindows.size() < number) {
+        FWindows.resize(number);
+    }
+    auto& window = FWindows[number - 1];
+    if (!window) {
+        window = std::make_unique<EditorWindow>(static_cast<Integer>(number));
+    }
+    window->Add(buffer, view);
+    // The captions of the buffer's other views gain their numbers.
+    for (const auto& other : buffer->Views) {
+        if (other->Window && other->Window->CurrentView() == other) {
+            other->Window->UpdateCaption();
+        }
+    }
+    Activate(*buffer, view);
+}
+
+bool EditorManager::CloseFile(const String& fileName) {
+    const auto buffer = Find(fileName);
+    if (!buffer) {
+        return false;
+    }
+    for (auto& window : FWindows) {
+        if (window) {
+            window->Remove(*buffer);
+            if (window->TabCount() == 0) {
+                window.reset();
+            }
+        }
+    }
+    buffer->Views.clear();
+    buffer->LastActiveView.reset();
+    FBuffers.erase(std::find(FBuffers.begin(), FBuffers.end(), buffer));
+    return true;
+}
+
+EditorWindow* EditorManager::Window(Integer number) const {
+    if (number < 1 || number > static_cast<Integer>(FWindows.size())) {
+        return nullptr;
+    }
+    return FWindows[static_cast<std::size_t>(number - 1)].get();
 }
 
 Integer EditorManager::ViewCount(const String& fileName) const {
@@ -204,7 +234,8 @@ HWND EditorManager::ViewWindow(const String& fileName, Integer viewNumber) const
     if (!buffer || viewNumber < 1 || viewNumber > static_cast<Integer>(buffer->Views.size())) {
         return nullptr;
     }
-    return buffer->Views[static_cast<std::size_t>(viewNumber - 1)]->Window->Handle();
+    EditorWindow* window = buffer->Views[static_cast<std::size_t>(viewNumber - 1)]->Window;
+    return window ? window->Handle() : nullptr;
 }
 
 void EditorManager::SetCursor(const String& fileName, Integer viewNumber, Integer line,
@@ -239,7 +270,11 @@ void EditorManager::ActivateView(const String& fileName, Integer viewNumber) {
 }
 
 void EditorManager::CloseAll() {
+    FWindows.clear();
     for (const auto& buffer : FBuffers) {
+        for (const auto& view : buffer->Views) {
+            view->Window = nullptr;
+        }
         buffer->Views.clear();
         buffer->LastActiveView.reset();
     }
@@ -266,7 +301,7 @@ std::shared_ptr<EditorBuffer> EditorManager::Require(const String& fileName) con
 std::shared_ptr<EditorBuffer> EditorManager::Open(const String& fileName, const String& text) {
     auto buffer = std::make_shared<EditorBuffer>(fileName, text);
     FBuffers.push_back(buffer);
-    AddViewTo(*buffer);
+    AddViewTo(buffer);
     return buffer;
 }
 

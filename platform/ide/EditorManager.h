@@ -1,7 +1,8 @@
 #pragma once
 // The IDE's source editors: one module with an editor buffer per open file,
-// one or more views of each buffer, each view shown in its own top-level edit
-// window of class "TEditWindow".
+// one or more views of each buffer, shown in top-level edit windows of class
+// "TEditWindow" (EditorWindow.h): the first view of every file as a tab of
+// the first edit window, a view numbered N as a tab of the N-th window.
 //
 // Buffer text keeps its lines separated by CR LF, as the editor always
 // stores them (a file read with LF or lone CR line ends is converted on
@@ -34,6 +35,7 @@ inline constexpr Integer MaxEditorColumn = 32767;
 inline constexpr Int64 MaxEditorFileSize = Int64{64} * 1024 * 1024;
 
 class EditorBuffer;
+class EditorWindow;
 
 class EditorManager {
 public:
@@ -72,6 +74,9 @@ public:
     // and is only activated.
     void OpenBuffer(const String& fileName, const String& text);
     bool IsOpen(const String& fileName) const;
+    // Replaces the text of an open file's buffer, as the user's edits do
+    // (line breaks become CR LF); its block and cursors stay.
+    void ReplaceText(const String& fileName, const String& text);
     // The buffer's text as the editor holds it (CR LF line ends).
     String Text(const String& fileName) const;
     // Adds a view in a new edit window, which becomes active; answers the
@@ -92,10 +97,20 @@ public:
                   Integer afterColumn);
     // Removes the block.
     void ClearBlock(const String& fileName);
-    // Makes a view's edit window the active window, on top of the z-order.
+    // Makes a view's tab current in its edit window and that window the
+    // active window, on top of the z-order.
     void ActivateView(const String& fileName, Integer viewNumber);
+    // Closes a file: its tabs go, and an edit window left without tabs.
+    // Nothing is saved: an edited buffer's changes are dropped. Answers
+    // false when the file is not open.
+    bool CloseFile(const String& fileName);
+    // The edit window of that number (from 1), null when there is none.
+    EditorWindow* Window(Integer number) const;
     // Every file name OpenFile was asked for, in order.
     const std::vector<String>& OpenRequests() const { return FOpenRequests; }
+    // Empties that log, for a program that runs for long and reads it after
+    // each gesture.
+    void ForgetOpenRequests() { FOpenRequests.clear(); }
     // Closes every edit window and buffer. Interface objects still held
     // stay valid; their editors then have no views.
     void CloseAll();
@@ -104,9 +119,12 @@ private:
     std::shared_ptr<EditorBuffer> Find(const String& fileName) const;
     std::shared_ptr<EditorBuffer> Require(const String& fileName) const;
     std::shared_ptr<EditorBuffer> Open(const String& fileName, const String& text);
+    void AddViewTo(const std::shared_ptr<EditorBuffer>& buffer);
 
     TextLoader FTextLoader;
     std::vector<std::shared_ptr<EditorBuffer>> FBuffers;
+    // By number from 1; a window left without tabs is gone (null).
+    std::vector<std::unique_ptr<EditorWindow>> FWindows;
     std::vector<String> FOpenRequests;
 };
 

@@ -31,14 +31,35 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // The size of a regular file; none for anything else, which is for the
-    // loader to judge.
+    // The size of a regular file; none for anything else.
     std::optional<std::uint64_t> RegularFileSize() const {
         struct stat status {};
         if (FDescriptor < 0 || fstat(FDescriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
             return std::nullopt;
         }
         return static_cast<std::uint64_t>(status.st_size);
+    }
+    // What the file opened is when it is no regular file ("a FIFO"); empty
+    // for a regular file and when nothing could be opened, which the loader
+    // reports in its own words.
+    String OtherKind() const {
+        struct stat status {};
+        if (FDescriptor < 0 || fstat(FDescriptor, &status) != 0 || S_ISREG(status.st_mode)) {
+            return String();
+        }
+        if (S_ISDIR(status.st_mode)) {
+            return "a folder";
+        }
+        if (S_ISFIFO(status.st_mode)) {
+            return "a FIFO";
+        }
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+            return "a device";
+        }
+        if (S_ISSOCK(status.st_mode)) {
+            return "a socket";
+        }
+        return "no file";
     }
     // Exactly `size` bytes at `offset`, or false.
     bool Read(std::uint64_t offset, void* buffer, std::size_t size) const {
@@ -70,6 +91,9 @@ constexpr unsigned char HostByteOrder =
 
 // What is read of a shared library's file before it is loaded.
 struct LibraryFileFacts {
+    // Set when the file is no regular file: what it is instead. The loader
+    // would block opening a FIFO or read a device without end.
+    String OtherKind;
     // The library name (DT_SONAME) it declares, when it is a library of this
     // machine's kind and declares one.
     std::optional<String> LibraryName;
@@ -112,6 +136,7 @@ LibraryFileFacts InspectLibraryFile(const String& path) {
     const FileReader file(path);
     const std::optional<std::uint64_t> fileSize = file.RegularFileSize();
     if (!fileSize) {
+        facts.OtherKind = file.OtherKind();
         return facts;
     }
     Elf64_Ehdr header{};
@@ -182,6 +207,9 @@ bool AnotherCopyIsLoaded(const String& libraryName, const String& path) {
 
 SharedLibrary::SharedLibrary(const String& nativePath) : FNativePath(nativePath) {
     const LibraryFileFacts facts = InspectLibraryFile(nativePath);
+    if (!facts.OtherKind.empty()) {
+        throw Exception("it is no regular file but " + facts.OtherKind);
+    }
     if (facts.CutShort) {
         throw Exception("the file is cut short: its code reaches beyond its end");
     }

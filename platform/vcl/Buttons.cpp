@@ -1,7 +1,7 @@
 #include "platform/vcl/Buttons.h"
 
-#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/ClassicLook.h"
 
 #include <algorithm>
 

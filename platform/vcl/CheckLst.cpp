@@ -1,6 +1,6 @@
 #include "platform/vcl/CheckLst.h"
 
-#include "platform/vcl/ClassicLook.h"
+#include "platform/vcl/internal/ClassicLook.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
 

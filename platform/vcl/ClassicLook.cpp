@@ -1,4 +1,4 @@
-#include "platform/vcl/ClassicLook.h"
+#include "platform/vcl/internal/ClassicLook.h"
 
 #include <algorithm>
 

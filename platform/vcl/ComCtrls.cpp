@@ -1,7 +1,7 @@
 #include "platform/vcl/ComCtrls.h"
 
-#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/internal/ClassicLook.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
 

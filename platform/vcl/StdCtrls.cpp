@@ -1,9 +1,9 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/ClassicLook.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/internal/ClassicLook.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Messages.h"
-#include "platform/win32/WindowManagerInternals.h"
 #include "platform/win32/WindowStyles.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <exception>
 

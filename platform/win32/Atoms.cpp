@@ -1,7 +1,7 @@
 #include "platform/win32/Atoms.h"
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <map>
 

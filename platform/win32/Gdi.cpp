@@ -2,12 +2,13 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <strings.h>
 #include <utility>
 
 using win32::PaintOperation;
@@ -746,12 +747,35 @@ int FontAscent(const LOGFONT& font) {
     return height - (height * 2 + 6) / 13;
 }
 
+bool IsFixedPitchFace(const String& face) {
+    return strcasecmp(face.c_str(), "Courier New") == 0 || strcasecmp(face.c_str(), "Courier") == 0;
+}
+
+namespace {
+
+// A fixed-pitch face gives every character, bold or not, 6/10 of the
+// character height, rounded: 8 pixels for Courier New 10 point (character
+// height 13), as Courier New and its metric-compatible stand-ins (Liberation
+// Mono, Cousine) have it.
+int FixedPitchAdvance(const LOGFONT& font) {
+    const int character = std::max(FontCellHeight(font) - 2, 1);
+    return std::max(1, (character * 6 + 5) / 10);
+}
+
+} // namespace
+
 int FontCharWidth(const LOGFONT& font) {
+    if (IsFixedPitchFace(font.lfFaceName)) {
+        return FixedPitchAdvance(font);
+    }
     const int width = std::max(1, FontCellHeight(font) * 6 / 13);
     return font.lfWeight >= FW_BOLD ? width + 1 : width;
 }
 
 int FontCharAdvance(const LOGFONT& font, char character) {
+    if (IsFixedPitchFace(font.lfFaceName)) {
+        return FixedPitchAdvance(font);
+    }
     // Advances at a cell height of 13, from ' ' to '~'.
     static const unsigned char advances[95] = {
         3,  3, 4, 8, 6, 10, 8, 2,  4, 4, 6, 8, 3, 4,  3, 4, // space to /

@@ -18,7 +18,9 @@
 // font "MS Sans Serif" 8pt (a table of advances, 3 pixels for a space, 6 for
 // most small letters and digits), scaled by the cell height over 13, at
 // least 1, one pixel wider in bold; the average width is 6/13 of the cell
-// height.
+// height. The fixed-pitch faces "Courier New" and "Courier" give every
+// character 6/10 of the character height, rounded (8 pixels at 10 point),
+// bold or not, as Courier New and its metric-compatible stand-ins do.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/Picture.h"
@@ -150,6 +152,7 @@ int FontAscent(const LOGFONT& font);
 int FontCharWidth(const LOGFONT& font); // the average
 int FontCharAdvance(const LOGFONT& font, char character);
 int FontTextWidth(const LOGFONT& font, const String& text);
+bool IsFixedPitchFace(const String& face);
 
 // Draws width x height pixels at (x, y), rows from the top; pixels equal to
 // `transparent` are left out (CLR_INVALID: none is).

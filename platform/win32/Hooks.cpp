@@ -1,7 +1,7 @@
 #include "platform/win32/Hooks.h"
 
 #include "platform/win32/System.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/System.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -419,12 +419,30 @@ void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers) 
     ReleaseModifiers(modifiers);
 }
 
+<<<<<<< HEAD
 void PostMouseSecondPress(MouseButton button, POINT screenPoint, unsigned modifiers) {
     PressModifiers(modifiers);
     HWND target = MouseTarget(screenPoint);
     const bool doubleClicks = target && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS);
     Input().async[ButtonKey(button)] |= 0x80;
     PostMouse(ButtonMessage(button, doubleClicks ? 2 : 0), screenPoint, !doubleClicks);
+=======
+void PostMouseWheel(POINT screenPoint, int notches) {
+    auto& state = Input();
+    state.cursor = screenPoint;
+    HWND target = KeyboardTarget();
+    if (!target) {
+        return;
+    }
+    const int distance = std::clamp(notches, -273, 273) * WHEEL_DELTA;
+    MSG posted{target,
+               WM_MOUSEWHEEL,
+               MAKEWPARAM(static_cast<int>(MouseFlags()), distance),
+               MAKELPARAM(screenPoint.x, screenPoint.y),
+               win32::internal::NextMessageTime(),
+               screenPoint};
+    win32::internal::PostInput(posted, state.async);
+>>>>>>> main
 }
 
 void PostClick(POINT screenPoint, unsigned modifiers) {

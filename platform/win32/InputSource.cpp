@@ -1,6 +1,6 @@
 #include "platform/win32/InputSource.h"
 
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 namespace win32 {
 namespace {

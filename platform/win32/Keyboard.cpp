@@ -1,6 +1,6 @@
 #include "platform/win32/Keyboard.h"
 
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 

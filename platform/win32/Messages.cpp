@@ -3,7 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/InputSource.h"
 #include "platform/win32/System.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <deque>

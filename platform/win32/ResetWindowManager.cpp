@@ -1,7 +1,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/System.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 namespace win32 {
 

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <utility>
 
@@ -302,6 +302,17 @@ ScriptedUser& ScriptedUser::DoubleClick(const WindowQuery& target) {
 ScriptedUser& ScriptedUser::ClickAt(POINT screenPoint, unsigned modifiers) {
     return Add(Gesture{"click at " + PointText(screenPoint), [] { return true; },
                        [screenPoint, modifiers] { PostClick(screenPoint, modifiers); }});
+}
+
+ScriptedUser& ScriptedUser::DoubleClickAt(POINT screenPoint) {
+    return Add(Gesture{"double-click at " + PointText(screenPoint), [] { return true; },
+                       [screenPoint] { PostDoubleClick(MouseButton::Left, screenPoint); }});
+}
+
+ScriptedUser& ScriptedUser::Wheel(POINT screenPoint, int notches) {
+    return Add(Gesture{
+        "turn the wheel by " + std::to_string(notches) + " at " + PointText(screenPoint),
+        [] { return true; }, [screenPoint, notches] { PostMouseWheel(screenPoint, notches); }});
 }
 
 ScriptedUser& ScriptedUser::Drag(POINT from, POINT to, int steps) {

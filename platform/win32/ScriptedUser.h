@@ -85,6 +85,10 @@ public:
     ScriptedUser& RightClick(const WindowQuery& target);
     ScriptedUser& DoubleClick(const WindowQuery& target);
     ScriptedUser& ClickAt(POINT screenPoint, unsigned modifiers = NoModifiers);
+    ScriptedUser& DoubleClickAt(POINT screenPoint);
+    // Turns the mouse wheel with the mouse at the point (away from the user
+    // for a positive number of notches).
+    ScriptedUser& Wheel(POINT screenPoint, int notches);
     // Press at `from`, move in `steps` steps, release at `to`; each step is a
     // gesture of its own.
     ScriptedUser& Drag(POINT from, POINT to, int steps = 4);

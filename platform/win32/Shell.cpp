@@ -2,7 +2,7 @@
 
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <map>
 

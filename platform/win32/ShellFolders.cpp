@@ -9,7 +9,7 @@
 #include "platform/win32/StandardControls.h"
 #include "platform/win32/TreeView.h"
 #include "platform/win32/WindowManager.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <map>

@@ -5,7 +5,7 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 using namespace win32::internal;
 

@@ -3,7 +3,7 @@
 
 #include "platform/win32/WindowManager.h"
 
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 using namespace win32::internal;
 

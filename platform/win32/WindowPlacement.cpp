@@ -6,7 +6,7 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 namespace win32::internal {
 

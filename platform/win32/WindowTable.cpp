@@ -5,7 +5,7 @@
 #include "platform/win32/WindowManager.h"
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/win32/WindowManagerInternals.h"
+#include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
 #include <cstring>

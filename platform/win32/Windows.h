@@ -11,7 +11,6 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/ScreenRecord.h"
-#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/ShellFolders.h"
 #include "platform/win32/StandardControls.h"

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/win32/HostFileSystem.h"
+#include "platform/win32/ScriptedUser.h"
 #include "support/TemporaryFolder.h"
 
 #include <filesystem>

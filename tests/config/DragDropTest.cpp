@@ -5,6 +5,7 @@
 #include "ConfigFixture.h"
 
 #include "platform/vcl/DragDrop.h"
+#include "platform/win32/ScriptedUser.h"
 
 namespace config_test {
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StringTable.h"
 #include "platform/win32/Hooks.h"
+#include "platform/win32/ScriptedUser.h"
 
 namespace config_test {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/System.h"
 
 namespace config_test {
@@ -169,22 +170,52 @@ TEST_F(PathListsTest, AddingAFolderFollowsTheAddRules) {
     }
 }
 
-TEST_F(PathListsTest, TheRecurseMarkCountsOnTheCustomListAlone) {
+TEST_F(PathListsTest, TheDuplicateTestFollowsTheListAsItChanges) {
+    // Entries deleted, loaded or added by other ways count as they stand now.
+    Store(Page::Custom, {{"C:\\Other", false}});
     auto form = NewForm();
     Run(*form, [&](ScriptedUser& user) {
-        user.Do(
-            [&] {
-                form->GeneralAddPath("C:\\Src", true);
-                form->GeneralAddPath("%projectdir%", true);
-            },
-            "add from the folder browser, with the recurse mark");
-        ShowPage(user, *form, Page::Library);
-        user.Do([&] { form->GeneralAddPath("C:\\Other", false); }, "add unchecked to the library");
+        AddFolder(user, *form, "C:\\Src");
+        ClickItem(user, form->CustomList, 1);
+        Click(user, form->btDelete);
+        AddFolder(user, *form, "c:\\src");     // taken again once deleted
+        AddFolder(user, *form, "C:\\Other\\"); // refused: on the list as loaded
+        user.Do([&] { form->CustomList->Items()->Delete(0); }, "the loaded entry goes elsewhere");
+        AddFolder(user, *form, "C:\\Other"); // taken: no longer on the list
+        AddFolder(user, *form, "C:\\SRC");   // refused
         Click(user, form->btCancel);
     });
-    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Messages, (std::vector<String>{Refused("C:\\Other\\"), Refused("C:\\SRC")}));
     EXPECT_EQ(Entries(form->CustomList),
-              (std::vector<ListEntry>{{"C:\\Src", true}, {"%PROJECTDIR%", false}}));
+              (std::vector<ListEntry>{{"c:\\src", false}, {"C:\\Other", false}}));
+}
+
+TEST_F(PathListsTest, TheRecurseMarkCountsOnTheCustomListAlone) {
+    // The folder browser hands its folders over with the recurse mark
+    // ("...recursing") and without it ("Add").
+    const WindowQuery browser = WindowQuery::TopLevel(win32::kBrowseCaption);
+    auto browse = [&](ScriptedUser& user, TfrmTestHookTemplate& form, const String& folder,
+                      const char* button) {
+        TypeInto(user, form.DirEdit, folder);
+        Click(user, form.btBrowse);
+        user.WaitForWindow(browser);
+        user.Click(WindowQuery::ControlCaptioned(win32::kBrowseCaption, button));
+        user.WaitForIdle();
+        user.Click(WindowQuery::ControlCaptioned(win32::kBrowseCaption, "Cancel"));
+        user.WaitUntil([browser] { return win32::FindWindowMatching(browser) == nullptr; },
+                       "the browser closed");
+    };
+    auto form = NewForm();
+    Run(*form,
+        [&](ScriptedUser& user) {
+            browse(user, *form, "C:\\Src", "...recursing");
+            ShowPage(user, *form, Page::Library);
+            browse(user, *form, "C:\\Other", "Add");
+            Click(user, form->btCancel);
+        },
+        {"&Yes"});
+    EXPECT_EQ(Messages.size(), 1u) << "only the confirmation";
+    EXPECT_EQ(Entries(form->CustomList), (std::vector<ListEntry>{{"C:\\Src", true}}));
     EXPECT_EQ(Entries(form->DelphiList), (std::vector<ListEntry>{{"C:\\Other", true}}));
 }
 

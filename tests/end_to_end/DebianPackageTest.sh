@@ -30,11 +30,15 @@ expect_true "a Description with a long part" test "$(dpkg-deb -f "$package" Desc
 files="$(dpkg-deb -c "$package" | awk '{print $NF}' | sed 's|^\./|/|')"
 commands=($("$PATHLARK" help | sed -n '/^Commands:/,/^$/s/^  \([a-z-]*\) .*/\1/p'))
 expect_true "the help lists commands" test "${#commands[@]}" -gt 5
-wanted=(/usr/bin/pathlark /usr/lib/pathlark/libpathlark_platform.so
-    /usr/lib/pathlark/dclZVPathlark_D4.so /usr/share/man/man1/pathlark.1.gz
+private="$(grep -E '^/usr/lib/(.*/)?pathlark/libpathlark_platform\.so$' <<<"$files" | xargs -r dirname)"
+expect_true "the platform library in a private folder of /usr/lib ($private)" test -n "$private"
+wanted=(/usr/bin/pathlark "$private/libpathlark_platform.so" "$private/dclZVPathlark_D4.so"
+    /usr/share/man/man1/pathlark.1.gz
     /usr/share/bash-completion/completions/pathlark /usr/share/zsh/vendor-completions/_pathlark
-    /usr/share/vim/vimfiles/plugin/pathlark.vim /usr/share/emacs/site-lisp/pathlark/pathlark.el
-    /etc/emacs/site-start.d/50pathlark.el
+    /usr/share/vim/vimfiles/plugin/pathlark.vim
+    "/usr/share/emacs/site-lisp/elpa/pathlark-$version/pathlark.el"
+    "/usr/share/emacs/site-lisp/elpa/pathlark-$version/pathlark-autoloads.el"
+    "/usr/share/emacs/site-lisp/elpa/pathlark-$version/pathlark-pkg.el"
     /usr/share/doc/pathlark/README.md /usr/share/doc/pathlark/copyright
     /usr/share/doc/pathlark/LICENSE /usr/share/doc/pathlark/changelog.gz)
 for command in "${commands[@]}"; do
@@ -43,11 +47,12 @@ done
 for file in "${wanted[@]}"; do
     expect_true "the package holds $file" grep -qxF "$file" <<<"$files"
 done
-expect_eq "no library in the linker's path" "" "$(grep -E '^/usr/lib/[^/]+\.so' <<<"$files")"
-expect_eq "nothing outside /usr but the Emacs start-up file" "" \
-    "$(grep -vE '^/usr(/|$)|^/etc/(emacs(/site-start\.d(/50pathlark\.el)?)?/?)?$|^/$' <<<"$files")"
-expect_eq "the Emacs start-up file is a conffile" "/etc/emacs/site-start.d/50pathlark.el" \
-    "$(dpkg-deb --ctrl-tarfile "$package" | tar -xO ./conffiles 2>/dev/null)"
+expect_eq "no library in the linker's path" "" "$(grep -E '^/usr/lib/([a-z0-9_]+-linux-gnu[a-z]*/)?[^/]+\.so' <<<"$files")"
+# Without maintainer scripts a removal leaves nothing, not even dpkg's record.
+expect_eq "no maintainer scripts" "" \
+    "$(dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -E 'post|pre')"
+# Nothing in /etc: no conffile that a removal would leave behind.
+expect_eq "nothing outside /usr" "" "$(grep -vE '^/usr(/|$)|^/$' <<<"$files")"
 
 root="$work/root"
 dpkg-deb -x "$package" "$root"
@@ -68,11 +73,8 @@ done
 expect_true "pathlark(1) names the store's variable" grep -q PATHLARK_REGISTRY "$work/pathlark.txt"
 
 if command -v lintian >/dev/null; then
-    # The warnings the README names and explains; anything else fails.
-    explained='maintscript-calls-ldconfig'
     report="$(lintian --no-tag-display-limit "$package" 2>&1 | grep -E '^[EW]: ')"
-    expect_eq "lintian: no error" "" "$(grep '^E: ' <<<"$report")"
-    expect_eq "lintian: only the explained warnings" "" "$(grep '^W: ' <<<"$report" | grep -vE ": ($explained)( |$)")"
+    expect_eq "lintian: no error and no warning" "" "$report"
 else
     echo "lintian not found: the package's lint is not checked"
 fi
@@ -83,15 +85,23 @@ export PATHLARK_REGISTRY="$work/store.reg"
 mkdir -p "$work/elsewhere/lib"
 echo "unit Packaged;" >"$work/elsewhere/lib/Packaged.pas"
 cd "$work/elsewhere" || exit 1
-expect_eq "the packaged add-in is loaded" "$root/usr/lib/pathlark/dclZVPathlark_D4.so	Corvane Pathlark expert" \
+expect_eq "the packaged add-in is loaded" "$root$private/dclZVPathlark_D4.so	Corvane Pathlark expert" \
     "$("$root/usr/bin/pathlark" packages 2>&1)"
 expect_eq "library-path" "" "$("$root/usr/bin/pathlark" library-path lib 2>&1)"
 expect_eq "open" "$work/elsewhere/lib/Packaged.pas" "$("$root/usr/bin/pathlark" open Packaged 2>&1)"
 expect_true "the version" grep -qF "$version" <<<"$("$root/usr/bin/pathlark" --version)"
 
-# Completion as bash-completion loads it: the file defines it for pathlark.
-expect_true "bash completion for pathlark" bash -c \
-    "source '$root/usr/share/bash-completion/completions/pathlark' && complete -p pathlark >/dev/null"
+# Completion as bash-completion loads it on demand, from below a folder of
+# XDG_DATA_DIRS (here the unpacked /usr/share).
+if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+    expect_true "bash-completion loads the completion for pathlark" env \
+        XDG_DATA_DIRS="$root/usr/share" bash --norc --noprofile -c \
+        'source /usr/share/bash-completion/bash_completion; __load_completion pathlark &&
+         complete -p pathlark >/dev/null'
+else
+    expect_true "the completion file defines it for pathlark" bash --norc -c \
+        "source '$root/usr/share/bash-completion/completions/pathlark' && complete -p pathlark >/dev/null"
+fi
 
 if command -v vim >/dev/null; then
     vim -N -u NONE -i NONE -es --cmd "set rtp^=$root/usr/share/vim/vimfiles" \
@@ -100,10 +110,15 @@ if command -v vim >/dev/null; then
     expect_eq "the Vim plug-in loads from where Vim looks" "loaded" "$(cat "$work/vim.txt" 2>/dev/null)"
 fi
 if command -v emacs >/dev/null; then
-    result="$(emacs --batch -Q -L "$root/usr/share/emacs/site-lisp/pathlark" \
-        -l "$root/etc/emacs/site-start.d/50pathlark.el" \
-        --eval '(princ (if (commandp (quote pathlark-open)) "loaded" "missing"))' 2>/dev/null)"
-    expect_eq "the Emacs start-up file makes pathlark-open a command" "loaded" "$result"
+    # As Emacs activates the packages installed below its site-lisp/elpa.
+    result="$(emacs --batch -Q --eval "(progn (require 'package)
+        (setq package-directory-list (list \"$root/usr/share/emacs/site-lisp/elpa\"))
+        (setq package-user-dir \"$work/no-user-packages\")
+        (package-activate-all)
+        (princ (if (commandp 'pathlark-open) \"known\" \"unknown\"))
+        (princ (if (eq (key-binding (kbd \"C-S-<return>\")) 'pathlark-open) \" bound\" \" unbound\")))" 2>/dev/null)"
+    expect_eq "Emacs activates the packaged pathlark.el: the command known, the key bound" \
+        "known bound" "$result"
 fi
 
 finish

@@ -7,10 +7,16 @@
 #include "tests/end_to_end/SvgReader.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -56,14 +62,43 @@ protected:
     PictureCommandTest()
         : TemporaryFolderTest("pathlark-picture"), FStore(FFolder / "registry.reg") {}
 
-    RunResult Pathlark(std::vector<std::string> arguments) {
+    // Runs in the temporary folder; `environment` changes the new process
+    // first.
+    RunResult Pathlark(
+        std::vector<std::string> arguments, const std::function<void()>& environment = [] {}) {
         arguments.insert(arguments.begin(), {"--registry", FStore.string()});
         const fs::path folder = FFolder;
-        return RunProgram(std::move(arguments), [&folder] {
+        return RunProgram(std::move(arguments), [&folder, &environment] {
             if (chdir(folder.c_str()) != 0) {
                 _exit(126);
             }
+            environment();
         });
+    }
+
+    // A converter of our own first on PATH, as rsvg-convert is called: it
+    // copies the SVG document to the PNG's name after a pause, long enough
+    // for runs started together to overlap.
+    std::function<void()> WithCopyingConverter() {
+        const fs::path bin = FFolder / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "rsvg-convert") << "#!/bin/sh\n# rsvg-convert -o OUT IN\n"
+                                               "sleep 0.2\ncat \"$3\" > \"$2\"\n";
+        fs::permissions(bin / "rsvg-convert", fs::perms::owner_all);
+        return [bin] {
+            const char* path = std::getenv("PATH");
+            setenv("PATH", (bin.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+        };
+    }
+    // The names in the temporary folder that a picture's writing may leave.
+    std::vector<std::string> WorkLeftovers() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(FFolder)) {
+            if (entry.path().filename().string().find(".pathlark") != std::string::npos) {
+                left.push_back(entry.path().filename().string());
+            }
+        }
+        return left;
     }
 
     SvgPicture Picture(const std::string& name) const {
@@ -168,6 +203,77 @@ TEST_F(PictureCommandTest, APngIsMadeByAConverterOnTheMachineOrRefusedLeavingThe
     for (const auto& entry : fs::directory_iterator(FFolder)) {
         EXPECT_EQ(entry.path().string().find(".pathlark."), std::string::npos) << entry.path();
     }
+}
+
+TEST_F(PictureCommandTest, EitherFormatWritesThroughALinkAndNeverThroughOneBesideIt) {
+    const std::function<void()> converter = WithCopyingConverter();
+    fs::create_directories(FFolder / "made");
+    std::ofstream(FFolder / "victim") << "the user's own file";
+    for (const std::string format : {"svg", "png"}) {
+        const std::string picture = "dialog." + format;
+        // A link to a file not made yet, and links planted by another user
+        // at names a picture's writing might use beside it.
+        fs::create_symlink("made/picture." + format, FFolder / picture);
+        for (const std::string planted : {".pathlark.svg", ".pathlark.png", ".tmp"}) {
+            fs::create_symlink(FFolder / "victim", FFolder / (picture + planted));
+        }
+        const RunResult run = Pathlark({"--picture", picture, "history"}, converter);
+        EXPECT_EQ(run.status, 0) << format << ": " << run.err;
+        EXPECT_TRUE(fs::is_symlink(FFolder / picture)) << format;
+        EXPECT_NE(ReadFile(FFolder / "made" / ("picture." + format)).find("<svg"),
+                  std::string::npos)
+            << format;
+        EXPECT_EQ(ReadFile(FFolder / "victim"), "the user's own file") << format;
+    }
+}
+
+TEST_F(PictureCommandTest, AFailedWriteNamesItsReasonAndLeavesTheOldPictureWhole) {
+    const std::function<void()> converter = WithCopyingConverter();
+    // No file of more than 4 KB can be written: the disk is as good as full.
+    const auto smallFiles = [&converter] {
+        converter();
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const std::string picture : {"dialog.svg", "dialog.png"}) {
+        std::ofstream(FFolder / picture) << "the old picture";
+        const RunResult run = Pathlark({"--picture", picture, "history"}, smallFiles);
+        EXPECT_EQ(run.status, 2) << picture;
+        EXPECT_EQ(run.err, "pathlark: cannot write the picture " + picture + ": File too large\n");
+        EXPECT_EQ(ReadFile(FFolder / picture), "the old picture");
+        EXPECT_EQ(WorkLeftovers(), std::vector<std::string>()) << picture;
+    }
+}
+
+TEST_F(PictureCommandTest, RunsMakingOnePictureTogetherEachMakeItAndWhatAKilledOneLeftGoes) {
+    const std::function<void()> converter = WithCopyingConverter();
+    // A work folder that a killed run left, and one a run still holds.
+    for (const char* left : {".dialog.png.pathlark-KILLED", ".dialog.png.pathlark-ALIVE"}) {
+        fs::create_directories(FFolder / left);
+        std::ofstream(FFolder / left / "picture.svg") << "<svg/>";
+    }
+    const int held = open((FFolder / ".dialog.png.pathlark-ALIVE").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    std::vector<std::future<RunResult>> runs;
+    for (int run = 0; run < 4; ++run) {
+        const fs::path output = FFolder / ("run" + std::to_string(run));
+        fs::create_directories(output);
+        runs.push_back(std::async(std::launch::async, [this, output, converter] {
+            return support::RunProgram(PATHLARK_EXECUTABLE,
+                                       {"--registry", FStore.string(), "--picture",
+                                        (FFolder / "dialog.png").string(), "history"},
+                                       output, converter);
+        }));
+    }
+    for (std::future<RunResult>& run : runs) {
+        const RunResult result = run.get();
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_NE(ReadFile(FFolder / "dialog.png").find("<svg"), std::string::npos);
+    EXPECT_EQ(WorkLeftovers(), std::vector<std::string>{".dialog.png.pathlark-ALIVE"});
+    close(held);
 }
 
 TEST_F(PictureCommandTest, TheOpenFileDialogShowsItsLayoutWithTheNameInTheFocusedField) {

@@ -60,14 +60,27 @@ readme_block() {
 }
 
 # A folder tree for the editors: App.dpr names Saved on line 2, and the
-# library path holds lib/Saved.pas and lib/Unsaved.pas. The store is
-# $PATHLARK_REGISTRY, the built program first on the PATH as `pathlark`.
+# library path lib;lib2 holds lib/Saved.pas, lib/Unsaved.pas and Twice.pas
+# in both folders. src/Main.pas includes defs.inc on line 2, which lies
+# beside App.dpr with defs.pas, and the custom path holds %PROJECTDIR%. The
+# store is $PATHLARK_REGISTRY, the built program first on the PATH as
+# `pathlark`.
 make_editor_project() {
-    mkdir -p "$work/project/lib" "$work/bin"
+    mkdir -p "$work/project/lib" "$work/project/lib2" "$work/project/src" "$work/bin"
     printf 'program App;\nuses Saved;\n' >"$work/project/App.dpr"
+    printf 'unit Main;\n{$i defs.inc}\nuses Twice;\n' >"$work/project/src/Main.pas"
     echo "unit Saved;" >"$work/project/lib/Saved.pas"
     echo "unit Unsaved;" >"$work/project/lib/Unsaved.pas"
+    echo "unit Twice;" >"$work/project/lib/Twice.pas"
+    echo "unit Twice;" >"$work/project/lib2/Twice.pas"
+    echo "const Defined = 1;" >"$work/project/defs.inc"
+    echo "unit defs;" >"$work/project/defs.pas"
     ln -sf "$PATHLARK" "$work/bin/pathlark"
     export PATH="$work/bin:$PATH" PATHLARK_REGISTRY="$work/store.reg"
-    (cd "$work/project" && pathlark library-path lib)
+    (cd "$work/project" && pathlark library-path lib lib2 && pathlark paths custom add %PROJECTDIR%)
+}
+
+# The history's names, one a line, as `pathlark history` lists them.
+history_names() {
+    pathlark history | cut -f1
 }

@@ -18,6 +18,7 @@
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include <functional>

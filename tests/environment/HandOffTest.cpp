@@ -6,6 +6,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 

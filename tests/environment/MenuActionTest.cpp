@@ -1,6 +1,7 @@
 #include "EnvironmentFixture.h"
 
 #include "environment/HandOffHooks.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <gtest/gtest.h>
 

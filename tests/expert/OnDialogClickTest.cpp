@@ -11,11 +11,17 @@
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win32/ControlMessages.h"
+#include "platform/win32/HostFileSystem.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
+
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -162,6 +168,29 @@ TEST_F(OnDialogClickTest, TheHotKeyInTheSecondViewOfAFileProposesTheNameAtThatVi
     ExpectDialogFreed();
 }
 
+TEST_F(OnDialogClickTest, ANameJustTypedInTheEditWindowIsWhatTheHotKeyProposes) {
+    Ide().Editors().OpenBuffer("C:\\Work\\Main.pas", "unit Main;");
+    // The user clicks into the text, goes to the line's end, types a new
+    // line and steps back into the name before pressing the hot key.
+    HWND edit = GetFocus();
+    ASSERT_NE(edit, nullptr);
+    POINT inside{10, 5};
+    ClientToScreen(edit, &inside);
+    FUser.ClickAt(inside)
+        .Press(VK_END)
+        .Press(VK_RETURN)
+        .Type("uses Fresh;")
+        .Press(VK_LEFT)
+        .Press(VK_LEFT);
+    WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("Cancel")); });
+    PressHotKey();
+
+    EXPECT_EQ(FIdleWith, "Fresh");
+    EXPECT_EQ(Ide().Editors().Text("C:\\Work\\Main.pas"), "unit Main;\r\nuses Fresh;");
+    EXPECT_TRUE(Ide().ReportedErrors().empty());
+    ExpectDialogFreed();
+}
+
 TEST_F(OnDialogClickTest, AFilePickedWithTheBrowseButtonIsOpenedAndTheDirectoryRestored) {
     FVolume.AddFile("C:\\Other\\Picked.txt");
     WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
@@ -211,6 +240,52 @@ TEST_F(OnDialogClickTest, ANameFoundAtOnceIsOpenedWithoutTheUser) {
     EXPECT_EQ(GetCurrentDir(), "C:\\Work");
     EXPECT_TRUE(Ide().ReportedErrors().empty());
     ExpectDialogFreed();
+}
+
+// On a real folder tree mapped as drive T:, along the library path (with a
+// folder that is missing) and a recursive custom path.
+TEST_F(OnDialogClickTest, OnARealTreeTheHotKeyFindsAlongTheLibraryAndARecursiveCustomPath) {
+    TemporaryFolder folder("pathlark_hot_key");
+    namespace fs = std::filesystem;
+    for (const char* file :
+         {"lib/LibUnit.pas", "work/src/a/b/DeepUnit.PAS", "work/src/a/Other.txt"}) {
+        fs::create_directories((folder.Root() / file).parent_path());
+        std::ofstream(folder.Root() / file).put('x');
+    }
+    fs::create_directories(folder.Root() / "work/src/c");
+    win32::HostFileSystem host;
+    ASSERT_TRUE(host.MapDrive('T', folder.Root().string()));
+    rtl::ScopedFileSystem installed(host);
+    ide::WriteLibraryPath("T:\\lib;T:\\Missing");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(ListKeyPath(ide::BaseRegistryKey, SubKeyCustomPaths), true));
+        registry.WriteBool("T:\\work\\src", true);
+        TRegIniFile(ide::BaseRegistryKey).WriteString(SectionName, ValueExtensions, ".PAS;.INC");
+    }
+    Ide().Editors().OpenBuffer("T:\\work\\Main.pas", "uses libunit, DeepUnit;");
+    const struct {
+        Integer column;
+        String fileName;
+        String folder;
+    } cases[] = {
+        {8, "T:\\lib\\LibUnit.pas", "T:\\lib\\"},
+        {17, "T:\\work\\src\\a\\b\\DeepUnit.PAS", "T:\\work\\src\\a\\b\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        Ide().Editors().SetCursor("T:\\work\\Main.pas", 1, 1, c.column);
+        Ide().Editors().ActivateView("T:\\work\\Main.pas", 1);
+        PressHotKey();
+        ASSERT_FALSE(Ide().Editors().OpenRequests().empty());
+        EXPECT_EQ(Ide().Editors().OpenRequests().back(), c.fileName);
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(ListKeyPath(ide::BaseRegistryKey, SubKeyOpenHistory), false));
+        EXPECT_EQ(registry.ReadString(ExtractFileName(ChangeFileExt(c.fileName, ""))), c.folder);
+        EXPECT_EQ(Ide().ReportedErrors(), std::vector<String>{});
+        ExpectDialogFreed();
+    }
+    EXPECT_EQ(Ide().Editors().OpenRequests().size(), 2u);
 }
 
 // The Open File dialogs on the screen.

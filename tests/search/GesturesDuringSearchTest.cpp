@@ -6,6 +6,7 @@
 #include "SearchFixture.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 // or close the dialog drawn disabled, the animation's frame.
 
 #include "SearchFixture.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <map>
 

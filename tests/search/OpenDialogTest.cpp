@@ -5,6 +5,7 @@
 #include "SearchFixture.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <functional>
 #include <set>

@@ -10,6 +10,7 @@
 #include "platform/vcl/Registry.h"
 #include "platform/win32/MemoryVolume.h"
 #include "platform/win32/RegistryHive.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 #include "search/dclZVPathlarkOpen.h"
 

@@ -3,6 +3,7 @@
 #include "platform/dfs/BrowseDr.h"
 #include "platform/rtl/Files.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/StandardControls.h"
 #include "platform/win32/TreeView.h"
 

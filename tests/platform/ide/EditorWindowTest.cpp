@@ -1,6 +1,7 @@
 #include "platform/ide/EditorManager.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +69,32 @@ TEST_F(PackagesTest, AFileThatIsNoWholeLibraryIsReportedAndSkipped) {
             << Ide().ReportedErrors()[0];
         EXPECT_NE(Ide().ReportedErrors()[0].find(reason), String::npos)
             << Ide().ReportedErrors()[0];
+    }
+    EXPECT_TRUE(Ide().Packages().empty());
+}
+
+TEST_F(PackagesTest, WhatIsNoRegularFileIsReportedAndSkippedWithoutBeingOpenedByTheLoader) {
+    const TemporaryFolder folder("pathlark-packages");
+    const String fifo = (folder.Root() / "pipe.so").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const String linkToDevice = (folder.Root() / "zero.so").string();
+    std::filesystem::create_symlink("/dev/zero", linkToDevice);
+    const struct {
+        String path;
+        String kind;
+    } cases[] = {
+        {fifo, "a FIFO"},
+        {"/dev/zero", "a device"},
+        {linkToDevice, "a device"},
+        {folder.Root().string(), "a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Ide().ClearReportedErrors();
+        EXPECT_FALSE(Ide().LoadPackage(c.path, "Odd"));
+        EXPECT_EQ(Ide().ReportedErrors(),
+                  std::vector<String>{"Can't load package \"" + c.path +
+                                      "\": it is no regular file but " + c.kind});
     }
     EXPECT_TRUE(Ide().Packages().empty());
 }

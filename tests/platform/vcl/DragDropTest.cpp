@@ -3,6 +3,7 @@
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/DragDrop.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <vector>
 

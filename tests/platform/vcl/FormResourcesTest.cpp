@@ -2,6 +2,7 @@
 
 #include "platform/vcl/FormResources.h"
 #include "platform/vcl/StringTable.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <vector>
 

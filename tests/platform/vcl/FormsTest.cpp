@@ -1,5 +1,7 @@
 #include "VclTestSupport.h"
 
+#include "platform/win32/ScriptedUser.h"
+
 #include <functional>
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/vcl/Graphics.h"
+#include "platform/win32/ScriptedUser.h"
 
 using namespace vcltest;
 

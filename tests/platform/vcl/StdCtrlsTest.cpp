@@ -2,6 +2,7 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/ControlMessages.h"
+#include "platform/win32/ScriptedUser.h"
 
 #include <utility>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/win32/ScriptedUser.h"
+
 #include <algorithm>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/win32/MemoryVolume.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,34 @@ protected:
             text += c == '/' ? '\\' : c;
         }
         return text;
+    }
+
+    // Runs `check` as this user, or, for root, in a child process that has
+    // given up root for the user "nobody" (the folders above the
+    // temporary one let everybody through).
+    void AsUserWithoutPrivileges(const std::function<void()>& check) {
+        if (geteuid() != 0) {
+            check();
+            return;
+        }
+        ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+                _exit(3);
+            }
+            check();
+            std::fflush(nullptr);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become the user nobody";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as the user nobody (above)";
     }
 
     TemporaryFolder temporary;
@@ -170,11 +201,14 @@ TEST_F(HostFileSystemTest, LinksAreFollowedAndUnreadableFoldersListNothing) {
     const String locked = root + "/Work/Locked";
     MakeHostFile(locked + "/Inside.pas");
     ASSERT_EQ(chmod(locked.c_str(), 0111), 0);
-    if (HostOrder(locked).empty()) {
-        EXPECT_NE(FindFirst("T:\\Locked\\*.*", faAnyFile, search), 0);
+    // Root lists every folder: the check runs as a user that cannot.
+    AsUserWithoutPrivileges([&] {
+        ASSERT_TRUE(HostOrder(locked).empty()) << "the folder can be listed";
+        TSearchRec inside;
+        EXPECT_NE(FindFirst("T:\\Locked\\*.*", faAnyFile, inside), 0);
         EXPECT_TRUE(FileExists("T:\\Locked\\Inside.pas")); // the exact name still resolves
         EXPECT_FALSE(FileExists("T:\\Locked\\inside.pas"));
-    }
+    });
     chmod(locked.c_str(), 0755);
 }
 

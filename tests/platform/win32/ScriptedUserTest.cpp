@@ -1,3 +1,4 @@
+#include "platform/win32/ScriptedUser.h"
 #include "WindowTestSupport.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/win32/ShellFolders.h"
 #include "platform/rtl/Files.h"
 #include "platform/win32/MemoryVolume.h"
+#include "platform/win32/ScriptedUser.h"
 #include "platform/win32/StandardControls.h"
 #include "platform/win32/TreeView.h"
 #include "platform/win32/Windows.h"

@@ -14,10 +14,15 @@ namespace ide {
 
 class EditorWindow;
 
-// One view of a buffer: its cursor and the edit window that shows it.
+// One view of a buffer: its cursor, the line and column shown at the top
+// left of its edit window, the other end of a selection the user is making
+// with the keys or the mouse, and the edit window that shows it (owned by
+// the editor manager; null once the window went).
 struct EditorViewState {
     TEditPos Cursor{1, 1};
-    std::unique_ptr<EditorWindow> Window;
+    TEditPos TopLeft{1, 1};
+    TEditPos Anchor{1, 1};
+    EditorWindow* Window = nullptr;
 
     EditorViewState();
     ~EditorViewState();
@@ -37,6 +42,20 @@ public:
     // index from 0); a position beyond its line or beyond the last line is
     // taken as the end of that line or of the buffer.
     Integer OffsetOf(TCharPos position) const;
+    // The character position of an offset (clamped into the buffer).
+    TCharPos PositionOf(Integer offset) const;
+
+    // Lines, from 1, without their line break.
+    Integer LineCount() const { return static_cast<Integer>(FLineStarts.size()); }
+    String Line(Integer line) const;
+    Integer LineLength(Integer line) const;
+
+    // Editing in memory (nothing is written to any file): replaces `count`
+    // characters at `offset` with `text`, whose line breaks become CR LF.
+    // The block keeps its text where it lay outside the change.
+    void Replace(Integer offset, Integer count, const String& text);
+    // Whether the text was edited since it was opened.
+    bool Modified() const { return FModified; }
 
     TCharPos BlockStart;
     TCharPos BlockAfter;
@@ -45,8 +64,10 @@ public:
     std::weak_ptr<EditorViewState> LastActiveView;
 
 private:
+    void IndexLines();
     String FFileName;
     String FText;
+    bool FModified = false;
     // Offset of the first character of each line; lines end in CR LF.
     std::vector<Integer> FLineStarts;
 };

@@ -2,8 +2,8 @@
 // The editor's interface objects as the add-in receives them: module,
 // editor, view and reader, each over a shared editor buffer.
 
-#include "platform/ide/EditorBuffer.h"
 #include "platform/ide/EditorObject.h"
+#include "platform/ide/internal/EditorBuffer.h"
 
 #include <memory>
 
