@@ -231,7 +231,7 @@ void PageSession::Play(const String& message) {
             return;
         }
         if (notches != 0) {
-            (void)point; // WHEEL-PENDING
+            win32::PostMouseWheel(point, static_cast<int>(notches));
         }
     } else if (*type == "key") {
         long key = 0;

@@ -419,14 +419,14 @@ void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers) 
     ReleaseModifiers(modifiers);
 }
 
-<<<<<<< HEAD
 void PostMouseSecondPress(MouseButton button, POINT screenPoint, unsigned modifiers) {
     PressModifiers(modifiers);
     HWND target = MouseTarget(screenPoint);
     const bool doubleClicks = target && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS);
     Input().async[ButtonKey(button)] |= 0x80;
     PostMouse(ButtonMessage(button, doubleClicks ? 2 : 0), screenPoint, !doubleClicks);
-=======
+}
+
 void PostMouseWheel(POINT screenPoint, int notches) {
     auto& state = Input();
     state.cursor = screenPoint;
@@ -442,7 +442,6 @@ void PostMouseWheel(POINT screenPoint, int notches) {
                win32::internal::NextMessageTime(),
                screenPoint};
     win32::internal::PostInput(posted, state.async);
->>>>>>> main
 }
 
 void PostClick(POINT screenPoint, unsigned modifiers) {
