@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "cli/Options.h"
+#include "cli/TextArguments.h"
 
 #include <algorithm>
 #include <list>
@@ -70,8 +71,8 @@ bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments) {
 std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {
     return [commandName](const std::vector<String>& arguments) {
         if (!arguments.empty()) {
-            throw UsageError(commandName + " takes no arguments, not \"" + arguments.front() +
-                             "\"");
+            throw UsageError(commandName + " takes no arguments, not \"" +
+                             Shown(arguments.front()) + "\"");
         }
     };
 }

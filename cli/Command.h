@@ -14,6 +14,7 @@
 namespace cli {
 
 class Session;
+struct GlobalOptions;
 
 // Exit statuses of the command.
 inline constexpr int ExitSuccess = 0;
@@ -78,6 +79,11 @@ struct Command {
     // For a command that needs no IDE (help, completion): runs instead of
     // Run, without starting the IDE or touching the store.
     std::function<int(const std::vector<String>& arguments, std::ostream& out)> RunWithoutIde{};
+    // For a front end that starts the IDE itself when its client asks for
+    // it (the language server): runs instead of Run, with the global
+    // options, and owns standard input and output.
+    std::function<int(const GlobalOptions& options, const std::vector<String>& arguments)>
+        RunFrontEnd{};
     // Whether a run with these arguments only reads the settings store; such
     // a run takes no lock. Empty: the command may write.
     std::function<bool(const std::vector<String>& arguments)> ReadsOnly{};

@@ -8,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/Options.h"
+#include "cli/TextArguments.h"
 
 #include <functional>
 #include <ostream>
@@ -437,7 +438,7 @@ void CheckShell(const std::vector<String>& arguments) {
                              : "completion takes one SHELL, not also \"" + arguments[1] + "\"");
     }
     if (arguments.front() != "bash" && arguments.front() != "zsh") {
-        throw UsageError("completion: no script for the shell \"" + arguments.front() +
+        throw UsageError("completion: no script for the shell \"" + Shown(arguments.front()) +
                          "\"; there are bash and zsh");
     }
 }

@@ -368,7 +368,7 @@ ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
             } else if (*value == "options") {
                 way = ConfigWay::Options;
             } else {
-                throw UsageError(command + " --via: \"" + *value +
+                throw UsageError(command + " --via: \"" + Shown(*value) +
                                  "\" is neither menu nor options");
             }
             continue;
@@ -528,22 +528,39 @@ void ConfigForm::TypeInto(TControl* edit, const String& text) {
     }
 }
 
-bool ConfigForm::DrawnRed(TCheckListBox* list, Integer index) {
-    ScrollIntoView(list, index);
+std::vector<bool> ConfigForm::DrawnRed(TCheckListBox* list) {
+    const Integer count = list->Count();
+    std::vector<bool> red(static_cast<std::size_t>(count), false);
+    const Integer rows = std::max(list->VisibleRows(), 1);
+    const Integer shownTop = list->TopIndex();
     HWND window = list->Handle();
     TCanvas* canvas = list->Canvas();
-    canvas->ClearOperations();
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-    const String text = list->Items()->Strings(index);
-    bool red = false;
-    for (const TCanvasOperation& operation : canvas->Operations()) {
-        if ((operation.Kind == TCanvasOperation::TextRect ||
-             operation.Kind == TCanvasOperation::TextOut) &&
-            operation.Text == text && operation.Rectangle.Top == list->ItemRect(index).Top) {
-            red = ColorToRGB(operation.FontColor) == RGB(255, 0, 0);
+    for (Integer covered = 0; covered < count;) {
+        SendMessage(window, LB_SETTOPINDEX, static_cast<WPARAM>(covered), 0);
+        const Integer top = list->TopIndex();
+        canvas->ClearOperations();
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        const Integer end = std::min(count, top + rows);
+        const Integer firstRowTop = list->ItemRect(top).Top;
+        const Integer height = std::max(list->ItemHeight(), 1);
+        for (const TCanvasOperation& operation : canvas->Operations()) {
+            if (operation.Kind != TCanvasOperation::TextRect &&
+                operation.Kind != TCanvasOperation::TextOut) {
+                continue;
+            }
+            const Integer offset = operation.Rectangle.Top - firstRowTop;
+            const Integer index = top + offset / height;
+            if (offset < 0 || offset % height != 0 || index >= end ||
+                operation.Text != list->Items()->Strings(index)) {
+                continue;
+            }
+            red[static_cast<std::size_t>(index)] =
+                ColorToRGB(operation.FontColor) == RGB(255, 0, 0);
         }
+        covered = std::max(end, covered + 1);
     }
+    SendMessage(window, LB_SETTOPINDEX, static_cast<WPARAM>(shownTop), 0);
     return red;
 }
 

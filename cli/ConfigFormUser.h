@@ -62,9 +62,10 @@ public:
     // Clicks the edit field, selects its whole text and types over it.
     void TypeInto(TControl* edit, const String& text);
 
-    // Whether the list draws the item in red; the list is scrolled to it and
-    // painted.
-    bool DrawnRed(TCheckListBox* list, Integer index);
+    // For each item, whether the list draws it in red: the list is scrolled a
+    // page of rows at a time and each page painted once; it is left
+    // scrolled as it was.
+    std::vector<bool> DrawnRed(TCheckListBox* list);
 
     // Ends the plan: the form is cancelled and the command fails with the
     // message (exit status 2, nothing saved).

@@ -5,6 +5,7 @@
 #include "cli/Help.h"
 #include "cli/ManualPage.h"
 #include "cli/Options.h"
+#include "cli/TextArguments.h"
 
 #include <algorithm>
 #include <ostream>
@@ -23,14 +24,14 @@ std::vector<String> WithoutManualOption(std::vector<String> arguments) {
 const Command* CommandToShow(const std::vector<String>& given) {
     const std::vector<String> arguments = WithoutManualOption(given);
     if (arguments.size() > 1) {
-        throw UsageError("help takes one COMMAND, not also \"" + arguments[1] + "\"");
+        throw UsageError("help takes one COMMAND, not also \"" + Shown(arguments[1]) + "\"");
     }
     if (arguments.empty()) {
         return nullptr;
     }
     const Command* command = FindCommand(arguments.front());
     if (command == nullptr) {
-        throw UsageError("help: unknown command \"" + arguments.front() + "\"");
+        throw UsageError("help: unknown command \"" + Shown(arguments.front()) + "\"");
     }
     return command;
 }

@@ -35,7 +35,7 @@ DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
         } else if (arguments[index] == "--clear") {
             plan.Buttons.push_back("&Clear history");
         } else {
-            throw UsageError("history: unknown argument \"" + arguments[index] + "\"");
+            throw UsageError("history: unknown argument \"" + Shown(arguments[index]) + "\"");
         }
         list = false;
     }

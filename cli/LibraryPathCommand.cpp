@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <unordered_map>
 
 namespace cli {
 namespace {
@@ -76,7 +77,7 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
         native = AbsoluteHostPath(folder);
         entry = session.ToWindowsPath(native);
         if (entry.empty()) {
-            throw Exception("library-path: no drive reaches the folder \"" + folder +
+            throw Exception("library-path: no drive reaches the folder \"" + Shown(folder) +
                             "\" (map one with --drive L:=DIR); the library path was not changed");
         }
         // The IDE finds a folder without regard to case: LIB is the host's
@@ -151,24 +152,22 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         return ExitSuccess;
     }
     std::vector<String> missing;
-    std::vector<std::pair<String, String>> taken; // each folder's key and argument
+    std::unordered_map<String, String> taken; // each folder's argument by its key
     for (const String& folder : folders) {
         String native;
         const String entry = LibraryEntry(session, folder, native);
         // The form keeps one entry per folder: a second one would make
         // its check box and its "DisabledPaths" record ambiguous.
-        const String key = FolderKey(entry);
-        for (const auto& [otherKey, other] : taken) {
-            if (otherKey == key) {
-                throw UsageError(
-                    "library-path: " +
-                    (folder == other ? "the folder \"" + Shown(folder) + "\" is given twice"
-                                     : "\"" + Shown(folder) + "\" is the folder \"" + Shown(other) +
-                                           "\" again") +
-                    " (" + Shown(entry) + "); the library path takes each folder once");
-            }
+        const auto [first, added] = taken.try_emplace(FolderKey(entry), folder);
+        if (!added) {
+            const String& other = first->second;
+            throw UsageError(
+                "library-path: " +
+                (folder == other
+                     ? "the folder \"" + Shown(folder) + "\" is given twice"
+                     : "\"" + Shown(folder) + "\" is the folder \"" + Shown(other) + "\" again") +
+                " (" + Shown(entry) + "); the library path takes each folder once");
         }
-        taken.emplace_back(key, folder);
         std::error_code error;
         if (native.empty()) {
             missing.push_back("the folder \"" + Shown(entry) + "\" " + WhyUnreachable(entry));

@@ -38,6 +38,12 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }
+    if (command.RunFrontEnd) {
+        if (!options.PictureFile.empty()) {
+            throw cli::UsageError(command.Name + " shows no dialog to picture");
+        }
+        return command.RunFrontEnd(options, options.Arguments);
+    }
     std::ostringstream out;
     if (command.RunWithoutIde) {
         if (!options.PictureFile.empty()) {
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
     const cli::Command* command =
         options.Command.empty() ? nullptr : cli::FindCommand(options.Command);
     if (!options.Command.empty() && command == nullptr) {
-        return UsageFailure("unknown command \"" + options.Command + "\"", String());
+        return UsageFailure("unknown command \"" + cli::Shown(options.Command) + "\"", String());
     }
     if (options.Help) {
         std::ostringstream out;

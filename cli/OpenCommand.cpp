@@ -40,8 +40,11 @@
 #include "platform/vcl/Registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -71,7 +74,7 @@ Integer PositiveNumber(const String& text, const String& what, const String& arg
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end || value < 1 || value > largest) {
-        throw UsageError("--at " + argument + ": " + what + " must be a number from 1 to " +
+        throw UsageError("--at " + Shown(argument) + ": " + what + " must be a number from 1 to " +
                          std::to_string(largest));
     }
     return value;
@@ -82,7 +85,8 @@ Integer PositiveNumber(const String& text, const String& what, const String& arg
 void CheckColumns(const EditorPosition& position, const String& argument) {
     const Integer last = position.EndColumn != 0 ? position.EndColumn + 1 : position.Column;
     if (last > LargestColumn) {
-        throw UsageError("--at " + argument + ": the column is out of range: in bytes it lies " +
+        throw UsageError("--at " + Shown(argument) +
+                         ": the column is out of range: in bytes it lies " +
                          "beyond the editor's last column, " + std::to_string(LargestColumn));
     }
 }
@@ -94,8 +98,8 @@ EditorPosition ParsePosition(const String& argument) {
                                ? String::npos
                                : argument.rfind(':', columnColon - 1);
     if (lineColon == String::npos || lineColon == 0) {
-        throw UsageError("--at expects FILE:LINE:COL or FILE:LINE:COL-ENDCOL, not \"" + argument +
-                         "\"");
+        throw UsageError("--at expects FILE:LINE:COL or FILE:LINE:COL-ENDCOL, not \"" +
+                         Shown(argument) + "\"");
     }
     EditorPosition position;
     position.File = argument.substr(0, lineColon);
@@ -109,7 +113,7 @@ EditorPosition ParsePosition(const String& argument) {
     }
     position.Column = PositiveNumber(columns, "COL", argument, LargestColumn);
     if (position.EndColumn != 0 && position.EndColumn < position.Column) {
-        throw UsageError("--at " + argument + ": ENDCOL lies before COL");
+        throw UsageError("--at " + Shown(argument) + ": ENDCOL lies before COL");
     }
     return position;
 }
@@ -177,12 +181,12 @@ OpenArguments ParseArguments(const std::vector<String>& arguments) {
                 continue;
             }
             if (!arguments[index].empty() && arguments[index][0] == '-') {
-                throw UsageError("open: unknown option " + arguments[index] +
+                throw UsageError("open: unknown option " + Shown(arguments[index]) +
                                  " (a NAME that begins with '-' goes after --)");
             }
         }
         if (parsed.Name) {
-            throw UsageError("open takes one NAME, not also \"" + arguments[index] + "\"");
+            throw UsageError("open takes one NAME, not also \"" + Shown(arguments[index]) + "\"");
         }
         parsed.Name = arguments[index];
     }
@@ -289,16 +293,24 @@ HWND OpenAtPosition(Session& session, EditorPosition position, const std::option
                                       : (error ? error.message() : String("no such file"));
             throw Exception("cannot open \"" + Shown(position.File) + "\": " + reason);
         }
+        // The IDE only says that it cannot open the file; the reason is
+        // told here (no right to read it, say).
+        const int readable = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (readable < 0) {
+            throw Exception("cannot open \"" + Shown(position.File) +
+                            "\": " + std::strerror(errno));
+        }
+        ::close(readable);
     }
     const String fileName = session.ToWindowsPath(native);
     if (fileName.empty()) {
-        throw Exception("\"" + position.File + "\" lies on no drive of the IDE");
+        throw Exception("\"" + Shown(position.File) + "\" lies on no drive of the IDE");
     }
     ide::EditorManager& editors = session.Ide().Editors();
     if (text) {
         editors.OpenBuffer(fileName, *text);
     } else if (!editors.OpenFile(fileName)) {
-        throw Exception("the IDE cannot open \"" + position.File + "\"");
+        throw Exception("the IDE cannot open \"" + Shown(position.File) + "\"");
     }
     // Columns count characters; the editor counts the bytes of its 8-bit
     // text, where a character outside ASCII takes several.
@@ -313,38 +325,6 @@ HWND OpenAtPosition(Session& session, EditorPosition position, const std::option
     }
     editors.ActivateView(fileName, 1);
     return editors.ViewWindow(fileName, 1);
-}
-
-// The dialog's history as the store holds it: each name and its folder.
-SearchExplainer::History ReadHistory() {
-    SearchExplainer::History history;
-    TRegistry registry;
-    if (registry.OpenKey(ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory", false)) {
-        TStringList names;
-        registry.GetValueNames(names);
-        for (Integer i = 0; i < names.Count(); ++i) {
-            // A value of another kind keeps no folder the search could use.
-            try {
-                history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
-            } catch (const ERegistryException&) {
-            }
-        }
-    }
-    return history;
-}
-
-// The extensions the search tries, as the add-in reads them: the stored
-// list, or the add-in's default when none is stored, split at each ';'.
-SearchExplainer::Extensions ReadExtensions() {
-    TRegIniFile settings(ide::BaseRegistryKey);
-    String rest = settings.ReadString(SettingsSection, "Extensions", DefaultExtensions);
-    SearchExplainer::Extensions extensions;
-    for (auto separator = rest.find(';'); separator != String::npos; separator = rest.find(';')) {
-        extensions.push_back(rest.substr(0, separator));
-        rest.erase(0, separator + 1);
-    }
-    extensions.push_back(rest);
-    return extensions;
 }
 
 // The history answers first with the folder it keeps for a name, also once
@@ -426,18 +406,18 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
         const std::filesystem::file_status status =
             std::filesystem::status(std::filesystem::path(native), error);
         if (std::filesystem::is_directory(status)) {
-            throw UsageError("--project \"" + *parsed.Project +
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" is a folder; give the project's file (a .dpr) in it");
         }
         // A project not saved yet may be missing; what is there is a file.
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            throw UsageError("--project \"" + *parsed.Project +
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" is no regular file (a FIFO, a device or a socket); give the "
                              "project's file (a .dpr)");
         }
         const String projectName = session.ToWindowsPath(native);
         if (projectName.empty()) {
-            throw UsageError("--project \"" + *parsed.Project +
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" lies on no drive of the IDE (map one with --drive L:=DIR)");
         }
         session.Ide().SetProjectName(projectName);
@@ -460,8 +440,8 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     };
     std::unique_ptr<SearchExplainer> explainer;
     if (parsed.Explain) {
-        explainer =
-            std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory, ReadExtensions);
+        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadStoredHistory,
+                                                      ReadStoredExtensions);
     }
     std::unique_ptr<SearchStatusLine> statusLine;
     if (!parsed.Explain) {
@@ -471,7 +451,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     SearchStatusLine* shownStatusLine =
         statusLine && statusLine->Enabled() ? statusLine.get() : nullptr;
 
-    const SearchExplainer::History history = ReadHistory();
+    const SearchExplainer::History history = ReadStoredHistory();
     DialogOutcome outcome;
     std::optional<std::vector<String>> matches; // with --all and --match
     if (parsed.All || parsed.Match) {
@@ -548,7 +528,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
                   << (matches->size() == 1 ? " match" : " matches") << ", no match "
                   << *parsed.Match << " ('pathlark open --all' lists them)\n";
     } else {
-        std::cerr << "pathlark: \"" << ForTerminal(searched) << "\" not found\n";
+        std::cerr << "pathlark: \"" << Shown(searched, MaxNameLength) << "\" not found\n";
     }
     return ExitNotFound;
 }

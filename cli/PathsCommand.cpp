@@ -81,7 +81,7 @@ PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
     }
     const String& which = arguments[0];
     if (which != "library" && which != "custom") {
-        throw UsageError("paths: unknown list \"" + which + "\" (library or custom)");
+        throw UsageError("paths: unknown list \"" + Shown(which) + "\" (library or custom)");
     }
     const ListNames* list = which == "library" ? &Library : &Custom;
     if (arguments.size() == 1) {
@@ -138,11 +138,11 @@ PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
             throw UsageError("paths " + which + " " + action + ": needs exactly one DIR");
         }
     } else {
-        throw UsageError("paths " + which + ": unknown action \"" + action + "\"");
+        throw UsageError("paths " + which + ": unknown action \"" + Shown(action) + "\"");
     }
     if (!plan.Onto.empty() && plan.Onto.starts_with("--") && operandsFrom == String::npos) {
-        throw UsageError("paths " + which + " " + action + ": unknown option \"" + plan.Onto +
-                         "\"");
+        throw UsageError("paths " + which + " " + action + ": unknown option \"" +
+                         Shown(plan.Onto) + "\"");
     }
     for (const String& argument : plan.Arguments) {
         if (argument.empty()) {
@@ -267,7 +267,7 @@ ConfigStep BrowseStep(const ListNames& names, const String& argument, bool recur
         const String typed = WithoutTrailingBackslash(WindowsFolder(form.session(), argument));
         const String folder = ExpandedFolder(typed);
         if (folder.empty() || !DirectoryExists(folder)) {
-            form.Fail("paths " + String(names.Word) + ": \"" + argument + "\" is no folder");
+            form.Fail("paths " + String(names.Word) + ": \"" + Shown(argument) + "\" is no folder");
             return;
         }
         form.TypeInto(form.Control("DirEdit"), typed);
@@ -281,7 +281,7 @@ ConfigStep BrowseStep(const ListNames& names, const String& argument, bool recur
                 win32::TreeSelectionTexts(GetDlgItem(window, IDC_BROWSE_TREE));
             if (!SameTexts(shown, TreeTextsOf(folder))) {
                 form.Fail("paths " + String(names.Word) + ": the browser does not show \"" +
-                          argument + "\"");
+                          Shown(argument) + "\"");
             } else {
                 u.Click(win32::WindowQuery::ControlCaptioned(win32::kBrowseCaption, button));
             }
@@ -403,9 +403,10 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
         steps.push_back([names](ConfigForm& form) { form.ClickTab("pcList", names->Page); });
         steps.push_back([names, &printed](ConfigForm& form) {
             TCheckListBox* list = form.List(names->List);
+            const std::vector<bool> red = form.DrawnRed(list);
             for (Integer i = 0; i < list->Count(); ++i) {
                 printed.push_back({names->Word, list->Checked(i), list->Items()->Strings(i),
-                                   form.DrawnRed(list, i)});
+                                   red[static_cast<std::size_t>(i)]});
             }
         });
     }

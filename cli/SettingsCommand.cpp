@@ -37,7 +37,7 @@ bool OnOff(const String& option, const String& value) {
     if (value == "off") {
         return false;
     }
-    throw UsageError("settings " + option + ": \"" + value + "\" is neither on nor off");
+    throw UsageError("settings " + option + ": \"" + Shown(value) + "\" is neither on nor off");
 }
 
 std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
@@ -52,11 +52,12 @@ std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
                     CheckTypedTextArgument(*value, "settings --extensions", MaxExtensionsLength);
                 }
                 if (name == "--hotkey" && TextToShortCut(*value) == 0) {
-                    throw UsageError("settings --hotkey: \"" + *value + "\" names no shortcut");
+                    throw UsageError("settings --hotkey: \"" + Shown(*value) +
+                                     "\" names no shortcut");
                 }
                 if (name == "--hotkey" && TextToShortCut(*value) == ShortCut(VK_ESCAPE, {})) {
                     throw UsageError("settings --hotkey: the hot-key field does not take \"" +
-                                     *value + "\": Esc presses the dialog's Cancel button");
+                                     Shown(*value) + "\": Esc presses the dialog's Cancel button");
                 }
                 if (name == "--autoload" || name == "--menu" || name == "--options") {
                     OnOff(name, *value);
@@ -67,7 +68,7 @@ std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
             }
         }
         if (!taken) {
-            throw UsageError("settings: unknown argument \"" + arguments[index] + "\"");
+            throw UsageError("settings: unknown argument \"" + Shown(arguments[index]) + "\"");
         }
     }
     return changes;
@@ -157,7 +158,7 @@ int RunSettings(Session& session, const std::vector<String>& commandArguments, s
     }};
     const int status = ReportMessages(WorkConfigForm(session, steps, false, way));
     for (const auto& [name, value] : shown) {
-        out << name << '\t' << value << '\n';
+        out << name << '\t' << ForTerminal(value) << '\n';
     }
     return status;
 }

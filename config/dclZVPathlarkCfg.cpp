@@ -1,6 +1,7 @@
 #include "config/dclZVPathlarkCfg.h"
 
 #include "config/FindComponentDeep.h"
+#include "config/LibraryListOrder.h"
 #include "config/PathlarkSettings.h"
 #include "config/SharedState.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
@@ -436,15 +437,15 @@ Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Che
             return -1;
         }
     }
+    TPathListKeys& keys = library ? FDelphiKeys : FCustomKeys;
+    keys.Follow(*List->Items());
     if (DirectoryExists(ExpandPath(Path))) {
-        const String key = PathKey(Path);
-        for (Integer i = 0; i < List->Count(); ++i) {
-            const String entry = List->Items()->Strings(i);
-            if (PathKey(entry) == key || PathKey(CollapsePath(entry)) == key) {
-                return -1;
-            }
+        // A duplicate: an entry whose key, or its macro form's key, is this one.
+        if (keys.HoldsPathKey(PathKey(Path))) {
+            return -1;
         }
         const Integer index = List->Items()->Add(Path);
+        keys.Added(Path);
         if (library) {
             List->SetChecked(index, true);
             FDelphiPathChanged = true;
@@ -457,15 +458,12 @@ Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Che
         return -1;
     }
     const String token = AsciiUpper(Trim(Path));
-    if (token != ProjectDirToken) {
+    if (token != ProjectDirToken || keys.HoldsText(token)) {
         return -1;
     }
-    for (Integer i = 0; i < List->Count(); ++i) {
-        if (SameText(List->Items()->Strings(i), token)) {
-            return -1;
-        }
-    }
-    return List->Items()->Add(token);
+    const Integer index = List->Items()->Add(token);
+    keys.Added(token);
+    return index;
 }
 
 void TfrmTestHookTemplate::GeneralAddPath(const String& Path, bool Checked) {
@@ -501,6 +499,7 @@ void TfrmTestHookTemplate::btDeleteClick(TObject*) {
     if (list == DelphiList) {
         FDelphiPathChanged = true;
     }
+    (list == DelphiList ? FDelphiKeys : FCustomKeys).Deleted(list->Items()->Strings(index));
     list->Items()->Delete(index);
     list->SetItemIndex(index < list->Count() ? index : list->Count() - 1);
 }
@@ -577,20 +576,19 @@ void TfrmTestHookTemplate::LoadDelphiPath() {
 }
 
 void TfrmTestHookTemplate::LoadDelphiPathFrom(const String& LibraryPath) {
-    TStrings* items = DelphiList->Items();
-    TUpdateGuard update(items);
-    items->Clear();
-    String rest = LibraryPath;
+    TLibraryListOrder order;
+    std::size_t start = 0;
     while (true) {
-        const auto separator = rest.find(';');
-        const String entry = Trim(rest.substr(0, separator));
+        const auto separator = LibraryPath.find(';', start);
+        const String entry = Trim(LibraryPath.substr(
+            start, separator == String::npos ? String::npos : separator - start));
         if (!entry.empty()) {
-            DelphiList->SetChecked(items->Add(entry), true);
+            order.Append(entry, true);
         }
         if (separator == String::npos) {
             break;
         }
-        rest.erase(0, separator + 1);
+        start = separator + 1;
     }
 
     auto registry = std::make_unique<TRegistry>();
@@ -604,23 +602,23 @@ void TfrmTestHookTemplate::LoadDelphiPathFrom(const String& LibraryPath) {
             continue;
         }
         if (i == 0) {
-            items->Insert(0, entry);
-            continue;
-        }
-        Integer predecessor = -1;
-        for (Integer j = 0; j < items->Count(); ++j) {
-            if (SameText(items->Strings(j), names[i - 1])) {
-                predecessor = j;
-                break;
-            }
-        }
-        if (predecessor < 0) {
-            items->Add(entry);
+            order.InsertFirst(entry);
         } else {
-            items->Insert(predecessor + 1, entry);
+            order.InsertBehind(names[i - 1], entry);
         }
     }
     registry->CloseKey();
+
+    TStrings* items = DelphiList->Items();
+    TUpdateGuard update(items);
+    items->Clear();
+    order.ForEach([this, items](const String& text, bool checked) {
+        const Integer index = items->Add(text);
+        if (checked) {
+            DelphiList->SetChecked(index, true);
+        }
+    });
+    FDelphiKeys.Forget();
 }
 
 void TfrmTestHookTemplate::LoadData() {
@@ -637,6 +635,7 @@ void TfrmTestHookTemplate::LoadData() {
             CustomList->SetChecked(items->Add(name), registry->ReadBool(name));
         }
         registry->CloseKey();
+        FCustomKeys.Forget();
     }
     auto ini = std::make_unique<TRegIniFile>(BaseKey());
     eExt->SetText(ini->ReadString(SectionName, ValueExtensions, DefaultExtensions));

@@ -6,6 +6,7 @@
 // runs as a modal dialog of its own (standalone) or as a page of the IDE's
 // Environment Options dialog (embedded).
 
+#include "config/PathListKeys.h"
 #include "platform/dfs/BrowseDr.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/rx/RxHook.h"
@@ -242,4 +243,7 @@ private:
     bool FDelphiPathChanged = false;
     UINT FDragListMsg = 0;
     Integer FDragIndex = -1;
+    // The keys of each list's entries, for AddPath's duplicate test.
+    TPathListKeys FDelphiKeys;
+    TPathListKeys FCustomKeys;
 };

@@ -162,6 +162,11 @@ bool EditorManager::IsOpen(const String& fileName) const {
     return Find(fileName) != nullptr;
 }
 
+void EditorManager::ReplaceText(const String& fileName, const String& text) {
+    const auto buffer = Require(fileName);
+    buffer->Replace(0, buffer->Size(), text);
+}
+
 String EditorManager::Text(const String& fileName) const {
     return Require(fileName)->Text();
 }
