@@ -140,6 +140,13 @@ PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
     } else {
         throw UsageError("paths " + which + ": unknown action \"" + Shown(action) + "\"");
     }
+    if (plan.Arguments.size() > MaxListOperands) {
+        const char* what = action == "add" ? "folders" : action == "drop" ? "paths" : "entries";
+        throw UsageError("paths " + which + " " + action + ": " +
+                         std::to_string(plan.Arguments.size()) + " " + what +
+                         " given; one command takes at most " + std::to_string(MaxListOperands) +
+                         ", so give the rest to another");
+    }
     if (!plan.Onto.empty() && plan.Onto.starts_with("--") && operandsFrom == String::npos) {
         throw UsageError("paths " + which + " " + action + ": unknown option \"" +
                          Shown(plan.Onto) + "\"");
@@ -490,6 +497,8 @@ const CommandRegistration pathsCommand(Command{
         "relative one gets them from the current folder. An ENTRY "
         "is an entry's text (any case) or a host folder of that Windows form (also one the "
         "list holds in its $(DELPHI) form).\n\n"
+        "One command takes at most 1000 DIRs, PATHs or ENTRYs; more are refused before the "
+        "form opens.\n\n"
         "Each question the form asks is printed on standard error with the answer given (Yes).\n\n"
         "Exit status: 0 done; 1 when the form showed a message (printed as one line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "
