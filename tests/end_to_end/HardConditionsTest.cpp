@@ -1094,6 +1094,7 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const fs::path lib = FFolder / "lib";
     fs::create_directories(lib);
     fs::create_directories(FFolder / "a;b");
+    fs::create_directories(FFolder / "build:1");
     ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
     const std::string text = Store();
     const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
@@ -1105,6 +1106,10 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const std::vector<FormCase> cases = {
         {"Semicolon", {"paths", "library", "add", "a;b"}, "';'"},
         {"Backslash", {"paths", "custom", "add", "back\\slash"}, "'\\'"},
+        {"NoWindowsName",
+         {"paths", "custom", "add", "build:1"},
+         "\"build:1\" holds ':', which no Windows name can hold"},
+        {"NoWindowsNameDropped", {"paths", "library", "drop", "x|y"}, "holds '|'"},
         {"ControlCharacter",
          {"paths", "library", "drop", lib.string(), "li\tb"},
          "control character"},
