@@ -48,22 +48,30 @@ String Fold(const String& name) {
 // file system's case table, compared as unsigned bytes (ordinal). Names that
 // differ only in case, which a host folder may hold, follow in byte order,
 // so that the order never depends on how the host happened to list them.
+// std::string compares its bytes as unsigned: the ordinal order.
 bool ListsBefore(const String& left, const String& right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(FoldAscii(left[i]));
-        const auto b = static_cast<unsigned char>(FoldAscii(right[i]));
-        if (a != b) {
-            return a < b;
-        }
+    const String foldedLeft = Fold(left);
+    const String foldedRight = Fold(right);
+    return foldedLeft != foldedRight ? foldedLeft < foldedRight : left < right;
+}
+
+// Sorts in the order of ListsBefore, each name folded once.
+void SortInListingOrder(std::vector<rtl::FileEntry>& entries) {
+    std::vector<std::pair<String, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        keys.emplace_back(Fold(entries[i].name), i);
     }
-    if (left.size() != right.size()) {
-        return left.size() < right.size();
+    std::sort(keys.begin(), keys.end(), [&entries](const auto& left, const auto& right) {
+        return left.first != right.first ? left.first < right.first
+                                         : entries[left.second].name < entries[right.second].name;
+    });
+    std::vector<rtl::FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(entries[key.second]));
     }
-    return std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
-            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-        });
+    entries = std::move(sorted);
 }
 
 String Join(const String& folder, const String& name) {
@@ -577,10 +585,7 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
         entries.push_back(rtl::FileEntry{std::move(stored), attributes,
                                          S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const rtl::FileEntry& left, const rtl::FileEntry& right) {
-                  return ListsBefore(left.name, right.name);
-              });
+    SortInListingOrder(entries);
     if (opened) {
         *opened = std::make_unique<OpenHostFolder>(*this, listing);
     } else {
