@@ -101,6 +101,7 @@ public:
 
     bool Shown() const { return FShown; }
     bool Done() const { return FDone; }
+    std::size_t StepCount() const { return FSteps.size(); }
     const ConfigForm* Context() const { return FContext.get(); }
 
 protected:
@@ -195,6 +196,12 @@ private:
     }
 };
 
+// What the user gives at most: a base for reaching and closing the form,
+// and for each step far more than its gestures (a path of MAX_PATH typed
+// character by character, the message box it may bring).
+constexpr std::size_t BaseGestureLimit = 100000;
+constexpr std::size_t GesturesPerStep = 1000;
+
 // The reactions every way needs: message boxes answered with their default
 // button, the errors among them collected.
 void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
@@ -224,6 +231,9 @@ void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
 void PlayThroughItem(TMenuItem& item, StepWorker& worker, ConfigOutcome& outcome,
                      const String& shownNothing, const String& closedEarly) {
     win32::ScriptedUser user;
+    // The user's gestures are bounded only against reactions that never
+    // stop: every step may type a whole path and answer a message box.
+    user.SetGestureLimit(BaseGestureLimit + GesturesPerStep * worker.StepCount());
     AnswerMessageBoxes(user, outcome);
     user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
     item.Click();

@@ -95,6 +95,9 @@ struct ConfigOutcome {
 // Options, or (Any) the menu item when it is visible and else the page.
 enum class ConfigWay { Any, Menu, Options };
 
+// The most folders, paths or entries one command gives the form's list.
+inline constexpr std::size_t MaxListOperands = 1000;
+
 // The help of --via, and the paragraph that tells the two ways apart.
 OptionHelp ViaOptionHelp();
 extern const char* const ViaDetails;

@@ -140,6 +140,13 @@ PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
     } else {
         throw UsageError("paths " + which + ": unknown action \"" + Shown(action) + "\"");
     }
+    if (plan.Arguments.size() > MaxListOperands) {
+        const char* what = action == "add" ? "folders" : action == "drop" ? "paths" : "entries";
+        throw UsageError("paths " + which + " " + action + ": " +
+                         std::to_string(plan.Arguments.size()) + " " + what +
+                         " given; one command takes at most " + std::to_string(MaxListOperands) +
+                         ", so give the rest to another");
+    }
     if (!plan.Onto.empty() && plan.Onto.starts_with("--") && operandsFrom == String::npos) {
         throw UsageError("paths " + which + " " + action + ": unknown option \"" +
                          Shown(plan.Onto) + "\"");
@@ -153,7 +160,11 @@ PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
             const String what = "paths " + which + " " + action;
             CheckFolderArgument(argument, what, IsIdeForm(argument), list == &Library);
             if (!IsIdeForm(argument)) {
-                CheckResolvedFolder(AbsoluteHostPath(argument), argument, what, list == &Library);
+                const String resolved = AbsoluteHostPath(argument);
+                CheckResolvedFolder(resolved, argument, what, list == &Library);
+                if (const String fault = WindowsNameFault(resolved); !fault.empty()) {
+                    throw UsageError(what + ": the folder \"" + Shown(argument) + "\" " + fault);
+                }
             }
         }
     }
@@ -485,11 +496,14 @@ const CommandRegistration pathsCommand(Command{
         "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
         "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
         "as it stands. A DIR or PATH with a control character or not UTF-8 or a blank at either "
-        "end, a host path holding '\\', one that no drive reaches or longer than 259 bytes in "
+        "end, a host path holding '\\' or a character no Windows name can hold (: * ? \" < > |), "
+        "one that no drive reaches or longer than 259 bytes in "
         "its Windows form, and on the library list one holding ';' are refused, also when a "
         "relative one gets them from the current folder. An ENTRY "
         "is an entry's text (any case) or a host folder of that Windows form (also one the "
         "list holds in its $(DELPHI) form).\n\n"
+        "One command takes at most 1000 DIRs, PATHs or ENTRYs; more are refused before the "
+        "form opens.\n\n"
         "Each question the form asks is printed on standard error with the answer given (Yes).\n\n"
         "Exit status: 0 done; 1 when the form showed a message (printed as one line after "
         "\"pathlark: \"), OK still pressed; 2 bad arguments, an ENTRY that names no entry, a "

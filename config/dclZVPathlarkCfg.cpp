@@ -1,11 +1,9 @@
 #include "config/dclZVPathlarkCfg.h"
 
+#include "config/FindComponentDeep.h"
 #include "config/LibraryListOrder.h"
 #include "config/PathlarkSettings.h"
-#include "environment/DialogHooks.h"
-#include "environment/FindComponentDeep.h"
-#include "environment/HookExpert.h"
-#include "expert/dclZVPathlarkExpt.h"
+#include "config/SharedState.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,6 +19,7 @@
 
 String BasePath;
 Integer MaxItemWidth = 0;
+ATOM ConfigAtom = 0;
 
 namespace {
 
@@ -673,18 +672,9 @@ void TfrmTestHookTemplate::SaveData() {
         ini->WriteBool(SectionName, ValueShowMenu, chkInMenu->Checked());
         ini->WriteBool(SectionName, ValueShowDialog, chkInEnviron->Checked());
     }
-    // What the experts took over at start-up takes effect now.
-    if (IMenuItem != nullptr) {
-        IMenuItem->SetShortCut(HotKey->HotKey());
-    }
-    if (IMenuItem_Menu != nullptr) {
-        IMenuItem_Menu->SetFlags(mfVisible, chkInMenu->Checked() ? mfVisible : 0);
-    }
-    if (chkInEnviron->Checked()) {
-        DoHookDialog();
-    } else {
-        DoUnhookDialog();
-    }
+    // What the experts took over at start-up takes effect now: the menu
+    // items' hot key and visibility, and the CBT hook.
+    ApplySavedSettings(HotKey->HotKey(), chkInMenu->Checked(), chkInEnviron->Checked());
     // Embedded, a changed library path goes to the IDE's own field, whose
     // OK processing follows.
     if (FDelphiPathChanged && FEmbedded) {

@@ -20,6 +20,12 @@
 
 #include <vector>
 
+// While it exists, a configuration page lives in an Environment Options
+// dialog: the embedded form adds it and deletes it when it goes.
+inline constexpr char ConfigAtomName[] = "Pathlark2Atom";
+// The atom the embedded configuration form added for ConfigAtomName.
+extern ATOM ConfigAtom;
+
 // The IDE's installation folder, for which "$(DELPHI)" stands; read from
 // "RootDir" each time the form is created, empty until then.
 extern String BasePath;
@@ -35,9 +41,6 @@ String ExpandPath(const String& Path);
 String CollapsePath(const String& Path);
 // The comparison key: upper case (letters a to z), ending in a backslash.
 String PathKey(const String& Path);
-
-class TLoaderExpert;
-class TzvTestHookExpert;
 
 // The shell's folder browser with two buttons of its own, "Add" and
 // "...recursing", placed by the configuration form in the row of the
@@ -191,13 +194,15 @@ public:
     // that only read it).
     bool DelphiPathChanged() const { return FDelphiPathChanged; }
     bool Embedded() const { return FEmbedded; }
+    // Embedded: the IDE's library path field that the page stands in for.
+    TControl* LibraryPathControl() const { return FLibraryPathControl; }
+    // Embedded, when the embedding failed: the dialog's OK button and its
+    // library path controls are as the IDE made them again.
+    void GiveDialogBack();
     // The entry where the current drag-list drag began, -1 when none (tests).
     Integer DragIndex() const { return FDragIndex; }
 
 private:
-    friend class TLoaderExpert;
-    friend class TzvTestHookExpert;
-
     // The active list: the library list while its page is shown.
     TCheckListBox* ActiveList() const;
     // Embedded: the steps that take the dialog's controls over.
@@ -206,9 +211,6 @@ private:
     // if it still has this form's.
     void ReleaseDialog();
     void RestoreOKClick();
-    // Embedded, when the embedding failed: the dialog's OK button and its
-    // library path controls are as the IDE made them again.
-    void GiveDialogBack();
     // Forgets the dialog's OK button when it is destroyed first.
     void Notification(TComponent* component, TOperation operation) override;
     // Fills the library list from a library path text and the disabled

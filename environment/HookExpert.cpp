@@ -1,6 +1,7 @@
 #include "environment/HookExpert.h"
 
 #include "config/PathlarkSettings.h"
+#include "config/SharedState.h"
 #include "config/dclZVPathlarkCfg.h"
 #include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
@@ -13,10 +14,17 @@
 
 TzvTestHookExpert* HookExpert = nullptr;
 bool DoSubClass = false;
-ATOM ConfigAtom = 0;
 bool HandOffFailed = false;
 
 TzvTestHookExpert::TzvTestHookExpert() {
+    // A saved "ShowDialog" installs or removes the CBT hook at once.
+    SharedState.WatchEnvironmentDialog = [](bool Watch) {
+        if (Watch) {
+            DoHookDialog();
+        } else {
+            DoUnhookDialog();
+        }
+    };
     if (ToolServices == nullptr) {
         // No IDE: no settings to read and no dialog to hook.
         return;
@@ -36,6 +44,7 @@ TzvTestHookExpert::~TzvTestHookExpert() {
     if (HookExpert != this) {
         return;
     }
+    SharedState.WatchEnvironmentDialog = nullptr;
     DoUnhookDialog();
     DoUnhookMenu();
     HookExpert = nullptr;
@@ -112,7 +121,7 @@ void TzvTestHookExpert::AddToDialog() {
         form->tsPathlark2->SetParent(pages);
         form->tsPathlark2->SetPageControl(pages);
         // Then right after the IDE's library page.
-        if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->FLibraryPathControl->Owner())) {
+        if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->LibraryPathControl()->Owner())) {
             form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
         }
         // Last: moving the page re-created the lists' windows, to which

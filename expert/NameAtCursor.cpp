@@ -1,7 +1,7 @@
-#include "expert/NameAtCursor.h"
+#include "expert/internal/NameAtCursor.h"
 
 #include "expert/InterfaceHolder.h"
-#include "expert/otaEditReader.h"
+#include "expert/internal/otaEditReader.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Windows.h"

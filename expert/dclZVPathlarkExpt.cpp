@@ -1,12 +1,12 @@
 #include "expert/dclZVPathlarkExpt.h"
 
 #include "config/PathlarkSettings.h"
+#include "config/SharedState.h"
 #include "config/dclZVPathlarkCfg.h"
-#include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
 #include "environment/HookExpert.h"
 #include "expert/InterfaceHolder.h"
-#include "expert/NameAtCursor.h"
+#include "expert/internal/NameAtCursor.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Consts.h"
 #include "platform/vcl/Forms.h"
@@ -74,6 +74,26 @@ void ClickEnvironmentOptions() {
     }
 }
 
+// The configuration form's save reaches the menu items through the shared
+// state; an item that does not exist is passed over.
+void ShareMenuItems() {
+    SharedState.SetHotKey = [](TShortCut HotKey) {
+        if (IMenuItem != nullptr) {
+            IMenuItem->SetShortCut(HotKey);
+        }
+    };
+    SharedState.ShowPathSettingsItem = [](bool Visible) {
+        if (IMenuItem_Menu != nullptr) {
+            IMenuItem_Menu->SetFlags(mfVisible, Visible ? mfVisible : 0);
+        }
+    };
+}
+
+void UnshareMenuItems() {
+    SharedState.SetHotKey = nullptr;
+    SharedState.ShowPathSettingsItem = nullptr;
+}
+
 void ReleaseItem(TIMenuItemIntf*& item) {
     if (item != nullptr && item->Release() == 0) {
         item = nullptr;
@@ -121,6 +141,7 @@ TLoaderExpert::TLoaderExpert() {
     if (ToolServices == nullptr) {
         Abort();
     }
+    ShareMenuItems();
     try {
         SetClassLong(Application->Handle(), GCL_HICON,
                      reinterpret_cast<LONG_PTR>(Application->Icon()->Handle()));
@@ -148,6 +169,9 @@ TLoaderExpert::~TLoaderExpert() {
     try {
         ReleaseItem(IMenuItem);
         ReleaseItem(IMenuItem_Menu);
+        if (IMenuItem == nullptr && IMenuItem_Menu == nullptr) {
+            UnshareMenuItems();
+        }
     } catch (...) {
         ReportLoaderFailure();
     }
@@ -231,7 +255,7 @@ void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
     {
         std::unique_ptr<TfrmTestHookTemplate> form(new TfrmTestHookTemplate(nullptr, false));
         if (form->ShowModal() == mrOk) {
-            pathChanged = form->FDelphiPathChanged;
+            pathChanged = form->DelphiPathChanged();
             path = form->GetDelphiPath();
         }
     }

@@ -17,6 +17,12 @@ namespace {
 
 const String ProjectDirToken = "%PROJECTDIR%";
 
+// The longest path Windows takes (MAX_PATH without its terminating zero): the
+// walk enters no folder, and tests no file, whose path is longer, so that a
+// deep tree costs at most this much per folder and yields no path nothing
+// else could open.
+constexpr std::size_t MaxPathLength = MAX_PATH - 1;
+
 // Closes a directory enumeration on every way out of the scope that opened it.
 class TFindGuard {
 public:
@@ -207,6 +213,9 @@ struct TOpenForm::TWalkFolder {
 
 TOpenForm::TEntered TOpenForm::EnterFolder(const String& Name, const String& Folder,
                                            std::vector<TWalkFolder>& Walk) {
+    if (Folder.size() > MaxPathLength) {
+        return TEntered::Skipped;
+    }
     const String identity = FileIdentity(Folder.empty() ? String(".") : Folder);
     if (!identity.empty() && !FEntered.insert(identity).second) {
         return TEntered::Skipped;
@@ -289,7 +298,7 @@ bool TOpenForm::LocateFile(const String& Name, const String& Folder) {
             CheckAbort();
         }
         path.assign(Folder).append(candidates[i]);
-        found = FileExists(path);
+        found = path.size() <= MaxPathLength && FileExists(path);
     }
     if (!found) {
         return false;

@@ -257,6 +257,56 @@ TEST_F(HardConditionsTest, AWriteProtectedStoreIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(Store(), text);
 }
 
+TEST_F(HardConditionsTest, ASaveKeepsTheStoresOwnerOrIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a store that belongs to another user";
+    }
+    constexpr uid_t nobody = 65534;
+    const auto asNobody = [] {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            _exit(125);
+        }
+    };
+    fs::permissions(FFolder, fs::perms::all);
+    ASSERT_EQ(Pathlark({"settings", "--autoload", "off"}).status, 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        std::function<void()> saver; // runs in the child before the program
+        int status;
+    } cases[] = {
+        // Root changes nobody's store: it stays nobody's, who can change it next.
+        {"root saves nobody's store", nobody, 0644, [] {}, 0},
+        // Nobody may write root's store but not give a file to root.
+        {"nobody saves root's store", 0, 0666, asNobody, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chown(FStore.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(chmod(FStore.c_str(), c.mode), 0);
+        const std::string before = Store();
+        const bool on = Contains(before, "\"AutoLoad\"=\"0\"");
+        const RunResult run = Pathlark({"settings", "--autoload", on ? "on" : "off"}, c.saver);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(FStore.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.owner);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (c.status == 0) {
+            EXPECT_NE(Store(), before);
+            const RunResult next =
+                Pathlark({"settings", "--autoload", on ? "off" : "on"}, asNobody);
+            EXPECT_EQ(next.status, 0) << next.err;
+        } else {
+            EXPECT_TRUE(Contains(run.err, "it belongs to user 0 and group 0")) << run.err;
+            EXPECT_EQ(Store(), before);
+        }
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"registry.reg"}));
+    }
+}
+
 TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
     const fs::path lib = FFolder / "lib";
     File("lib/Greeter.pas");
@@ -717,6 +767,26 @@ TEST_F(HardConditionsTest, EveryTextShownHasItsControlsEscapedAndLongValuesCut) 
     }
 }
 
+TEST_F(HardConditionsTest, PackagesListsAFolderWithAC1ControlEscaped) {
+    // The program with its libraries in a folder whose name holds U+009B.
+    const fs::path folder = FFolder / "bin\xC2\x9B[31m";
+    fs::create_directories(folder);
+    const fs::path built = fs::path(PATHLARK_EXECUTABLE).parent_path();
+    for (const char* file : {"pathlark", "dclZVPathlark_D4.so", "libpathlark_platform.so"}) {
+        std::error_code error;
+        fs::create_hard_link(built / file, folder / file, error);
+        if (error) {
+            fs::copy_file(built / file, folder / file);
+        }
+    }
+    const RunResult run =
+        support::RunProgram((folder / "pathlark").string(),
+                            {"--registry", FStore.string(), "packages"}, FFolder, [] {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "bin\\xc2\\x9b[31m/dclZVPathlark_D4.so").string() +
+                           "\tCorvane Pathlark expert\n");
+}
+
 // --- Names and positions ------------------------------------------------------
 
 TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {
@@ -1024,6 +1094,7 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const fs::path lib = FFolder / "lib";
     fs::create_directories(lib);
     fs::create_directories(FFolder / "a;b");
+    fs::create_directories(FFolder / "build:1");
     ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
     const std::string text = Store();
     const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
@@ -1035,6 +1106,10 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const std::vector<FormCase> cases = {
         {"Semicolon", {"paths", "library", "add", "a;b"}, "';'"},
         {"Backslash", {"paths", "custom", "add", "back\\slash"}, "'\\'"},
+        {"NoWindowsName",
+         {"paths", "custom", "add", "build:1"},
+         "\"build:1\" holds ':', which no Windows name can hold"},
+        {"NoWindowsNameDropped", {"paths", "library", "drop", "x|y"}, "holds '|'"},
         {"ControlCharacter",
          {"paths", "library", "drop", lib.string(), "li\tb"},
          "control character"},
