@@ -76,8 +76,8 @@ public:
         : FClient(program, {"--registry", store.string(), "lsp"}, (folder / "lsp.log").string()) {}
 
     json Call(const std::string& method, const json& params) {
-        FClient.Send(json{{"jsonrpc", "2.0"}, {"id", ++FId}, {"method", method}, {"params", params}}
-                         .dump());
+        FClient.Send(
+            json{{"jsonrpc", "2.0"}, {"id", ++FId}, {"method", method}, {"params", params}}.dump());
         while (true) {
             const auto body = FClient.Receive(60);
             if (!body) {
@@ -95,7 +95,8 @@ public:
     }
     // Milliseconds from writing a definition request to reading its answer,
     // which must name `expected`.
-    double Definition(const std::string& uri, int line, int character, const std::string& expected) {
+    double Definition(const std::string& uri, int line, int character,
+                      const std::string& expected) {
         const auto start = Clock::now();
         json answer = Call("textDocument/definition",
                            {{"textDocument", {{"uri", uri}}},
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     for (const char* library : {"lib1", "lib2", "lib3"}) {
         fs::create_directories(folder / library);
         for (int index = 0; index < 200; ++index) {
-            std::ofstream(folder / library / (std::string(library) + "_" + UnitName(index) + ".pas"))
+            std::ofstream(folder / library /
+                          (std::string(library) + "_" + UnitName(index) + ".pas"))
                 << "unit X;\n";
         }
     }
