@@ -44,26 +44,28 @@ String Fold(const String& name) {
     return folded;
 }
 
-// The order in which NTFS lists a folder: by the names upper-cased with the
-// file system's case table, compared as unsigned bytes (ordinal). Names that
-// differ only in case, which a host folder may hold, follow in byte order,
-// so that the order never depends on how the host happened to list them.
-bool ListsBefore(const String& left, const String& right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(FoldAscii(left[i]));
-        const auto b = static_cast<unsigned char>(FoldAscii(right[i]));
-        if (a != b) {
-            return a < b;
-        }
+// Sorts in the order in which NTFS lists a folder: by the names upper-cased
+// with the file system's case table, compared as unsigned bytes (ordinal,
+// as std::string compares). Names that differ only in case, which a host
+// folder may hold, follow in byte order, so that the order never depends
+// on how the host happened to list them. Each name is folded once.
+template <typename Item, typename NameOf>
+void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
+    std::vector<std::pair<String, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        keys.emplace_back(Fold(nameOf(items[i])), i);
     }
-    if (left.size() != right.size()) {
-        return left.size() < right.size();
+    std::sort(keys.begin(), keys.end(), [&](const auto& left, const auto& right) {
+        return left.first != right.first ? left.first < right.first
+                                         : nameOf(items[left.second]) < nameOf(items[right.second]);
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(items[key.second]));
     }
-    return std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
-            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-        });
+    items = std::move(sorted);
 }
 
 String Join(const String& folder, const String& name) {
@@ -379,9 +381,7 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
     closedir(folder);
     // In listing order, so that of two names differing only in case the one
     // listed first is the one a name in another case resolves to.
-    std::sort(read.begin(), read.end(), [](const auto& left, const auto& right) {
-        return ListsBefore(left.first, right.first);
-    });
+    SortInListingOrder(read, [](const auto& entry) -> const String& { return entry.first; });
     for (auto& [name, type] : read) {
         const std::size_t index = listing->names.size();
         listing->exact.emplace(name, index);
@@ -586,10 +586,8 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
                                              S_ISDIR(info.st_mode) ? 0 : info.st_size});
         }
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const rtl::FileEntry& left, const rtl::FileEntry& right) {
-                  return ListsBefore(left.name, right.name);
-              });
+    SortInListingOrder(entries,
+                       [](const rtl::FileEntry& entry) -> const String& { return entry.name; });
     if (opened) {
         *opened = std::make_unique<OpenHostFolder>(*this, handle);
     } else {
