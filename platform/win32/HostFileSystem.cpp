@@ -44,34 +44,28 @@ String Fold(const String& name) {
     return folded;
 }
 
-// The order in which NTFS lists a folder: by the names upper-cased with the
-// file system's case table, compared as unsigned bytes (ordinal). Names that
-// differ only in case, which a host folder may hold, follow in byte order,
-// so that the order never depends on how the host happened to list them.
-// std::string compares its bytes as unsigned: the ordinal order.
-bool ListsBefore(const String& left, const String& right) {
-    const String foldedLeft = Fold(left);
-    const String foldedRight = Fold(right);
-    return foldedLeft != foldedRight ? foldedLeft < foldedRight : left < right;
-}
-
-// Sorts in the order of ListsBefore, each name folded once.
-void SortInListingOrder(std::vector<rtl::FileEntry>& entries) {
+// Sorts in the order in which NTFS lists a folder: by the names upper-cased
+// with the file system's case table, compared as unsigned bytes (ordinal,
+// as std::string compares). Names that differ only in case, which a host
+// folder may hold, follow in byte order, so that the order never depends
+// on how the host happened to list them. Each name is folded once.
+template <typename Item, typename NameOf>
+void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
     std::vector<std::pair<String, std::size_t>> keys;
-    keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        keys.emplace_back(Fold(entries[i].name), i);
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        keys.emplace_back(Fold(nameOf(items[i])), i);
     }
-    std::sort(keys.begin(), keys.end(), [&entries](const auto& left, const auto& right) {
+    std::sort(keys.begin(), keys.end(), [&](const auto& left, const auto& right) {
         return left.first != right.first ? left.first < right.first
-                                         : entries[left.second].name < entries[right.second].name;
+                                         : nameOf(items[left.second]) < nameOf(items[right.second]);
     });
-    std::vector<rtl::FileEntry> sorted;
-    sorted.reserve(entries.size());
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
     for (const auto& key : keys) {
-        sorted.push_back(std::move(entries[key.second]));
+        sorted.push_back(std::move(items[key.second]));
     }
-    entries = std::move(sorted);
+    items = std::move(sorted);
 }
 
 String Join(const String& folder, const String& name) {
@@ -387,9 +381,7 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
     closedir(folder);
     // In listing order, so that of two names differing only in case the one
     // listed first is the one a name in another case resolves to.
-    std::sort(read.begin(), read.end(), [](const auto& left, const auto& right) {
-        return ListsBefore(left.first, right.first);
-    });
+    SortInListingOrder(read, [](const auto& entry) -> const String& { return entry.first; });
     for (auto& [name, type] : read) {
         const std::size_t index = listing->names.size();
         listing->exact.emplace(name, index);
@@ -495,14 +487,16 @@ bool HostFileSystem::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry)
 // subfolders and their identities.
 class HostFileSystem::OpenHostFolder : public rtl::OpenFolder {
 public:
-    OpenHostFolder(const HostFileSystem& owner, DIR* folder) : FOwner(owner), FFolder(folder) {}
-    ~OpenHostFolder() override { closedir(FFolder); }
+    OpenHostFolder(const HostFileSystem& owner, int handle) : FOwner(owner), FHandle(handle) {}
+    ~OpenHostFolder() override { close(FHandle); }
+    OpenHostFolder(const OpenHostFolder&) = delete;
+    OpenHostFolder& operator=(const OpenHostFolder&) = delete;
     bool BelongsTo(const HostFileSystem& fileSystem) const { return &FOwner == &fileSystem; }
-    int Handle() const { return dirfd(FFolder); }
+    int Handle() const { return FHandle; }
 
 private:
     const HostFileSystem& FOwner;
-    DIR* FFolder;
+    int FHandle;
 };
 
 const HostFileSystem::OpenHostFolder*
@@ -548,48 +542,56 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
             return rtl::ListResult::Unreadable;
         }
     }
-    DIR* listing = fdopendir(handle);
-    if (listing == nullptr) {
-        close(handle);
-        return rtl::ListResult::Unreadable;
-    }
     ++FStatistics.folderReads;
-    // The kind comes with each name; only links and unknown kinds are asked
-    // (relative to the open folder), and files too when their read-only bit
-    // and size are wanted.
-    while (const dirent* entry = readdir(listing)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-            continue;
+    // The folder's entries are read straight from its handle, a buffer at a
+    // time: opened with O_DIRECTORY, it needs none of the checks a directory
+    // stream makes. The kind comes with each name; only links and unknown
+    // kinds are asked (relative to the open folder), and files too when
+    // their read-only bit and size are wanted.
+    alignas(dirent64) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t filled = getdents64(handle, buffer, sizeof buffer);
+        if (filled <= 0) {
+            break;
         }
-        const bool hidden = name[0] == '.';
-        if (!IsFileOrFolderType(entry->d_type)) {
-            continue;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+                continue;
+            }
+            const bool hidden = name[0] == '.';
+            if (!IsFileOrFolderType(entry->d_type)) {
+                continue;
+            }
+            if (entry->d_type == DT_DIR) {
+                entries.push_back(
+                    rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
+                continue;
+            }
+            if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
+                entries.push_back(
+                    rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
+                continue;
+            }
+            struct stat info {};
+            ++FStatistics.statCalls;
+            if (fstatat(handle, name, &info, 0) != 0 || !IsFileOrFolder(info)) {
+                continue; // dangling link, gone since, or neither file nor folder
+            }
+            String stored = name;
+            const Integer attributes = AttributesOf(stored, info);
+            entries.push_back(rtl::FileEntry{std::move(stored), attributes,
+                                             S_ISDIR(info.st_mode) ? 0 : info.st_size});
         }
-        if (entry->d_type == DT_DIR) {
-            entries.push_back(
-                rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
-            continue;
-        }
-        if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
-            entries.push_back(rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
-            continue;
-        }
-        struct stat info {};
-        ++FStatistics.statCalls;
-        if (fstatat(dirfd(listing), name, &info, 0) != 0 || !IsFileOrFolder(info)) {
-            continue; // dangling link, gone since, or neither file nor folder
-        }
-        String stored = name;
-        const Integer attributes = AttributesOf(stored, info);
-        entries.push_back(rtl::FileEntry{std::move(stored), attributes,
-                                         S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
-    SortInListingOrder(entries);
+    SortInListingOrder(entries,
+                       [](const rtl::FileEntry& entry) -> const String& { return entry.name; });
     if (opened) {
-        *opened = std::make_unique<OpenHostFolder>(*this, listing);
+        *opened = std::make_unique<OpenHostFolder>(*this, handle);
     } else {
-        closedir(listing);
+        close(handle);
     }
     return rtl::ListResult::Listed;
 }
