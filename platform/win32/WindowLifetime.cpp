@@ -161,7 +161,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         }
     };
     try {
-        if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        RecalculateNonClient(handle, false);
+        if (IsWindow(handle) &&
+            SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
             undo();
             return nullptr;
         }
