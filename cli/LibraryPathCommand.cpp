@@ -98,12 +98,10 @@ String WhyUnreachable(const String& entry) {
     }
     // A name holding a character that Windows names cannot hold (a host
     // folder may hold one).
-    const String forbidden = "<>:\"|?*";
     const auto names = expanded.find('\\');
-    const auto bad = expanded.find_first_of(forbidden, names == String::npos ? 2 : names);
-    if (bad != String::npos) {
-        return String("holds '") + expanded[bad] + "', which no Windows name can hold, so the " +
-               "IDE cannot reach it";
+    if (String fault = WindowsNameFault(expanded.substr(names == String::npos ? 2 : names));
+        !fault.empty()) {
+        return fault;
     }
     return "lies on a drive that is not mapped";
 }

@@ -107,7 +107,11 @@ PathsPlan ParsePaths(const ParsedArguments& parsed) {
             const String what = "paths " + which + " " + action;
             CheckFolderArgument(argument, what, IsIdeForm(argument), list == &Library);
             if (!IsIdeForm(argument)) {
-                CheckResolvedFolder(AbsoluteHostPath(argument), argument, what, list == &Library);
+                const String resolved = AbsoluteHostPath(argument);
+                CheckResolvedFolder(resolved, argument, what, list == &Library);
+                if (const String fault = WindowsNameFault(resolved); !fault.empty()) {
+                    throw UsageError(what + ": the folder \"" + Shown(argument) + "\" " + fault);
+                }
             }
         }
     }
@@ -447,7 +451,8 @@ const CommandRegistration pathsCommand(Command{
         "A DIR or PATH is a host path (relative ones from the current folder), typed in its "
         "Windows form; a text starting with $(DELPHI), % or a drive letter and a colon is typed "
         "as it stands. A DIR or PATH with a control character or not UTF-8 or a blank at either "
-        "end, a host path holding '\\', one that no drive reaches or longer than 259 bytes in "
+        "end, a host path holding '\\' or a character no Windows name can hold (: * ? \" < > |), "
+        "one that no drive reaches or longer than 259 bytes in "
         "its Windows form, and on the library list one holding ';' are refused, also when a "
         "relative one gets them from the current folder. An ENTRY "
         "is an entry's text (any case) or a host folder of that Windows form (also one the "

@@ -179,6 +179,15 @@ void CheckResolvedFolder(const String& resolved, const String& folder, const Str
     }
 }
 
+String WindowsNameFault(const String& names) {
+    const auto bad = names.find_first_of("<>:\"|?*");
+    if (bad == String::npos) {
+        return String();
+    }
+    return String("holds '") + names[bad] + "', which no Windows name can hold, so the IDE " +
+           "cannot reach it";
+}
+
 void CheckLibraryFolderArgument(const String& folder) {
     CheckFolderArgument(folder, "library-path", IsWindowsFolderForm(folder), true);
     // What looks like a Windows path or a token is never taken as a host

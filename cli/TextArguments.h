@@ -62,6 +62,11 @@ String AbsoluteHostPath(const String& path);
 void CheckResolvedFolder(const String& resolved, const String& folder, const String& what,
                          bool libraryPath);
 
+// What is wrong with the names of a path (a host path, or a Windows path
+// after its drive) as Windows names, which cannot hold < > : " | ? *, as
+// the end of a sentence about it; empty when nothing is.
+String WindowsNameFault(const String& names);
+
 // CheckFolderArgument for `library-path`.
 void CheckLibraryFolderArgument(const String& folder);
 

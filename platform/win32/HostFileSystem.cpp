@@ -44,34 +44,28 @@ String Fold(const String& name) {
     return folded;
 }
 
-// The order in which NTFS lists a folder: by the names upper-cased with the
-// file system's case table, compared as unsigned bytes (ordinal). Names that
-// differ only in case, which a host folder may hold, follow in byte order,
-// so that the order never depends on how the host happened to list them.
-// std::string compares its bytes as unsigned: the ordinal order.
-bool ListsBefore(const String& left, const String& right) {
-    const String foldedLeft = Fold(left);
-    const String foldedRight = Fold(right);
-    return foldedLeft != foldedRight ? foldedLeft < foldedRight : left < right;
-}
-
-// Sorts in the order of ListsBefore, each name folded once.
-void SortInListingOrder(std::vector<rtl::FileEntry>& entries) {
+// Sorts in the order in which NTFS lists a folder: by the names upper-cased
+// with the file system's case table, compared as unsigned bytes (ordinal,
+// as std::string compares). Names that differ only in case, which a host
+// folder may hold, follow in byte order, so that the order never depends
+// on how the host happened to list them. Each name is folded once.
+template <typename Item, typename NameOf>
+void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
     std::vector<std::pair<String, std::size_t>> keys;
-    keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        keys.emplace_back(Fold(entries[i].name), i);
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        keys.emplace_back(Fold(nameOf(items[i])), i);
     }
-    std::sort(keys.begin(), keys.end(), [&entries](const auto& left, const auto& right) {
+    std::sort(keys.begin(), keys.end(), [&](const auto& left, const auto& right) {
         return left.first != right.first ? left.first < right.first
-                                         : entries[left.second].name < entries[right.second].name;
+                                         : nameOf(items[left.second]) < nameOf(items[right.second]);
     });
-    std::vector<rtl::FileEntry> sorted;
-    sorted.reserve(entries.size());
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
     for (const auto& key : keys) {
-        sorted.push_back(std::move(entries[key.second]));
+        sorted.push_back(std::move(items[key.second]));
     }
-    entries = std::move(sorted);
+    items = std::move(sorted);
 }
 
 String Join(const String& folder, const String& name) {
@@ -387,9 +381,7 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
     closedir(folder);
     // In listing order, so that of two names differing only in case the one
     // listed first is the one a name in another case resolves to.
-    std::sort(read.begin(), read.end(), [](const auto& left, const auto& right) {
-        return ListsBefore(left.first, right.first);
-    });
+    SortInListingOrder(read, [](const auto& entry) -> const String& { return entry.first; });
     for (auto& [name, type] : read) {
         const std::size_t index = listing->names.size();
         listing->exact.emplace(name, index);
@@ -585,7 +577,8 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
         entries.push_back(rtl::FileEntry{std::move(stored), attributes,
                                          S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
-    SortInListingOrder(entries);
+    SortInListingOrder(entries,
+                       [](const rtl::FileEntry& entry) -> const String& { return entry.name; });
     if (opened) {
         *opened = std::make_unique<OpenHostFolder>(*this, listing);
     } else {

@@ -767,6 +767,26 @@ TEST_F(HardConditionsTest, EveryTextShownHasItsControlsEscapedAndLongValuesCut) 
     }
 }
 
+TEST_F(HardConditionsTest, PackagesListsAFolderWithAC1ControlEscaped) {
+    // The program with its libraries in a folder whose name holds U+009B.
+    const fs::path folder = FFolder / "bin\xC2\x9B[31m";
+    fs::create_directories(folder);
+    const fs::path built = fs::path(PATHLARK_EXECUTABLE).parent_path();
+    for (const char* file : {"pathlark", "dclZVPathlark_D4.so", "libpathlark_platform.so"}) {
+        std::error_code error;
+        fs::create_hard_link(built / file, folder / file, error);
+        if (error) {
+            fs::copy_file(built / file, folder / file);
+        }
+    }
+    const RunResult run =
+        support::RunProgram((folder / "pathlark").string(),
+                            {"--registry", FStore.string(), "packages"}, FFolder, [] {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "bin\\xc2\\x9b[31m/dclZVPathlark_D4.so").string() +
+                           "\tCorvane Pathlark expert\n");
+}
+
 // --- Names and positions ------------------------------------------------------
 
 TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {
@@ -1074,6 +1094,7 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const fs::path lib = FFolder / "lib";
     fs::create_directories(lib);
     fs::create_directories(FFolder / "a;b");
+    fs::create_directories(FFolder / "build:1");
     ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
     const std::string text = Store();
     const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
@@ -1085,6 +1106,10 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const std::vector<FormCase> cases = {
         {"Semicolon", {"paths", "library", "add", "a;b"}, "';'"},
         {"Backslash", {"paths", "custom", "add", "back\\slash"}, "'\\'"},
+        {"NoWindowsName",
+         {"paths", "custom", "add", "build:1"},
+         "\"build:1\" holds ':', which no Windows name can hold"},
+        {"NoWindowsNameDropped", {"paths", "library", "drop", "x|y"}, "holds '|'"},
         {"ControlCharacter",
          {"paths", "library", "drop", lib.string(), "li\tb"},
          "control character"},
