@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -69,6 +70,8 @@ struct Command {
     // An argument that begins with a single '-' is an operand, not an
     // unknown option (paths: an entry's text may begin with one).
     bool SingleDashOperands = false;
+    // Command lines and what each does, printed after the details.
+    std::vector<std::pair<String, String>> Examples{};
 };
 
 // Every registered subcommand, sorted by name.

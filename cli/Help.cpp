@@ -240,6 +240,14 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
         out << '\n';
         PrintParagraphs(command.Details, 0, out);
     }
+    if (!command.Examples.empty()) {
+        // Each command line whole on its own line, what it does below it.
+        out << "\nExamples:\n";
+        for (const auto& [line, description] : command.Examples) {
+            out << String(TableIndent, ' ') << line << '\n';
+            PrintParagraphs(description, 3 * TableIndent, out);
+        }
+    }
     out << "\nGlobal options: see 'pathlark help'.\n";
 }
 

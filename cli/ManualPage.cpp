@@ -137,6 +137,10 @@ void PrintCommandManualPage(const Command& command, std::ostream& out) {
         out << ".SH OPTIONS\n";
         PrintOptions(options, out);
     }
+    if (!command.Examples.empty()) {
+        out << ".SH EXAMPLES\n";
+        PrintRows(command.Examples, out);
+    }
     out << ".SH SEE ALSO\n\\fBpathlark\\fR(1) for the global options, the store, the "
            "environment and the exit statuses.\n";
 }

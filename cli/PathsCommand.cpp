@@ -473,6 +473,20 @@ const CommandRegistration pathsCommand(Command{
     .WordsKind = "list",
     .WordsOptional = true,
     .SingleDashOperands = true,
+    .Examples =
+        {
+            {"pathlark paths library add-tree ~/src/lib",
+             "add ~/src/lib and every folder below it to the library path"},
+            {"pathlark paths custom add-tree ~/src",
+             "search ~/src and every folder below it: one entry, checked to recurse"},
+            {"pathlark paths custom drop ~/a ~/b",
+             "drop two folders from the file manager below the last entry"},
+            {"pathlark paths library uncheck '$(DELPHI)\\Lib'",
+             "keep an entry in the list but leave it out of the library path"},
+            {"pathlark paths library remove ~/old ~/older", "take two folders off the list"},
+            {"pathlark paths library restore",
+             "put back the library path saved at the last OK (both questions answered Yes)"},
+        },
 });
 
 } // namespace
