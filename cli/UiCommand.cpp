@@ -4,6 +4,7 @@
 
 #include "cli/Command.h"
 #include "cli/Session.h"
+#include "cli/StandardStreams.h"
 #include "cli/TextArguments.h"
 #include "platform/ide/EditorManager.h"
 #include "platform/vcl/Forms.h"
@@ -214,7 +215,7 @@ extern "C" void CloseOnSignal(int) {
     ui::PageSession::RequestClose();
 }
 
-int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& /*out*/) {
     const UiArguments parsed = ParseUiArguments(arguments);
     if (parsed.Project) {
         session.Ide().SetProjectName(IdePath(session, *parsed.Project, "--project"));
@@ -232,7 +233,12 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    out << server.Url() << std::endl;
+    // The one line goes out at once (a command's results wait for the store
+    // to be saved): the person needs it while the IDE runs.
+    const String failed = WriteStandardOutput(server.Url() + "\n");
+    if (!failed.empty()) {
+        throw Exception("cannot write the page's URL: " + failed);
+    }
     String launcher;
     if (parsed.OpenBrowser) {
         launcher = OpenBrowser(server.Url());
