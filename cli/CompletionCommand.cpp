@@ -188,7 +188,7 @@ void PrintBash(std::ostream& out) {
     out << "    esac\n"
            "    case $command:$prev in\n";
     for (const Command* command : Commands()) {
-        for (const OptionHelp& option : command->Options) {
+        for (const OptionHelp& option : AllOptions(*command)) {
             if (!option.Value.empty()) {
                 out << "    " << command->Name << ":" << option.Name << ") "
                     << BashReply(option.Values) << "; return ;;\n";
@@ -212,12 +212,12 @@ void PrintBash(std::ostream& out) {
            "    case $command in\n";
     for (const Command* command : Commands()) {
         out << "    " << command->Name << ")\n"
-            << "        options=" << Quoted(Joined(OptionNames(command->Options))) << "\n";
+            << "        options=" << Quoted(Joined(OptionNames(AllOptions(*command)))) << "\n";
         if (!command->OperandWords.empty()) {
             // The operands typed so far: the words that are neither options
             // nor their values.
             String withValue = globalsWithValue;
-            for (const OptionHelp& option : command->Options) {
+            for (const OptionHelp& option : AllOptions(*command)) {
                 if (!option.Value.empty()) {
                     withValue += "|" + option.Name;
                 }
@@ -372,7 +372,7 @@ void PrintZsh(std::ostream& out) {
             // The operands typed so far: the words that are neither options
             // nor their values; the options when one is begun.
             String withValue = globalsWithValue;
-            for (const OptionHelp& option : command->Options) {
+            for (const OptionHelp& option : AllOptions(*command)) {
                 if (!option.Value.empty()) {
                     withValue += "|" + option.Name;
                 }
@@ -391,7 +391,7 @@ void PrintZsh(std::ostream& out) {
                    "        done\n"
                    "        if [[ $words[CURRENT] == -* ]]; then\n"
                    "            _arguments $globals";
-            for (const OptionHelp& option : command->Options) {
+            for (const OptionHelp& option : AllOptions(*command)) {
                 out << " " << ZshOptionSpec(option);
             }
             out << " '*: :' && ret=0\n"
@@ -409,7 +409,7 @@ void PrintZsh(std::ostream& out) {
             continue;
         }
         out << "        _arguments $globals";
-        for (const OptionHelp& option : command->Options) {
+        for (const OptionHelp& option : AllOptions(*command)) {
             out << " \\\n            " << ZshOptionSpec(option);
         }
         if (command->Operands.What != Completion::Nothing) {
@@ -432,20 +432,15 @@ void PrintZsh(std::ostream& out) {
 const std::vector<String> Shells = {"bash", "zsh"};
 
 void CheckShell(const std::vector<String>& arguments) {
-    if (arguments.size() != 1) {
-        throw UsageError(arguments.empty()
-                             ? "completion needs a SHELL: bash or zsh"
-                             : "completion takes one SHELL, not also \"" + arguments[1] + "\"");
-    }
-    if (arguments.front() != "bash" && arguments.front() != "zsh") {
-        throw UsageError("completion: no script for the shell \"" + Shown(arguments.front()) +
+    const String shell = ParseArgumentsOf("completion", arguments).Operands.front();
+    if (shell != "bash" && shell != "zsh") {
+        throw UsageError("completion: no script for the shell \"" + Shown(shell) +
                          "\"; there are bash and zsh");
     }
 }
 
 const CommandRegistration completionCommand(Command{
     .Name = "completion",
-    .Synopsis = "bash|zsh",
     .Summary = "print the shell completion script for bash or zsh",
     .CheckArguments = &CheckShell,
     .Details = "bash: add 'source <(pathlark completion bash)' to ~/.bashrc.\n\n"
@@ -458,13 +453,14 @@ const CommandRegistration completionCommand(Command{
     .Operands = {Completion::Words, Shells},
     .RunWithoutIde =
         [](const std::vector<String>& arguments, std::ostream& out) {
-            if (arguments.front() == "bash") {
+            if (ParseArgumentsOf("completion", arguments).Operands.front() == "bash") {
                 PrintBash(out);
             } else {
                 PrintZsh(out);
             }
             return ExitSuccess;
         },
+    .OperandNames = {{"SHELL"}, 1},
 });
 
 } // namespace
