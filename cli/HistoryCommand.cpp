@@ -23,22 +23,15 @@ namespace {
 
 // The gestures in the dialog; `list` tells whether the history is printed.
 DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
+    const ParsedArguments parsed = ParseArgumentsOf("history", arguments);
     DialogPlan plan;
-    list = true;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (!list) {
-            throw UsageError("history takes one of --remove NAME and --clear");
-        }
-        if (auto name = TakeOptionValue(arguments, index, "--remove")) {
-            CheckNameArgument(*name, "history --remove");
-            plan.TypeName = *name;
-            plan.Buttons.push_back("&Remove");
-        } else if (arguments[index] == "--clear") {
-            plan.Buttons.push_back("&Clear history");
-        } else {
-            throw UsageError("history: unknown argument \"" + Shown(arguments[index]) + "\"");
-        }
-        list = false;
+    list = parsed.Options.empty();
+    if (auto name = parsed.Value("--remove")) {
+        CheckNameArgument(*name, "history --remove");
+        plan.TypeName = *name;
+        plan.Buttons.push_back("&Remove");
+    } else if (parsed.Has("--clear")) {
+        plan.Buttons.push_back("&Clear history");
     }
     plan.Buttons.push_back("Cancel");
     return plan;
@@ -106,7 +99,6 @@ int RunHistory(Session& session, const std::vector<String>& arguments, std::ostr
 
 const CommandRegistration historyCommand(Command{
     .Name = "history",
-    .Synopsis = "[--remove NAME | --clear]",
     .Summary = "list the Open File dialog's history, or remove a name or all",
     .CheckArguments =
         [](const std::vector<String>& arguments) {
@@ -128,6 +120,9 @@ const CommandRegistration historyCommand(Command{
                "Exit status: 0 done, 1 when the NAME to remove is not in the history, 2 bad "
                "arguments or an error the add-in reported.",
     .ReadsOnly = &ReadsOnlyWithoutArguments,
+    .Constraints = {{{"--remove", "--clear"},
+                     false,
+                     "history takes one of --remove NAME and --clear"}},
 });
 
 } // namespace

@@ -139,6 +139,7 @@ TEST_P(BadInputTest, IsAnsweredWithAnErrorAndTheServerGoesOn) {
         ASSERT_FALSE(answer.is_null());
     } while (answer["id"] != "after");
     EXPECT_EQ(answer["error"]["code"], -32002) << answer;
+    EXPECT_TRUE(FLogs.empty()) << "a server sends nothing of its own before initialize";
     client->CloseInput();
     EXPECT_EQ(client->Wait(), 1) << "the input ended without shutdown";
 }
