@@ -36,6 +36,9 @@ int Deliver(const String& output, int status) {
 }
 
 int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
+    // The command's grammar reads its arguments first: nothing starts and
+    // nothing changes for arguments it does not take.
+    cli::ParseArguments(command, options.Arguments);
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }

@@ -524,6 +524,10 @@ void LanguageServer::RespondError(const json& id, int code, const String& messag
 
 void LanguageServer::Log(int type, const String& text) {
     std::cerr << "pathlark: " << cli::ForTerminal(text, true) << '\n';
+    // The protocol lets a server send nothing of its own before initialize.
+    if (FState == State::Uninitialized) {
+        return;
+    }
     Send({{"jsonrpc", "2.0"},
           {"method", "window/logMessage"},
           {"params", {{"type", type}, {"message", text}}}});
