@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "cli/Help.h"
+#include "cli/LauncherCheck.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/StandardStreams.h"
@@ -35,6 +36,9 @@ int Deliver(const String& output, int status) {
 }
 
 int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
+    // The command's grammar reads its arguments first: nothing starts and
+    // nothing changes for arguments it does not take.
+    cli::ParseArguments(command, options.Arguments);
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }
@@ -78,6 +82,7 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli::RebuildWhenSourcesChanged(argv);
     cli::GuardStandardStreams();
     std::vector<String> arguments(argv + 1, argv + argc);
     cli::GlobalOptions options;

@@ -1261,6 +1261,8 @@ void TWinControl::PaintControls(HDC dc) {
         SetViewportOrgEx(dc, origin.x + graphic->Left(), origin.y + graphic->Top(), nullptr);
         IntersectClipRect(dc, 0, 0, graphic->Width(), graphic->Height());
         TCanvas* canvas = graphic->FCanvas.get();
+        // What the canvas records is what its last paint drew, as below.
+        canvas->ClearOperations();
         canvas->SetHandle(dc);
         canvas->SetFont(graphic->Font());
         canvas->Brush()->SetColor(graphic->Color());
@@ -1572,6 +1574,10 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC dc) {
+    // Each paint draws the control anew, so its canvas records what this
+    // paint draws: a window that stays open for long (the edit window of a
+    // language server's document) keeps no record of every paint it made.
+    FCanvas->ClearOperations();
     FCanvas->SetHandle(dc);
     FCanvas->SetFont(Font());
     FCanvas->Brush()->SetColor(Color());

@@ -494,9 +494,6 @@ bool TApplication::ProcessMessage() {
 void TApplication::ProcessMessages() {
     while (ProcessMessage()) {
     }
-    // The work between two yields takes time: the message clock moves on,
-    // so that the timers of an application that keeps working come due.
-    win32::AdvanceMessageClock(1);
 }
 
 void TApplication::HandleMessage(TCustomForm* waiting) {

@@ -487,14 +487,16 @@ bool HostFileSystem::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry)
 // subfolders and their identities.
 class HostFileSystem::OpenHostFolder : public rtl::OpenFolder {
 public:
-    OpenHostFolder(const HostFileSystem& owner, DIR* folder) : FOwner(owner), FFolder(folder) {}
-    ~OpenHostFolder() override { closedir(FFolder); }
+    OpenHostFolder(const HostFileSystem& owner, int handle) : FOwner(owner), FHandle(handle) {}
+    ~OpenHostFolder() override { close(FHandle); }
+    OpenHostFolder(const OpenHostFolder&) = delete;
+    OpenHostFolder& operator=(const OpenHostFolder&) = delete;
     bool BelongsTo(const HostFileSystem& fileSystem) const { return &FOwner == &fileSystem; }
-    int Handle() const { return dirfd(FFolder); }
+    int Handle() const { return FHandle; }
 
 private:
     const HostFileSystem& FOwner;
-    DIR* FFolder;
+    int FHandle;
 };
 
 const HostFileSystem::OpenHostFolder*
@@ -540,49 +542,56 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
             return rtl::ListResult::Unreadable;
         }
     }
-    DIR* listing = fdopendir(handle);
-    if (listing == nullptr) {
-        close(handle);
-        return rtl::ListResult::Unreadable;
-    }
     ++FStatistics.folderReads;
-    // The kind comes with each name; only links and unknown kinds are asked
-    // (relative to the open folder), and files too when their read-only bit
-    // and size are wanted.
-    while (const dirent* entry = readdir(listing)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-            continue;
+    // The folder's entries are read straight from its handle, a buffer at a
+    // time: opened with O_DIRECTORY, it needs none of the checks a directory
+    // stream makes. The kind comes with each name; only links and unknown
+    // kinds are asked (relative to the open folder), and files too when
+    // their read-only bit and size are wanted.
+    alignas(dirent64) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t filled = getdents64(handle, buffer, sizeof buffer);
+        if (filled <= 0) {
+            break;
         }
-        const bool hidden = name[0] == '.';
-        if (!IsFileOrFolderType(entry->d_type)) {
-            continue;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+                continue;
+            }
+            const bool hidden = name[0] == '.';
+            if (!IsFileOrFolderType(entry->d_type)) {
+                continue;
+            }
+            if (entry->d_type == DT_DIR) {
+                entries.push_back(
+                    rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
+                continue;
+            }
+            if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
+                entries.push_back(
+                    rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
+                continue;
+            }
+            struct stat info {};
+            ++FStatistics.statCalls;
+            if (fstatat(handle, name, &info, 0) != 0 || !IsFileOrFolder(info)) {
+                continue; // dangling link, gone since, or neither file nor folder
+            }
+            String stored = name;
+            const Integer attributes = AttributesOf(stored, info);
+            entries.push_back(rtl::FileEntry{std::move(stored), attributes,
+                                             S_ISDIR(info.st_mode) ? 0 : info.st_size});
         }
-        if (entry->d_type == DT_DIR) {
-            entries.push_back(
-                rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
-            continue;
-        }
-        if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
-            entries.push_back(rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
-            continue;
-        }
-        struct stat info {};
-        ++FStatistics.statCalls;
-        if (fstatat(dirfd(listing), name, &info, 0) != 0 || !IsFileOrFolder(info)) {
-            continue; // dangling link, gone since, or neither file nor folder
-        }
-        String stored = name;
-        const Integer attributes = AttributesOf(stored, info);
-        entries.push_back(rtl::FileEntry{std::move(stored), attributes,
-                                         S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
     SortInListingOrder(entries,
                        [](const rtl::FileEntry& entry) -> const String& { return entry.name; });
     if (opened) {
-        *opened = std::make_unique<OpenHostFolder>(*this, listing);
+        *opened = std::make_unique<OpenHostFolder>(*this, handle);
     } else {
-        closedir(listing);
+        close(handle);
     }
     return rtl::ListResult::Listed;
 }

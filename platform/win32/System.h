@@ -30,7 +30,7 @@ inline constexpr DWORD DLLVER_PLATFORM_NT = 2;
 HRESULT CommonControlsDllGetVersion(DLLVERSIONINFO* info);
 
 DWORD GetCurrentThreadId();
-DWORD GetTickCount(); // the message clock: advances with each input event
+DWORD GetTickCount(); // milliseconds on the clock of Clock.h (real time by default)
 
 namespace win32 {
 

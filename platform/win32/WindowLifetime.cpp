@@ -213,6 +213,7 @@ BOOL DestroyWindow(HWND window) {
         return TRUE;
     }
     MarkDestroying(window);
+    NotePaintChange();
     FindWindowRecord(window)->style &= ~WS_VISIBLE;
     Guarded(first, [&] { WindowGoingAway(window); });
     SendDestroyMessages(window, first);

@@ -15,7 +15,7 @@
   let ended = false;
   const waiting = new Map(); // sequence number -> time sent
   // What tests and the benchmark read.
-  const figures = { latencies: [], acknowledged: 0, screens: 0, screenBytes: 0, notes: [] };
+  const figures = { latencies: [], sent: 0, acknowledged: 0, screens: 0, screenBytes: 0, notes: [] };
   window.pathlark = figures;
 
   function say(text, alert) {
@@ -33,6 +33,7 @@
   function send(event) {
     if (!socket || socket.readyState !== WebSocket.OPEN || ended) return;
     event.seq = ++sequence;
+    figures.sent = sequence;
     waiting.set(event.seq, performance.now());
     socket.send(JSON.stringify(event));
   }
