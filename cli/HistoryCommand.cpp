@@ -8,6 +8,7 @@
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/ShellWord.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
@@ -72,7 +73,7 @@ void PrintHistory(Session& session, const std::vector<String>& names, std::ostre
         std::cerr << "pathlark: warning: the history holds \"" << ForTerminal(name)
                   << "\" with a value that is not text, so a search of it fails; "
                      "'pathlark history --remove "
-                  << ForTerminal(name) << "' removes it\n";
+                  << ForTerminal(ShellWord(name)) << "' removes it\n";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "cli/Help.h"
+#include "cli/LauncherCheck.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/StandardStreams.h"
@@ -81,6 +82,7 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli::RebuildWhenSourcesChanged(argv);
     cli::GuardStandardStreams();
     std::vector<String> arguments(argv + 1, argv + argc);
     cli::GlobalOptions options;

@@ -28,6 +28,7 @@
 #include "cli/SearchFolders.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/ShellWord.h"
 #include "cli/StandardStreams.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
@@ -309,7 +310,7 @@ void NoteCachedFolderOffThePaths(Session& session, const SearchExplainer::Histor
               << ForTerminal(folder == "/" ? folder : folder + "/")
               << ", which is no longer on the library path or the custom search path; "
                  "'pathlark history --remove "
-              << shown << "' forgets it\n";
+              << ForTerminal(ShellWord(name)) << "' forgets it\n";
 }
 
 // PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
@@ -332,7 +333,7 @@ void HintAtHistoryValuesNotText() {
             std::cerr << "pathlark: the history keeps \"" << name
                       << "\" with a value that is not text, so a search of that name fails; "
                          "'pathlark history --remove "
-                      << name << "' removes it\n";
+                      << ForTerminal(ShellWord(names.Strings(i))) << "' removes it\n";
         }
     }
 }
