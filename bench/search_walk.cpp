@@ -1,11 +1,13 @@
-// The Open File search against `find` and against a bare walk, in one
-// process, on the same tree:
+// The Open File search against `find`, `fd` and a bare walk, in one
+// process, on the same tree, the runs of each taken in turns:
 //
 // - the search: the real dialog shown modally with a name found nowhere, the
 //   tree as a recursive custom folder, the default twelve extensions; a
 //   scripted user presses Escape once the dialog is idle again;
 // - `find TREE -iname NAME -o -iname NAME.EXT ...` with the same thirteen
 //   names;
+// - `fdfind` (Debian's fd-find) with its default threads, hidden and ignored
+//   files included, matching the same thirteen names without regard to case;
 // - a bare walk that opens and reads each folder (relative to its parent)
 //   and does nothing else.
 //
@@ -14,13 +16,19 @@
 // animation playing, a user watching its windows) and counts what that step
 // allocates.
 //
+//     scripts/setup bench      # fd-find and the Free Pascal sources
 //     cmake --preset release && cmake --build --preset release --target search_walk
-//     build/release/bin/search_walk                 # a generated tree
+//     build/release/bin/search_walk                 # 8 copies of the Free Pascal sources
 //     build/release/bin/search_walk --tree /usr     # an existing tree, read only
-//     build/release/bin/search_walk --copies 8 --runs 5
+//     build/release/bin/search_walk --generated --copies 8 --runs 9
 //
-// The generated tree is shaped like a large source tree: COPIES (default 8)
-// copies of about 1,040 folders and 9,600 files each, up to six levels deep.
+// By default the tree is COPIES (default 8) copies of the Free Pascal sources
+// (/usr/share/fpcsrc/VERSION, 1,036 folders and 9,600 files each), made of
+// hard links in a temporary folder (empty files where links cannot be
+// made). With --generated, or without the sources, it is a generated tree
+// shaped like a large source tree: COPIES copies of about 1,040 folders and
+// 9,600 files each, up to six levels deep. Times are medians of RUNS runs
+// (default 9).
 
 #include "config/PathlarkSettings.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
@@ -50,9 +58,15 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -140,6 +154,42 @@ void GenerateFolder(const fs::path& folder, int level, std::mt19937& random, Tre
     }
 }
 
+// The newest Free Pascal sources installed, or an empty path.
+fs::path FreePascalSources() {
+    fs::path newest;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/usr/share/fpcsrc", error)) {
+        if (entry.is_directory() && (newest.empty() || entry.path() > newest)) {
+            newest = entry.path();
+        }
+    }
+    return newest;
+}
+
+// A copy of the tree SOURCE at TARGET: its folders, and its files as hard
+// links, or empty files where a link cannot be made.
+void CopyTree(const fs::path& source, const fs::path& target, TreeSize& size) {
+    fs::create_directories(target);
+    ++size.folders;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(source, error)) {
+        const fs::path to = target / entry.path().filename();
+        if (entry.is_symlink()) {
+            continue;
+        }
+        if (entry.is_directory()) {
+            CopyTree(entry.path(), to, size);
+            continue;
+        }
+        std::error_code linked;
+        fs::create_hard_link(entry.path(), to, linked);
+        if (linked) {
+            std::ofstream{to};
+        }
+        ++size.files;
+    }
+}
+
 // Folders and files below a root, counted with the same bare walk.
 void BareWalk(int parent, const char* name, TreeSize& size) {
     const int handle = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -180,18 +230,63 @@ struct Figures {
     }
 };
 
+double CpuMilliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
+
 double Time(const std::function<void()>& run) {
     const auto start = Clock::now();
     run();
     return Milliseconds(Clock::now() - start);
 }
 
-String FindCommand(const fs::path& root, const TStrings& extensions) {
-    String command = "find '" + root.string() + "' -iname '" + SearchName + "'";
+using Command = std::vector<std::string>;
+
+Command FindCommand(const fs::path& root, const TStrings& extensions) {
+    Command command{"find", root.string(), "-iname", SearchName};
     for (Integer i = 0; i < extensions.Count(); ++i) {
-        command += " -o -iname '" + String(SearchName) + extensions.Strings(i) + "'";
+        command.insert(command.end(), {"-o", "-iname", SearchName + extensions.Strings(i)});
     }
-    return command + " >/dev/null 2>&1";
+    return command;
+}
+
+// fd matches a regular expression against each name: the thirteen names as
+// alternatives, the dots taken literally.
+Command FdCommand(const fs::path& root, const TStrings& extensions) {
+    String pattern = String("^(") + SearchName;
+    for (Integer i = 0; i < extensions.Count(); ++i) {
+        String extension;
+        for (char c : extensions.Strings(i)) {
+            if (c == '.') {
+                extension += '\\';
+            }
+            extension += c;
+        }
+        pattern += "|" + String(SearchName) + extension;
+    }
+    pattern += ")$";
+    return {"fdfind", "--hidden", "--no-ignore", "--ignore-case", pattern, root.string()};
+}
+
+// Runs the command with its output thrown away; false when it could not be
+// started.
+bool Run(const Command& command) {
+    std::vector<char*> argv;
+    for (const std::string& argument : command) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started =
+        posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) != 127;
 }
 
 // The user as the command plays it: watches the windows, finds the dialog
@@ -276,33 +371,44 @@ void MeasureMessageStep() {
 
 int main(int argc, char** argv) {
     String treeArgument;
+    bool generated = false;
     int copies = 8;
-    int runs = 5;
+    int runs = 9;
     for (int i = 1; i < argc; ++i) {
         const String argument = argv[i];
         if (argument == "--tree" && i + 1 < argc) {
             treeArgument = argv[++i];
+        } else if (argument == "--generated") {
+            generated = true;
         } else if (argument == "--copies" && i + 1 < argc) {
             copies = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::cerr << "usage: search_walk [--tree DIR] [--copies N] [--runs N]\n";
+            std::cerr << "usage: search_walk [--tree DIR | --generated] [--copies N] [--runs N]\n";
             return 2;
         }
     }
 
     fs::path root;
     std::unique_ptr<TemporaryFolder> temporary;
+    const fs::path sources = FreePascalSources();
     if (!treeArgument.empty()) {
         root = fs::absolute(fs::path(treeArgument)).lexically_normal();
     } else {
         temporary = std::make_unique<TemporaryFolder>("search_walk");
         root = temporary->Root();
-        std::mt19937 random(17);
         TreeSize made;
-        for (int copy = 0; copy < copies; ++copy) {
-            GenerateFolder(root / ("copy" + std::to_string(copy)), 0, random, made);
+        if (!generated && !sources.empty()) {
+            std::printf("%d copies of %s\n", copies, sources.c_str());
+            for (int copy = 0; copy < copies; ++copy) {
+                CopyTree(sources, root / ("copy" + std::to_string(copy)), made);
+            }
+        } else {
+            std::mt19937 random(17);
+            for (int copy = 0; copy < copies; ++copy) {
+                GenerateFolder(root / ("copy" + std::to_string(copy)), 0, random, made);
+            }
         }
         // The host file system trusts a folder's cached listing only once the
         // folder is older than the timestamp granularity, as a real tree is.
@@ -329,22 +435,38 @@ int main(int argc, char** argv) {
 
     TStringList extensions;
     SplitSearchList(DefaultExtensions, extensions);
-    const String findCommand = FindCommand(root, extensions);
+    const Command findCommand = FindCommand(root, extensions);
+    const Command fdCommand = FdCommand(root, extensions);
+    const bool withFd = Run({"fdfind", "--version"});
+    if (!withFd) {
+        std::printf("fdfind is not installed (scripts/setup bench): no figures for fd\n");
+    }
 
     Figures search;
+    Figures searchUser;
+    Figures searchSystem;
     Figures find;
+    Figures fd;
     Figures bare;
     bool searchOk = true;
+    bool commandsOk = true;
     win32::ListingCacheStatistics statistics;
     for (int run = 0; run < runs; ++run) {
         hostFileSystem.ResetStatistics();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         search.times.push_back(Time([&] { searchOk = SearchThroughTheDialog() && searchOk; }));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        searchUser.times.push_back(CpuMilliseconds(after.ru_utime) -
+                                   CpuMilliseconds(before.ru_utime));
+        searchSystem.times.push_back(CpuMilliseconds(after.ru_stime) -
+                                     CpuMilliseconds(before.ru_stime));
         statistics = hostFileSystem.Statistics();
-        find.times.push_back(Time([&] {
-            if (std::system(findCommand.c_str()) == -1) {
-                std::cerr << "find could not be run\n";
-            }
-        }));
+        find.times.push_back(Time([&] { commandsOk = Run(findCommand) && commandsOk; }));
+        if (withFd) {
+            fd.times.push_back(Time([&] { commandsOk = Run(fdCommand) && commandsOk; }));
+        }
         bare.times.push_back(Time([&] {
             TreeSize counted;
             BareWalk(AT_FDCWD, root.c_str(), counted);
@@ -353,13 +475,25 @@ int main(int argc, char** argv) {
     if (!searchOk) {
         std::cerr << "the search did not end as a search that finds nothing\n";
     }
+    if (!commandsOk) {
+        std::cerr << "find or fdfind could not be run\n";
+    }
     std::printf("%d runs each, milliseconds          best     median\n", runs);
     std::printf("Open File search (the dialog)   %9.1f  %9.1f\n", search.Best(), search.Median());
+    std::printf("  of it in the program, in the kernel %5.1f  %9.1f\n", searchUser.Median(),
+                searchSystem.Median());
     std::printf("find, the same 13 names         %9.1f  %9.1f\n", find.Best(), find.Median());
+    if (withFd) {
+        std::printf("fd, the same 13 names           %9.1f  %9.1f\n", fd.Best(), fd.Median());
+    }
     std::printf("bare walk (open, read)          %9.1f  %9.1f\n", bare.Best(), bare.Median());
-    std::printf("search / find      %5.2f   (target 0.60 or less)\n",
+    std::printf("search / find      %5.2f   (target 0.50 or less)\n",
                 search.Median() / find.Median());
-    std::printf("search / bare walk %5.2f   (target 2.50 or less)\n",
+    if (withFd) {
+        std::printf("search / fd        %5.2f   (target 1.00 or less)\n",
+                    search.Median() / fd.Median());
+    }
+    std::printf("search / bare walk %5.2f   (target 1.50 or less)\n",
                 search.Median() / bare.Median());
     std::printf("one search: %lld folders read (%lld opened relative to their parent), "
                 "%lld host stat calls, %lld resolution listings\n",
@@ -370,5 +504,5 @@ int main(int argc, char** argv) {
     MeasureMessageStep();
 
     ToolServices = previousServices;
-    return searchOk ? 0 : 1;
+    return searchOk && commandsOk ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "cli/Options.h"
+#include "cli/TextArguments.h"
 
 #include <algorithm>
 #include <list>
@@ -67,13 +68,8 @@ bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments) {
     return arguments.empty();
 }
 
-std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {
-    return [commandName](const std::vector<String>& arguments) {
-        if (!arguments.empty()) {
-            throw UsageError(commandName + " takes no arguments, not \"" + arguments.front() +
-                             "\"");
-        }
-    };
+ParsedArguments ParseArgumentsOf(const String& commandName, const std::vector<String>& arguments) {
+    return ParseArguments(*FindCommand(commandName), arguments);
 }
 
 } // namespace cli

@@ -101,6 +101,7 @@ public:
 
     bool Shown() const { return FShown; }
     bool Done() const { return FDone; }
+    std::size_t StepCount() const { return FSteps.size(); }
     const ConfigForm* Context() const { return FContext.get(); }
 
 protected:
@@ -195,6 +196,12 @@ private:
     }
 };
 
+// What the user gives at most: a base for reaching and closing the form,
+// and for each step far more than its gestures (a path of MAX_PATH typed
+// character by character, the message box it may bring).
+constexpr std::size_t BaseGestureLimit = 100000;
+constexpr std::size_t GesturesPerStep = 1000;
+
 // The reactions every way needs: message boxes answered with their default
 // button, the errors among them collected.
 void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
@@ -224,6 +231,9 @@ void AnswerMessageBoxes(win32::ScriptedUser& user, ConfigOutcome& outcome) {
 void PlayThroughItem(TMenuItem& item, StepWorker& worker, ConfigOutcome& outcome,
                      const String& shownNothing, const String& closedEarly) {
     win32::ScriptedUser user;
+    // The user's gestures are bounded only against reactions that never
+    // stop: every step may type a whole path and answer a message box.
+    user.SetGestureLimit(BaseGestureLimit + GesturesPerStep * worker.StepCount());
     AnswerMessageBoxes(user, outcome);
     user.Watch([&worker](win32::ScriptedUser& self) { return worker.React(self); });
     item.Click();
@@ -349,34 +359,18 @@ const char* const ViaDetails =
     "library list in order, as 'pathlark library-path' prints them. When neither the menu "
     "item nor the page is there, the command fails and says how to get one back.";
 
-ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
-    ConfigWay way = ConfigWay::Any;
-    std::vector<String> rest;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (arguments[index] == OptionsEnd) {
-            // Operands only from here on.
-            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index),
-                        arguments.end());
-            break;
-        }
-        if (auto value = TakeOptionValue(arguments, index, "--via")) {
-            if (way != ConfigWay::Any) {
-                throw UsageError(command + " takes one --via");
-            }
-            if (*value == "menu") {
-                way = ConfigWay::Menu;
-            } else if (*value == "options") {
-                way = ConfigWay::Options;
-            } else {
-                throw UsageError(command + " --via: \"" + *value +
-                                 "\" is neither menu nor options");
-            }
-            continue;
-        }
-        rest.push_back(arguments[index]);
+ConfigWay ViaOf(const ParsedArguments& arguments, const String& command) {
+    const std::optional<String> value = arguments.Value("--via");
+    if (!value) {
+        return ConfigWay::Any;
     }
-    arguments = std::move(rest);
-    return way;
+    if (*value == "menu") {
+        return ConfigWay::Menu;
+    }
+    if (*value == "options") {
+        return ConfigWay::Options;
+    }
+    throw UsageError(command + " --via: \"" + Shown(*value) + "\" is neither menu nor options");
 }
 
 TComponent* ConfigForm::Component(const String& name) const {
@@ -528,22 +522,39 @@ void ConfigForm::TypeInto(TControl* edit, const String& text) {
     }
 }
 
-bool ConfigForm::DrawnRed(TCheckListBox* list, Integer index) {
-    ScrollIntoView(list, index);
+std::vector<bool> ConfigForm::DrawnRed(TCheckListBox* list) {
+    const Integer count = list->Count();
+    std::vector<bool> red(static_cast<std::size_t>(count), false);
+    const Integer rows = std::max(list->VisibleRows(), 1);
+    const Integer shownTop = list->TopIndex();
     HWND window = list->Handle();
     TCanvas* canvas = list->Canvas();
-    canvas->ClearOperations();
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-    const String text = list->Items()->Strings(index);
-    bool red = false;
-    for (const TCanvasOperation& operation : canvas->Operations()) {
-        if ((operation.Kind == TCanvasOperation::TextRect ||
-             operation.Kind == TCanvasOperation::TextOut) &&
-            operation.Text == text && operation.Rectangle.Top == list->ItemRect(index).Top) {
-            red = ColorToRGB(operation.FontColor) == RGB(255, 0, 0);
+    for (Integer covered = 0; covered < count;) {
+        SendMessage(window, LB_SETTOPINDEX, static_cast<WPARAM>(covered), 0);
+        const Integer top = list->TopIndex();
+        canvas->ClearOperations();
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        const Integer end = std::min(count, top + rows);
+        const Integer firstRowTop = list->ItemRect(top).Top;
+        const Integer height = std::max(list->ItemHeight(), 1);
+        for (const TCanvasOperation& operation : canvas->Operations()) {
+            if (operation.Kind != TCanvasOperation::TextRect &&
+                operation.Kind != TCanvasOperation::TextOut) {
+                continue;
+            }
+            const Integer offset = operation.Rectangle.Top - firstRowTop;
+            const Integer index = top + offset / height;
+            if (offset < 0 || offset % height != 0 || index >= end ||
+                operation.Text != list->Items()->Strings(index)) {
+                continue;
+            }
+            red[static_cast<std::size_t>(index)] =
+                ColorToRGB(operation.FontColor) == RGB(255, 0, 0);
         }
+        covered = std::max(end, covered + 1);
     }
+    SendMessage(window, LB_SETTOPINDEX, static_cast<WPARAM>(shownTop), 0);
     return red;
 }
 

@@ -62,9 +62,10 @@ public:
     // Clicks the edit field, selects its whole text and types over it.
     void TypeInto(TControl* edit, const String& text);
 
-    // Whether the list draws the item in red; the list is scrolled to it and
-    // painted.
-    bool DrawnRed(TCheckListBox* list, Integer index);
+    // For each item, whether the list draws it in red: the list is scrolled a
+    // page of rows at a time and each page painted once; it is left
+    // scrolled as it was.
+    std::vector<bool> DrawnRed(TCheckListBox* list);
 
     // Ends the plan: the form is cancelled and the command fails with the
     // message (exit status 2, nothing saved).
@@ -94,6 +95,9 @@ struct ConfigOutcome {
 // Options, or (Any) the menu item when it is visible and else the page.
 enum class ConfigWay { Any, Menu, Options };
 
+// The most folders, paths or entries one command gives the form's list.
+inline constexpr std::size_t MaxListOperands = 1000;
+
 // The help of --via, and the paragraph that tells the two ways apart.
 OptionHelp ViaOptionHelp();
 extern const char* const ViaDetails;
@@ -102,10 +106,9 @@ extern const char* const ViaDetails;
 // visible, else the page.
 ConfigWay ChosenWay(Session& session, ConfigWay way);
 
-// Takes "--via menu|options" (or "--via=...") out of a command's arguments,
-// wherever it stands before OptionsEnd; Any without it. Raises UsageError
-// for another value or a second --via.
-ConfigWay TakeVia(std::vector<String>& arguments, const String& command);
+// The way that "--via menu|options" among a command's parsed arguments
+// asks for; Any without it. Raises UsageError for another value.
+ConfigWay ViaOf(const ParsedArguments& arguments, const String& command);
 
 // Reaches the form the chosen way, plays the steps in it, then presses OK
 // (or Cancel). Raises Exception when that way is closed (the menu item

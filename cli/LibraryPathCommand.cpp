@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <ostream>
+#include <unordered_map>
 
 namespace cli {
 namespace {
@@ -29,29 +30,14 @@ namespace {
 // The folders given, or none with `clear` for --clear; after "--" every
 // argument is a folder, also one that begins with '-'.
 std::vector<String> LibraryFolders(const std::vector<String>& arguments, bool& clear) {
-    std::vector<String> folders;
-    clear = false;
-    bool operandsOnly = false;
-    for (const String& argument : arguments) {
-        if (!operandsOnly && argument == OptionsEnd) {
-            operandsOnly = true;
-        } else if (!operandsOnly && argument == "--clear") {
-            clear = true;
-        } else if (!operandsOnly && !argument.empty() && argument[0] == '-') {
-            throw UsageError("library-path: unknown option \"" + Shown(argument) +
-                             "\" (a folder that begins with '-' goes after --)");
-        } else if (argument.empty()) {
+    const ParsedArguments parsed = ParseArgumentsOf("library-path", arguments);
+    clear = parsed.Has("--clear");
+    for (const String& folder : parsed.Operands) {
+        if (folder.empty()) {
             throw UsageError("library-path: an empty folder argument");
-        } else {
-            folders.push_back(argument);
         }
     }
-    if (clear && !folders.empty()) {
-        throw UsageError("library-path: --clear empties the library path; it takes no folder, "
-                         "not also \"" +
-                         Shown(folders.front()) + "\"");
-    }
-    return folders;
+    return parsed.Operands;
 }
 
 void CheckLibraryPathArguments(const std::vector<String>& arguments) {
@@ -76,7 +62,7 @@ String LibraryEntry(Session& session, const String& folder, String& native) {
         native = AbsoluteHostPath(folder);
         entry = session.ToWindowsPath(native);
         if (entry.empty()) {
-            throw Exception("library-path: no drive reaches the folder \"" + folder +
+            throw Exception("library-path: no drive reaches the folder \"" + Shown(folder) +
                             "\" (map one with --drive L:=DIR); the library path was not changed");
         }
         // The IDE finds a folder without regard to case: LIB is the host's
@@ -112,12 +98,10 @@ String WhyUnreachable(const String& entry) {
     }
     // A name holding a character that Windows names cannot hold (a host
     // folder may hold one).
-    const String forbidden = "<>:\"|?*";
     const auto names = expanded.find('\\');
-    const auto bad = expanded.find_first_of(forbidden, names == String::npos ? 2 : names);
-    if (bad != String::npos) {
-        return String("holds '") + expanded[bad] + "', which no Windows name can hold, so the " +
-               "IDE cannot reach it";
+    if (String fault = WindowsNameFault(expanded.substr(names == String::npos ? 2 : names));
+        !fault.empty()) {
+        return fault;
     }
     return "lies on a drive that is not mapped";
 }
@@ -151,24 +135,22 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
         return ExitSuccess;
     }
     std::vector<String> missing;
-    std::vector<std::pair<String, String>> taken; // each folder's key and argument
+    std::unordered_map<String, String> taken; // each folder's argument by its key
     for (const String& folder : folders) {
         String native;
         const String entry = LibraryEntry(session, folder, native);
         // The form keeps one entry per folder: a second one would make
         // its check box and its "DisabledPaths" record ambiguous.
-        const String key = FolderKey(entry);
-        for (const auto& [otherKey, other] : taken) {
-            if (otherKey == key) {
-                throw UsageError(
-                    "library-path: " +
-                    (folder == other ? "the folder \"" + Shown(folder) + "\" is given twice"
-                                     : "\"" + Shown(folder) + "\" is the folder \"" + Shown(other) +
-                                           "\" again") +
-                    " (" + Shown(entry) + "); the library path takes each folder once");
-            }
+        const auto [first, added] = taken.try_emplace(FolderKey(entry), folder);
+        if (!added) {
+            const String& other = first->second;
+            throw UsageError(
+                "library-path: " +
+                (folder == other
+                     ? "the folder \"" + Shown(folder) + "\" is given twice"
+                     : "\"" + Shown(folder) + "\" is the folder \"" + Shown(other) + "\" again") +
+                " (" + Shown(entry) + "); the library path takes each folder once");
         }
-        taken.emplace_back(key, folder);
         std::error_code error;
         if (native.empty()) {
             missing.push_back("the folder \"" + Shown(entry) + "\" " + WhyUnreachable(entry));
@@ -190,7 +172,6 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
 
 const CommandRegistration libraryPathCommand(Command{
     .Name = "library-path",
-    .Synopsis = "[DIR... | --clear]",
     .Summary = "show or set the IDE's library path",
     .CheckArguments = &CheckLibraryPathArguments,
     .Run = &RunLibraryPath,
@@ -209,6 +190,10 @@ const CommandRegistration libraryPathCommand(Command{
                "recorded there and come back into its list, unchecked.",
     .Operands = {Completion::Folders, {}},
     .ReadsOnly = &ReadsOnlyWithoutArguments,
+    .OperandNames = {{"DIR"}, 0, true},
+    .Constraints = {{{"DIR", "--clear"},
+                     false,
+                     "library-path: --clear empties the library path; it takes no folder"}},
 });
 
 } // namespace

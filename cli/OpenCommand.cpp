@@ -28,6 +28,7 @@
 #include "cli/SearchFolders.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/ShellWord.h"
 #include "cli/StandardStreams.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
@@ -40,8 +41,11 @@
 #include "platform/vcl/Registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -71,7 +75,7 @@ Integer PositiveNumber(const String& text, const String& what, const String& arg
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end || value < 1 || value > largest) {
-        throw UsageError("--at " + argument + ": " + what + " must be a number from 1 to " +
+        throw UsageError("--at " + Shown(argument) + ": " + what + " must be a number from 1 to " +
                          std::to_string(largest));
     }
     return value;
@@ -82,7 +86,8 @@ Integer PositiveNumber(const String& text, const String& what, const String& arg
 void CheckColumns(const EditorPosition& position, const String& argument) {
     const Integer last = position.EndColumn != 0 ? position.EndColumn + 1 : position.Column;
     if (last > LargestColumn) {
-        throw UsageError("--at " + argument + ": the column is out of range: in bytes it lies " +
+        throw UsageError("--at " + Shown(argument) +
+                         ": the column is out of range: in bytes it lies " +
                          "beyond the editor's last column, " + std::to_string(LargestColumn));
     }
 }
@@ -94,8 +99,8 @@ EditorPosition ParsePosition(const String& argument) {
                                ? String::npos
                                : argument.rfind(':', columnColon - 1);
     if (lineColon == String::npos || lineColon == 0) {
-        throw UsageError("--at expects FILE:LINE:COL or FILE:LINE:COL-ENDCOL, not \"" + argument +
-                         "\"");
+        throw UsageError("--at expects FILE:LINE:COL or FILE:LINE:COL-ENDCOL, not \"" +
+                         Shown(argument) + "\"");
     }
     EditorPosition position;
     position.File = argument.substr(0, lineColon);
@@ -109,7 +114,7 @@ EditorPosition ParsePosition(const String& argument) {
     }
     position.Column = PositiveNumber(columns, "COL", argument, LargestColumn);
     if (position.EndColumn != 0 && position.EndColumn < position.Column) {
-        throw UsageError("--at " + argument + ": ENDCOL lies before COL");
+        throw UsageError("--at " + Shown(argument) + ": ENDCOL lies before COL");
     }
     return position;
 }
@@ -124,80 +129,36 @@ struct OpenArguments {
     bool BufferOnStandardInput = false;
 };
 
-OpenArguments ParseArguments(const std::vector<String>& arguments) {
+// The grammar has read the options and the NAME; here their values are checked.
+OpenArguments ParseOpenArguments(const std::vector<String>& arguments) {
+    const ParsedArguments given = ParseArgumentsOf("open", arguments);
     OpenArguments parsed;
-    bool operandsOnly = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (!operandsOnly) {
-            if (arguments[index] == OptionsEnd) {
-                operandsOnly = true;
-                continue;
-            }
-            if (auto at = TakeOptionValue(arguments, index, "--at")) {
-                if (parsed.At) {
-                    throw UsageError("open takes one --at");
-                }
-                parsed.At = ParsePosition(*at);
-                continue;
-            }
-            if (auto project = TakeOptionValue(arguments, index, "--project")) {
-                if (project->empty()) {
-                    throw UsageError("--project needs a file name");
-                }
-                if (parsed.Project) {
-                    throw UsageError("open takes one --project");
-                }
-                parsed.Project = *project;
-                continue;
-            }
-            if (auto match = TakeOptionValue(arguments, index, "--match")) {
-                if (parsed.Match) {
-                    throw UsageError("open takes one --match");
-                }
-                Integer number = 0;
-                const char* end = match->data() + match->size();
-                const auto [stop, error] = std::from_chars(match->data(), end, number);
-                if (match->empty() || error != std::errc() || stop != end || number < 1) {
-                    throw UsageError("--match expects the number of a match, from 1, not \"" +
-                                     Shown(*match) + "\"");
-                }
-                parsed.Match = number;
-                continue;
-            }
-            if (arguments[index] == "--explain") {
-                parsed.Explain = true;
-                continue;
-            }
-            if (arguments[index] == "--all") {
-                parsed.All = true;
-                continue;
-            }
-            if (arguments[index] == "--stdin") {
-                parsed.BufferOnStandardInput = true;
-                continue;
-            }
-            if (!arguments[index].empty() && arguments[index][0] == '-') {
-                throw UsageError("open: unknown option " + arguments[index] +
-                                 " (a NAME that begins with '-' goes after --)");
-            }
-        }
-        if (parsed.Name) {
-            throw UsageError("open takes one NAME, not also \"" + arguments[index] + "\"");
-        }
-        parsed.Name = arguments[index];
-    }
-    if (parsed.Name.has_value() == parsed.At.has_value()) {
-        throw UsageError("open needs either NAME or --at FILE:LINE:COL");
-    }
-    if (parsed.Name) {
+    if (!given.Operands.empty()) {
+        parsed.Name = given.Operands.front();
         CheckNameArgument(*parsed.Name, "open");
     }
-    if (parsed.Match && parsed.All) {
-        throw UsageError("open takes --all or --match, not both");
+    if (auto at = given.Value("--at")) {
+        parsed.At = ParsePosition(*at);
     }
-    if (parsed.BufferOnStandardInput && !parsed.At) {
-        throw UsageError("--stdin goes with --at FILE:LINE:COL");
+    if (auto project = given.Value("--project")) {
+        if (project->empty()) {
+            throw UsageError("--project needs a file name");
+        }
+        parsed.Project = *project;
     }
+    if (auto match = given.Value("--match")) {
+        Integer number = 0;
+        const char* end = match->data() + match->size();
+        const auto [stop, error] = std::from_chars(match->data(), end, number);
+        if (match->empty() || error != std::errc() || stop != end || number < 1) {
+            throw UsageError("--match expects the number of a match, from 1, not \"" +
+                             Shown(*match) + "\"");
+        }
+        parsed.Match = number;
+    }
+    parsed.Explain = given.Has("--explain");
+    parsed.All = given.Has("--all");
+    parsed.BufferOnStandardInput = given.Has("--stdin");
     return parsed;
 }
 
@@ -289,16 +250,24 @@ HWND OpenAtPosition(Session& session, EditorPosition position, const std::option
                                       : (error ? error.message() : String("no such file"));
             throw Exception("cannot open \"" + Shown(position.File) + "\": " + reason);
         }
+        // The IDE only says that it cannot open the file; the reason is
+        // told here (no right to read it, say).
+        const int readable = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (readable < 0) {
+            throw Exception("cannot open \"" + Shown(position.File) +
+                            "\": " + std::strerror(errno));
+        }
+        ::close(readable);
     }
     const String fileName = session.ToWindowsPath(native);
     if (fileName.empty()) {
-        throw Exception("\"" + position.File + "\" lies on no drive of the IDE");
+        throw Exception("\"" + Shown(position.File) + "\" lies on no drive of the IDE");
     }
     ide::EditorManager& editors = session.Ide().Editors();
     if (text) {
         editors.OpenBuffer(fileName, *text);
     } else if (!editors.OpenFile(fileName)) {
-        throw Exception("the IDE cannot open \"" + position.File + "\"");
+        throw Exception("the IDE cannot open \"" + Shown(position.File) + "\"");
     }
     // Columns count characters; the editor counts the bytes of its 8-bit
     // text, where a character outside ASCII takes several.
@@ -313,38 +282,6 @@ HWND OpenAtPosition(Session& session, EditorPosition position, const std::option
     }
     editors.ActivateView(fileName, 1);
     return editors.ViewWindow(fileName, 1);
-}
-
-// The dialog's history as the store holds it: each name and its folder.
-SearchExplainer::History ReadHistory() {
-    SearchExplainer::History history;
-    TRegistry registry;
-    if (registry.OpenKey(ide::BaseRegistryKey + "\\Pathlark Expert\\OpenHistory", false)) {
-        TStringList names;
-        registry.GetValueNames(names);
-        for (Integer i = 0; i < names.Count(); ++i) {
-            // A value of another kind keeps no folder the search could use.
-            try {
-                history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
-            } catch (const ERegistryException&) {
-            }
-        }
-    }
-    return history;
-}
-
-// The extensions the search tries, as the add-in reads them: the stored
-// list, or the add-in's default when none is stored, split at each ';'.
-SearchExplainer::Extensions ReadExtensions() {
-    TRegIniFile settings(ide::BaseRegistryKey);
-    String rest = settings.ReadString(SettingsSection, "Extensions", DefaultExtensions);
-    SearchExplainer::Extensions extensions;
-    for (auto separator = rest.find(';'); separator != String::npos; separator = rest.find(';')) {
-        extensions.push_back(rest.substr(0, separator));
-        rest.erase(0, separator + 1);
-    }
-    extensions.push_back(rest);
-    return extensions;
 }
 
 // The history answers first with the folder it keeps for a name, also once
@@ -373,7 +310,7 @@ void NoteCachedFolderOffThePaths(Session& session, const SearchExplainer::Histor
               << ForTerminal(folder == "/" ? folder : folder + "/")
               << ", which is no longer on the library path or the custom search path; "
                  "'pathlark history --remove "
-              << shown << "' forgets it\n";
+              << ForTerminal(ShellWord(name)) << "' forgets it\n";
 }
 
 // PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
@@ -396,7 +333,7 @@ void HintAtHistoryValuesNotText() {
             std::cerr << "pathlark: the history keeps \"" << name
                       << "\" with a value that is not text, so a search of that name fails; "
                          "'pathlark history --remove "
-                      << name << "' removes it\n";
+                      << ForTerminal(ShellWord(names.Strings(i))) << "' removes it\n";
         }
     }
 }
@@ -417,7 +354,7 @@ std::chrono::milliseconds StatusLineDelay() {
 }
 
 int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream& out) {
-    const OpenArguments parsed = ParseArguments(arguments);
+    const OpenArguments parsed = ParseOpenArguments(arguments);
     if (parsed.Project) {
         // %PROJECTDIR% is the folder of the project's file.
         const String native = AbsoluteNativePath(*parsed.Project);
@@ -426,18 +363,18 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
         const std::filesystem::file_status status =
             std::filesystem::status(std::filesystem::path(native), error);
         if (std::filesystem::is_directory(status)) {
-            throw UsageError("--project \"" + *parsed.Project +
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" is a folder; give the project's file (a .dpr) in it");
         }
         // A project not saved yet may be missing; what is there is a file.
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            throw UsageError("--project \"" + *parsed.Project +
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" is no regular file (a FIFO, a device or a socket); give the "
                              "project's file (a .dpr)");
         }
         const String projectName = session.ToWindowsPath(native);
         if (projectName.empty()) {
-            throw UsageError("--project \"" + *parsed.Project +
+            throw UsageError("--project \"" + Shown(*parsed.Project) +
                              "\" lies on no drive of the IDE (map one with --drive L:=DIR)");
         }
         session.Ide().SetProjectName(projectName);
@@ -460,8 +397,8 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     };
     std::unique_ptr<SearchExplainer> explainer;
     if (parsed.Explain) {
-        explainer =
-            std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadHistory, ReadExtensions);
+        explainer = std::make_unique<SearchExplainer>(std::cerr, nativePath, ReadStoredHistory,
+                                                      ReadStoredExtensions);
     }
     std::unique_ptr<SearchStatusLine> statusLine;
     if (!parsed.Explain) {
@@ -471,7 +408,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
     SearchStatusLine* shownStatusLine =
         statusLine && statusLine->Enabled() ? statusLine.get() : nullptr;
 
-    const SearchExplainer::History history = ReadHistory();
+    const SearchExplainer::History history = ReadStoredHistory();
     DialogOutcome outcome;
     std::optional<std::vector<String>> matches; // with --all and --match
     if (parsed.All || parsed.Match) {
@@ -548,18 +485,15 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
                   << (matches->size() == 1 ? " match" : " matches") << ", no match "
                   << *parsed.Match << " ('pathlark open --all' lists them)\n";
     } else {
-        std::cerr << "pathlark: \"" << ForTerminal(searched) << "\" not found\n";
+        std::cerr << "pathlark: \"" << Shown(searched, MaxNameLength) << "\" not found\n";
     }
     return ExitNotFound;
 }
 
 const CommandRegistration openCommand(Command{
     .Name = "open",
-    .Synopsis = "NAME [--project FILE] [--explain] [--all | --match N]\n"
-                "--at FILE:LINE:COL[-ENDCOL] [--stdin] [--project FILE] [--explain] "
-                "[--all | --match N]",
     .Summary = "find and open a file as the hot key does; print its path",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParseArguments(arguments); },
+    .CheckArguments = [](const std::vector<String>& arguments) { ParseOpenArguments(arguments); },
     .Run = &RunOpen,
     .Options =
         {
@@ -573,7 +507,8 @@ const CommandRegistration openCommand(Command{
              "",
              "with --at: the editor's text is read from standard input (an editor's unsaved "
              "buffer); FILE only names it",
-             {}},
+             {},
+             "--at"},
             {"--project",
              "FILE",
              "make FILE the IDE's current project, for %PROJECTDIR%",
@@ -623,9 +558,12 @@ const CommandRegistration openCommand(Command{
     // --all and --match leave the store as it was: they only read.
     .ReadsOnly =
         [](const std::vector<String>& arguments) {
-            const OpenArguments parsed = ParseArguments(arguments);
+            const OpenArguments parsed = ParseOpenArguments(arguments);
             return parsed.All || parsed.Match.has_value();
         },
+    .OperandNames = {{"NAME"}},
+    .Constraints = {{{"NAME", "--at"}, true, "open needs either NAME or --at FILE:LINE:COL"},
+                    {{"--all", "--match"}, false, "open takes --all or --match, not both"}},
 });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <cctype>
@@ -17,12 +18,13 @@ void AddDrive(GlobalOptions& options, const String& mapping) {
     // L:=DIR
     if (mapping.size() < 4 || !std::isalpha(static_cast<unsigned char>(mapping[0])) ||
         mapping[1] != ':' || mapping[2] != '=') {
-        throw UsageError("--drive expects L:=DIR, not \"" + mapping + "\"");
+        throw UsageError("--drive expects L:=DIR, not \"" + Shown(mapping) + "\"");
     }
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])));
     if (options.Drives.contains(letter)) {
         throw UsageError(String("--drive ") + letter + ": is mapped twice, to \"" +
-                         options.Drives[letter] + "\" and \"" + mapping.substr(3) + "\"");
+                         Shown(options.Drives[letter]) + "\" and \"" + Shown(mapping.substr(3)) +
+                         "\"");
     }
     options.Drives[letter] = mapping.substr(3);
 }
@@ -31,7 +33,8 @@ void AddDrive(GlobalOptions& options, const String& mapping) {
 // silently winning.
 void SetOnce(String& field, const String& value, const String& option) {
     if (!field.empty()) {
-        throw UsageError(option + " is given twice (\"" + field + "\" and \"" + value + "\")");
+        throw UsageError(option + " is given twice (\"" + Shown(field) + "\" and \"" +
+                         Shown(value) + "\")");
     }
     field = value;
 }
@@ -103,8 +106,8 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
                 }
                 if (!EndsWithoutRegardToCase(*file, ".svg") &&
                     !EndsWithoutRegardToCase(*file, ".png")) {
-                    throw UsageError("--picture writes a .svg or a .png file, not \"" + *file +
-                                     "\"");
+                    throw UsageError("--picture writes a .svg or a .png file, not \"" +
+                                     Shown(*file) + "\"");
                 }
                 SetOnce(options.PictureFile, *file, "--picture");
                 continue;
@@ -129,7 +132,7 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
             continue;
         }
         if (options.Command.empty()) {
-            throw UsageError("unknown option " + argument);
+            throw UsageError("unknown option " + Shown(argument));
         }
         options.Arguments.push_back(argument);
     }
@@ -169,7 +172,7 @@ double Seconds(const char* name, double defaultSeconds) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !(value >= 0) || value > 86400) {
-        throw Exception(String(name) + " must be a number of seconds, not \"" + text + "\"");
+        throw Exception(String(name) + " must be a number of seconds, not \"" + Shown(text) + "\"");
     }
     return value;
 }

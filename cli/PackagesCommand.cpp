@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "cli/Session.h"
+#include "cli/TextArguments.h"
 
 #include <ostream>
 
@@ -12,11 +13,13 @@ namespace {
 const CommandRegistration packages(Command{
     .Name = "packages",
     .Summary = "list the packages the IDE loaded, with their descriptions",
-    .CheckArguments = NoArguments("packages"),
     .Run =
         [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
             for (const ide::LoadedPackage& package : session.Ide().Packages()) {
-                out << package.NativePath << '\t' << package.Description << '\n';
+                // A folder's name may hold a C1 control, which Windows
+                // names can hold too.
+                out << ForTerminal(package.NativePath) << '\t' << ForTerminal(package.Description)
+                    << '\n';
             }
             return ExitSuccess;
         },

@@ -2,6 +2,7 @@
 
 #include "cli/PictureFile.h"
 
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
@@ -128,7 +129,7 @@ void PictureRequest::Write() const {
         throw Exception("no dialog of the add-in was shown to picture");
     }
     if (!FPage.empty() && !FPageFound) {
-        throw Exception("the dialog has no page \"" + FPage + "\"");
+        throw Exception("the dialog has no page \"" + Shown(FPage) + "\"");
     }
     if (EndsWith(LowerCase(FFile), ".png")) {
         // Converters may not stretch a line of text to a width, so each

@@ -1,5 +1,6 @@
 #include "cli/PictureFile.h"
 
+#include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <cerrno>
@@ -25,7 +26,7 @@ String Reason(int error) {
 }
 
 Exception CannotWrite(const String& file, const String& reason) {
-    return Exception("cannot write the picture " + file + ": " + reason);
+    return Exception("cannot write the picture " + Shown(file) + ": " + reason);
 }
 
 String FolderOf(const String& path) {
@@ -316,9 +317,9 @@ void WritePngFile(const String& file, const String& svg) {
     if (!found) {
         throw Exception("no SVG converter (rsvg-convert, inkscape or ImageMagick's convert) "
                         "to make " +
-                        file + "; ask for a .svg picture");
+                        Shown(file) + "; ask for a .svg picture");
     }
-    throw Exception("no SVG converter on this machine could make " + file +
+    throw Exception("no SVG converter on this machine could make " + Shown(file) +
                     "; ask for a .svg picture");
 }
 

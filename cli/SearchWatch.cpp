@@ -1,7 +1,11 @@
 #include "cli/SearchWatch.h"
 
+#include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Registry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,6 +70,37 @@ String FirstCharacters(const String& text, std::size_t count) {
 }
 
 } // namespace
+
+SearchExplainer::History ReadStoredHistory() {
+    SearchExplainer::History history;
+    TRegistry registry;
+    if (registry.OpenKey(OpenHistoryKey, false)) {
+        TStringList names;
+        registry.GetValueNames(names);
+        for (Integer i = 0; i < names.Count(); ++i) {
+            // A value of another kind keeps no folder the search could use.
+            try {
+                history.emplace_back(names.Strings(i), registry.ReadString(names.Strings(i)));
+            } catch (const ERegistryException&) {
+            }
+        }
+    }
+    return history;
+}
+
+// The stored list, or the add-in's default when none is stored, split at
+// each ';'.
+SearchExplainer::Extensions ReadStoredExtensions() {
+    TRegIniFile settings(ide::BaseRegistryKey);
+    String rest = settings.ReadString(SettingsSection, "Extensions", DefaultExtensions);
+    SearchExplainer::Extensions extensions;
+    for (auto separator = rest.find(';'); separator != String::npos; separator = rest.find(';')) {
+        extensions.push_back(rest.substr(0, separator));
+        rest.erase(0, separator + 1);
+    }
+    extensions.push_back(rest);
+    return extensions;
+}
 
 TestedName SplitTestedName(const String& fileName) {
     const auto end = fileName.find_last_of("\\/:");
@@ -148,7 +183,7 @@ void SearchExplainer::Flush() {
     }
     FOut << FMark << '\t' << ForTerminal(NativeFolder(FNativePath, FFolder)) << '\t';
     for (std::size_t i = 0; i < FNames.size(); ++i) {
-        FOut << (i > 0 ? " " : "") << ForTerminal(FNames[i]);
+        FOut << (i > 0 ? " " : "") << Shown(FNames[i], MaxNameLength);
     }
     FOut << '\n';
     FOut.flush();

@@ -71,6 +71,12 @@ private:
     std::vector<String> FNames;
 };
 
+// The dialog's history as the store holds it (each name and its folder),
+// and the extensions the search tries, as the add-in reads them: for a
+// SearchExplainer.
+SearchExplainer::History ReadStoredHistory();
+SearchExplainer::Extensions ReadStoredExtensions();
+
 class MatchCollector {
 public:
     explicit MatchCollector(NativePathOf nativePath) : FNativePath(std::move(nativePath)) {}

@@ -1,6 +1,7 @@
 #include "cli/Session.h"
 
 #include "cli/TextArguments.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
@@ -9,6 +10,7 @@
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/RegistryFile.h"
 #include "platform/win32/RegistryHive.h"
+#include "platform/win32/SharedRegistryFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,12 +44,15 @@ String PackageNativePath() {
 }
 
 Session::Session(const GlobalOptions& options, bool readsOnly)
+    : Session(options, readsOnly ? StoreUse::ReadsOnly : StoreUse::MayWrite) {}
+
+Session::Session(const GlobalOptions& options, StoreUse use)
     : FFiles(std::make_unique<win32::HostFileSystem>()) {
     for (const auto& [letter, folder] : options.Drives) {
         if (!FFiles->MapDrive(letter, folder)) {
             std::error_code error;
             const bool exists = std::filesystem::exists(std::filesystem::path(folder), error);
-            throw UsageError(String("--drive ") + letter + ": \"" + folder + "\" " +
+            throw UsageError(String("--drive ") + letter + ": \"" + Shown(folder) + "\" " +
                              (exists ? "is no folder" : "does not exist"));
         }
     }
@@ -71,22 +76,24 @@ Session::Session(const GlobalOptions& options, bool readsOnly)
     };
     // A command that only reads takes no lock: every save replaces the
     // store whole, so it reads one complete version.
-    FStore = std::make_unique<win32::RegistryFileSession>(
-        storePath,
-        readsOnly ? win32::RegistryFileAccess::ReadOnly : win32::RegistryFileAccess::ReadWrite,
-        wait);
+    if (use == StoreUse::Shared) {
+        FSharedStore = std::make_unique<win32::SharedRegistryFile>(storePath, wait);
+    } else {
+        FStore = std::make_unique<win32::RegistryFileSession>(
+            storePath,
+            use == StoreUse::ReadsOnly ? win32::RegistryFileAccess::ReadOnly
+                                       : win32::RegistryFileAccess::ReadWrite,
+            wait);
+    }
 
     FPreviousFiles = rtl::InstallFileSystem(FFiles.get());
-    FPreviousHive = win32::SetCurrentRegistryHive(FStore->Hive());
+    FPreviousHive = win32::SetCurrentRegistryHive(FStore ? FStore->Hive() : FSharedStore->Hive());
     FInstalled = true;
-    try {
-        Start(options, packageName, description, storePath);
-    } catch (...) {
-        // No destructor runs for a session that did not start: the process
-        // is left as it was.
-        ShutDownAndRestore();
-        throw;
-    }
+    // No destructor runs for a session that did not start: the process is
+    // left as it was.
+    ScopeGuard restoreOnFailure([this] { ShutDownAndRestore(); });
+    Start(options, packageName, description, storePath);
+    restoreOnFailure.Dismiss();
 }
 
 void Session::Start(const GlobalOptions& options, const String& packageName,
@@ -95,8 +102,19 @@ void Session::Start(const GlobalOptions& options, const String& packageName,
     // the description the package declares. A reading command that must
     // install it writes after all, and so takes the lock and reads again;
     // where the store cannot be written (a folder without write access) it
-    // goes on with the package installed for this run only.
-    if (ide::InstallKnownPackage(packageName, description) && !FStore->Locked()) {
+    // goes on with the package installed for this run only. A shared store
+    // writes it at once.
+    if (FSharedStore) {
+        if (ide::InstallKnownPackage(packageName, description)) {
+            try {
+                CommitStore();
+            } catch (const ERegistryException& error) {
+                std::cerr << "pathlark: warning: the add-in's package is installed for this run "
+                             "only: "
+                          << ForTerminal(error.Message(), true) << '\n';
+            }
+        }
+    } else if (ide::InstallKnownPackage(packageName, description) && !FStore->Locked()) {
         try {
             FStore->LockAndReload();
             win32::SetCurrentRegistryHive(FStore->Hive());
@@ -178,10 +196,39 @@ String Session::ToNativePath(const String& windowsPath) const {
 
 void Session::Finish() {
     FIde->Shutdown();
+    if (FSharedStore) {
+        CommitStore();
+        return;
+    }
     if (!FKeepStore) {
         FStore->SaveIfChanged();
     }
     FStore->Close();
+}
+
+bool Session::ReloadStoreIfChanged() {
+    if (!FSharedStore || !FSharedStore->ReloadIfChangedOnDisk()) {
+        return false;
+    }
+    win32::SetCurrentRegistryHive(FSharedStore->Hive());
+    return true;
+}
+
+bool Session::CommitStore() {
+    if (!FSharedStore) {
+        return false;
+    }
+    // The hive is replaced by the merged version whether or not it wrote.
+    struct Reinstall {
+        win32::SharedRegistryFile& store;
+        ~Reinstall() { win32::SetCurrentRegistryHive(store.Hive()); }
+    } reinstall{*FSharedStore};
+    if (FKeepStore) {
+        FKeepStore = false;
+        FSharedStore->DropChanges();
+        return false;
+    }
+    return FSharedStore->CommitChanges();
 }
 
 bool Session::ErrorsReported() const {

@@ -18,9 +18,17 @@ namespace win32 {
 class HostFileSystem;
 class RegistryFileSession;
 class RegistryHive;
+class SharedRegistryFile;
 } // namespace win32
 
 namespace cli {
+
+// How a session uses the settings store: a command that only reads takes no
+// lock; one that may write holds the lock while it runs; a front end that
+// runs for long shares the store with the commands run meanwhile (it takes
+// the lock only to write its changes, merged onto the file as it stands,
+// and reads the file again when it changed).
+enum class StoreUse { ReadsOnly, MayWrite, Shared };
 
 class Session {
 public:
@@ -28,6 +36,7 @@ public:
     // anything was changed. A session for a command that only reads takes
     // no lock unless it has to install the add-in's package.
     Session(const GlobalOptions& options, bool readsOnly);
+    Session(const GlobalOptions& options, StoreUse use);
     // Shuts the IDE down without saving when Finish did not run.
     ~Session();
     Session(const Session&) = delete;
@@ -45,10 +54,20 @@ public:
     // command asked to keep it as it was) and gives up the store's lock, so
     // that the process may then end without unwinding.
     void Finish();
-    // The store is not saved, whatever the IDE changed in it.
+    // The store is not saved, whatever the IDE changed in it. A shared
+    // store drops, at its next commit, what changed since the last one.
     void KeepStoreAsItWas() { FKeepStore = true; }
     // Whether the add-in or a package reported an error to the IDE.
     bool ErrorsReported() const;
+
+    // A shared store only. Reads the store again when its file changed on
+    // disk (true then); the IDE works on the new version from then on.
+    bool ReloadStoreIfChanged();
+    // Writes what the IDE changed in the store, merged onto the file as it
+    // stands (or drops it, after KeepStoreAsItWas); true when the file was
+    // written. Raises ERegistryException
+    // when it could not be, the changes staying for the next time.
+    bool CommitStore();
 
 private:
     // The steps once the file system and the store are installed.
@@ -61,6 +80,7 @@ private:
     std::unique_ptr<win32::HostFileSystem> FFiles;
     rtl::FileSystem* FPreviousFiles = nullptr;
     std::unique_ptr<win32::RegistryFileSession> FStore;
+    std::unique_ptr<win32::SharedRegistryFile> FSharedStore;
     std::shared_ptr<win32::RegistryHive> FPreviousHive;
     bool FInstalled = false;
     std::unique_ptr<ide::Ide> FIde;

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/win32/Input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -19,7 +20,7 @@ String TextFault(const String& text) {
         return "is not UTF-8 text";
     }
     for (char32_t character : characters) {
-        if (character < 0x20 || character == 0x7F) {
+        if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
             return "holds a control character (" + std::to_string(static_cast<int>(character)) +
                    ")";
         }
@@ -29,22 +30,71 @@ String TextFault(const String& text) {
 
 } // namespace
 
-String Shown(const String& text) {
-    const String shown = ForTerminal(text.substr(0, 80));
-    return text.size() > 80 ? shown + "..." : shown;
+namespace {
+
+// The length of the UTF-8 character at `index` and its code point; 0 when
+// the bytes there are no UTF-8 (a stray byte, an overlong form, a
+// surrogate, a sequence cut short).
+std::size_t CharacterAt(const String& text, std::size_t index, char32_t& character) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || index + length > text.size()) {
+        return 0;
+    }
+    std::vector<char32_t> decoded;
+    if (!win32::Utf8Decode(text.substr(index, length), decoded)) {
+        return 0;
+    }
+    character = decoded.front();
+    return length;
+}
+
+bool IsControl(char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+void AppendEscaped(String& shown, char c) {
+    const char* digits = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    shown += String("\\x") + digits[byte >> 4] + digits[byte & 0x0F];
+}
+
+} // namespace
+
+String Shown(const String& text, std::size_t maxLength) {
+    // Cut at a character's start, so the cut leaves whole characters.
+    std::size_t cut = std::min(text.size(), maxLength);
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    const String shown = ForTerminal(text.substr(0, cut));
+    return cut < text.size() ? shown + "..." : shown;
 }
 
 String ForTerminal(const String& text, bool keepLineEnds) {
     String shown;
     shown.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 || byte == 0x7F) && !(keepLineEnds && c == '\n')) {
-            const char* digits = "0123456789abcdef";
-            shown += String("\\x") + digits[byte >> 4] + digits[byte & 0x0F];
-        } else {
-            shown += c;
+    std::size_t index = 0;
+    while (index < text.size()) {
+        char32_t character = 0;
+        const std::size_t length = CharacterAt(text, index, character);
+        if (length == 0) {
+            AppendEscaped(shown, text[index]);
+            ++index;
+            continue;
         }
+        if (IsControl(character) && !(keepLineEnds && character == '\n')) {
+            for (std::size_t i = 0; i < length; ++i) {
+                AppendEscaped(shown, text[index + i]);
+            }
+        } else {
+            shown.append(text, index, length);
+        }
+        index += length;
     }
     return shown;
 }
@@ -127,6 +177,15 @@ void CheckResolvedFolder(const String& resolved, const String& folder, const Str
         throw UsageError(what + ": the folder \"" + Shown(folder) + "\" is \"" + Shown(resolved) +
                          "\" from the current folder: it " + fault);
     }
+}
+
+String WindowsNameFault(const String& names) {
+    const auto bad = names.find_first_of("<>:\"|?*");
+    if (bad == String::npos) {
+        return String();
+    }
+    return String("holds '") + names[bad] + "', which no Windows name can hold, so the IDE " +
+           "cannot reach it";
 }
 
 void CheckLibraryFolderArgument(const String& folder) {

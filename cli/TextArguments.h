@@ -9,14 +9,19 @@
 
 namespace cli {
 
-// A text given by the user, for a message: control characters shown as
-// \xNN, cut after 80 bytes.
-String Shown(const String& text);
+// The longest part of a text given by the user that a message shows.
+inline constexpr std::size_t ShownLength = 80;
 
-// A text for the terminal, whole: every control character (below 0x20, and
-// 0x7F) shown as \xNN, so that a name from a buffer, a file or a folder
-// cannot move the cursor, retitle the window or forge a line of output.
-// With `keepLineEnds` a message's line ends ('\n') stay as they are.
+// A text given by the user, for a message: as ForTerminal shows it, cut
+// after `maxLength` bytes (at a character's start) with "..." after it.
+String Shown(const String& text, std::size_t maxLength = ShownLength);
+
+// A text for the terminal, whole: every byte of a control character (C0,
+// DEL and the C1 controls U+0080 to U+009F, which some terminals take as
+// the start of a control sequence) and every byte that is no UTF-8 shown as
+// \xNN, so that a name from a buffer, a file or a folder cannot move the
+// cursor, retitle the window or forge a line of output. With `keepLineEnds`
+// a message's line ends ('\n') stay as they are.
 String ForTerminal(const String& text, bool keepLineEnds = false);
 
 // The longest name the Open File dialog is given: the longest Windows path
@@ -24,7 +29,8 @@ String ForTerminal(const String& text, bool keepLineEnds = false);
 inline constexpr std::size_t MaxNameLength = 259;
 
 // A NAME typed into the Open File dialog (`what` names the argument in the
-// message): not empty, UTF-8, no control character, at most MaxNameLength.
+// message): not empty, UTF-8, no control character (C0, DEL, C1), at most
+// MaxNameLength.
 void CheckNameArgument(const String& name, const String& what);
 
 // A text typed into a field of a dialog (`what` names the argument):
@@ -55,6 +61,11 @@ String AbsoluteHostPath(const String& path);
 // held to the checks of CheckFolderArgument too, since they reach the list.
 void CheckResolvedFolder(const String& resolved, const String& folder, const String& what,
                          bool libraryPath);
+
+// What is wrong with the names of a path (a host path, or a Windows path
+// after its drive) as Windows names, which cannot hold < > : " | ? *, as
+// the end of a sentence about it; empty when nothing is.
+String WindowsNameFault(const String& names);
 
 // CheckFolderArgument for `library-path`.
 void CheckLibraryFolderArgument(const String& folder);

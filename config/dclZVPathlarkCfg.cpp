@@ -1,10 +1,9 @@
 #include "config/dclZVPathlarkCfg.h"
 
+#include "config/FindComponentDeep.h"
+#include "config/LibraryListOrder.h"
 #include "config/PathlarkSettings.h"
-#include "environment/DialogHooks.h"
-#include "environment/FindComponentDeep.h"
-#include "environment/HookExpert.h"
-#include "expert/dclZVPathlarkExpt.h"
+#include "config/SharedState.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -20,22 +19,12 @@
 
 String BasePath;
 Integer MaxItemWidth = 0;
+ATOM ConfigAtom = 0;
 
 namespace {
 
 const String DelphiMacro = "$(DELPHI)";
 const String ProjectDirToken = "%PROJECTDIR%";
-
-// Upper case of the letters a to z only, as the path comparisons need it.
-String AsciiUpper(const String& text) {
-    String result = text;
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
-}
 
 // Replaces the first occurrence of `what` in `text`, compared in upper case,
 // by `replacement`.
@@ -43,7 +32,7 @@ String ReplaceFirstCaseBlind(const String& text, const String& what, const Strin
     if (what.empty()) {
         return text;
     }
-    const auto found = AsciiUpper(text).find(AsciiUpper(what));
+    const auto found = UpperCase(text).find(UpperCase(what));
     if (found == String::npos) {
         return text;
     }
@@ -115,7 +104,7 @@ String CollapsePath(const String& Path) {
 }
 
 String PathKey(const String& Path) {
-    String key = AsciiUpper(Path);
+    String key = UpperCase(Path);
     if (key.empty() || key.back() != '\\') {
         key += '\\';
     }
@@ -437,15 +426,15 @@ Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Che
             return -1;
         }
     }
+    TPathListKeys& keys = library ? FDelphiKeys : FCustomKeys;
+    keys.Follow(*List->Items());
     if (DirectoryExists(ExpandPath(Path))) {
-        const String key = PathKey(Path);
-        for (Integer i = 0; i < List->Count(); ++i) {
-            const String entry = List->Items()->Strings(i);
-            if (PathKey(entry) == key || PathKey(CollapsePath(entry)) == key) {
-                return -1;
-            }
+        // A duplicate: an entry whose key, or its macro form's key, is this one.
+        if (keys.HoldsPathKey(PathKey(Path))) {
+            return -1;
         }
         const Integer index = List->Items()->Add(Path);
+        keys.Added(Path);
         if (library) {
             List->SetChecked(index, true);
             FDelphiPathChanged = true;
@@ -457,16 +446,13 @@ Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Che
     if (library) {
         return -1;
     }
-    const String token = AsciiUpper(Trim(Path));
-    if (token != ProjectDirToken) {
+    const String token = UpperCase(Trim(Path));
+    if (token != ProjectDirToken || keys.HoldsText(token)) {
         return -1;
     }
-    for (Integer i = 0; i < List->Count(); ++i) {
-        if (SameText(List->Items()->Strings(i), token)) {
-            return -1;
-        }
-    }
-    return List->Items()->Add(token);
+    const Integer index = List->Items()->Add(token);
+    keys.Added(token);
+    return index;
 }
 
 void TfrmTestHookTemplate::GeneralAddPath(const String& Path, bool Checked) {
@@ -502,6 +488,7 @@ void TfrmTestHookTemplate::btDeleteClick(TObject*) {
     if (list == DelphiList) {
         FDelphiPathChanged = true;
     }
+    (list == DelphiList ? FDelphiKeys : FCustomKeys).Deleted(list->Items()->Strings(index));
     list->Items()->Delete(index);
     list->SetItemIndex(index < list->Count() ? index : list->Count() - 1);
 }
@@ -578,20 +565,19 @@ void TfrmTestHookTemplate::LoadDelphiPath() {
 }
 
 void TfrmTestHookTemplate::LoadDelphiPathFrom(const String& LibraryPath) {
-    TStrings* items = DelphiList->Items();
-    TUpdateGuard update(items);
-    items->Clear();
-    String rest = LibraryPath;
+    TLibraryListOrder order;
+    std::size_t start = 0;
     while (true) {
-        const auto separator = rest.find(';');
-        const String entry = Trim(rest.substr(0, separator));
+        const auto separator = LibraryPath.find(';', start);
+        const String entry = Trim(LibraryPath.substr(
+            start, separator == String::npos ? String::npos : separator - start));
         if (!entry.empty()) {
-            DelphiList->SetChecked(items->Add(entry), true);
+            order.Append(entry, true);
         }
         if (separator == String::npos) {
             break;
         }
-        rest.erase(0, separator + 1);
+        start = separator + 1;
     }
 
     auto registry = std::make_unique<TRegistry>();
@@ -605,23 +591,23 @@ void TfrmTestHookTemplate::LoadDelphiPathFrom(const String& LibraryPath) {
             continue;
         }
         if (i == 0) {
-            items->Insert(0, entry);
-            continue;
-        }
-        Integer predecessor = -1;
-        for (Integer j = 0; j < items->Count(); ++j) {
-            if (SameText(items->Strings(j), names[i - 1])) {
-                predecessor = j;
-                break;
-            }
-        }
-        if (predecessor < 0) {
-            items->Add(entry);
+            order.InsertFirst(entry);
         } else {
-            items->Insert(predecessor + 1, entry);
+            order.InsertBehind(names[i - 1], entry);
         }
     }
     registry->CloseKey();
+
+    TStrings* items = DelphiList->Items();
+    TUpdateGuard update(items);
+    items->Clear();
+    order.ForEach([this, items](const String& text, bool checked) {
+        const Integer index = items->Add(text);
+        if (checked) {
+            DelphiList->SetChecked(index, true);
+        }
+    });
+    FDelphiKeys.Forget();
 }
 
 void TfrmTestHookTemplate::LoadData() {
@@ -638,6 +624,7 @@ void TfrmTestHookTemplate::LoadData() {
             CustomList->SetChecked(items->Add(name), registry->ReadBool(name));
         }
         registry->CloseKey();
+        FCustomKeys.Forget();
     }
     auto ini = std::make_unique<TRegIniFile>(BaseKey());
     eExt->SetText(ini->ReadString(SectionName, ValueExtensions, DefaultExtensions));
@@ -674,18 +661,9 @@ void TfrmTestHookTemplate::SaveData() {
         ini->WriteBool(SectionName, ValueShowMenu, chkInMenu->Checked());
         ini->WriteBool(SectionName, ValueShowDialog, chkInEnviron->Checked());
     }
-    // What the experts took over at start-up takes effect now.
-    if (IMenuItem != nullptr) {
-        IMenuItem->SetShortCut(HotKey->HotKey());
-    }
-    if (IMenuItem_Menu != nullptr) {
-        IMenuItem_Menu->SetFlags(mfVisible, chkInMenu->Checked() ? mfVisible : 0);
-    }
-    if (chkInEnviron->Checked()) {
-        DoHookDialog();
-    } else {
-        DoUnhookDialog();
-    }
+    // What the experts took over at start-up takes effect now: the menu
+    // items' hot key and visibility, and the CBT hook.
+    ApplySavedSettings(HotKey->HotKey(), chkInMenu->Checked(), chkInEnviron->Checked());
     // Embedded, a changed library path goes to the IDE's own field, whose
     // OK processing follows.
     if (FDelphiPathChanged && FEmbedded) {

@@ -6,6 +6,7 @@
 // runs as a modal dialog of its own (standalone) or as a page of the IDE's
 // Environment Options dialog (embedded).
 
+#include "config/PathListKeys.h"
 #include "platform/dfs/BrowseDr.h"
 #include "platform/rtl/SysTypes.h"
 #include "platform/rx/RxHook.h"
@@ -18,6 +19,12 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <vector>
+
+// While it exists, a configuration page lives in an Environment Options
+// dialog: the embedded form adds it and deletes it when it goes.
+inline constexpr char ConfigAtomName[] = "Pathlark2Atom";
+// The atom the embedded configuration form added for ConfigAtomName.
+extern ATOM ConfigAtom;
 
 // The IDE's installation folder, for which "$(DELPHI)" stands; read from
 // "RootDir" each time the form is created, empty until then.
@@ -34,9 +41,6 @@ String ExpandPath(const String& Path);
 String CollapsePath(const String& Path);
 // The comparison key: upper case (letters a to z), ending in a backslash.
 String PathKey(const String& Path);
-
-class TLoaderExpert;
-class TzvTestHookExpert;
 
 // The shell's folder browser with two buttons of its own, "Add" and
 // "...recursing", placed by the configuration form in the row of the
@@ -190,13 +194,15 @@ public:
     // that only read it).
     bool DelphiPathChanged() const { return FDelphiPathChanged; }
     bool Embedded() const { return FEmbedded; }
+    // Embedded: the IDE's library path field that the page stands in for.
+    TControl* LibraryPathControl() const { return FLibraryPathControl; }
+    // Embedded, when the embedding failed: the dialog's OK button and its
+    // library path controls are as the IDE made them again.
+    void GiveDialogBack();
     // The entry where the current drag-list drag began, -1 when none (tests).
     Integer DragIndex() const { return FDragIndex; }
 
 private:
-    friend class TLoaderExpert;
-    friend class TzvTestHookExpert;
-
     // The active list: the library list while its page is shown.
     TCheckListBox* ActiveList() const;
     // Embedded: the steps that take the dialog's controls over.
@@ -205,9 +211,6 @@ private:
     // if it still has this form's.
     void ReleaseDialog();
     void RestoreOKClick();
-    // Embedded, when the embedding failed: the dialog's OK button and its
-    // library path controls are as the IDE made them again.
-    void GiveDialogBack();
     // Forgets the dialog's OK button when it is destroyed first.
     void Notification(TComponent* component, TOperation operation) override;
     // Fills the library list from a library path text and the disabled
@@ -240,4 +243,7 @@ private:
     bool FDelphiPathChanged = false;
     UINT FDragListMsg = 0;
     Integer FDragIndex = -1;
+    // The keys of each list's entries, for AddPath's duplicate test.
+    TPathListKeys FDelphiKeys;
+    TPathListKeys FCustomKeys;
 };

@@ -18,7 +18,8 @@ or a folder above it, else FILE itself (its folder counts)."
          (folder (locate-dominating-file
                   (file-name-directory file)
                   (lambda (folder)
-                    (seq-some #'file-regular-p (directory-files folder t pattern t))))))
+                    (seq-some #'file-regular-p
+                              (ignore-errors (directory-files folder t pattern t)))))))
     (or (and folder (seq-find #'file-regular-p (directory-files folder t pattern)))
         file)))
 

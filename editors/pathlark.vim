@@ -13,10 +13,17 @@ let g:loaded_pathlark = 1
 function! s:PathlarkProject(file) abort
   let l:folder = fnamemodify(a:file, ':h')
   while 1
-    let l:projects = filter(glob(l:folder . '/*', 1, 1), 'v:val =~? ''\.dp[rk]$'' && filereadable(v:val)')
-    if !empty(l:projects)
-      return l:projects[0]
-    endif
+    try
+      let l:names = exists('*readdir') ? readdir(l:folder)
+            \ : map(glob(fnameescape(l:folder) . '/*', 1, 1), 'fnamemodify(v:val, ":t")')
+    catch
+      let l:names = []
+    endtry
+    for l:name in sort(l:names)
+      if l:name =~? '\.dp[rk]$' && filereadable(l:folder . '/' . l:name)
+        return l:folder . '/' . l:name
+      endif
+    endfor
     let l:up = fnamemodify(l:folder, ':h')
     if l:up ==# l:folder
       return a:file

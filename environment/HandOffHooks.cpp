@@ -1,6 +1,6 @@
 #include "environment/HandOffHooks.h"
 
-#include "environment/FindComponentDeep.h"
+#include "config/FindComponentDeep.h"
 #include "environment/HookExpert.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

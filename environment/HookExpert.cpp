@@ -1,9 +1,11 @@
 #include "environment/HookExpert.h"
 
 #include "config/PathlarkSettings.h"
+#include "config/SharedState.h"
 #include "config/dclZVPathlarkCfg.h"
 #include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Registry.h"
@@ -13,10 +15,17 @@
 
 TzvTestHookExpert* HookExpert = nullptr;
 bool DoSubClass = false;
-ATOM ConfigAtom = 0;
 bool HandOffFailed = false;
 
 TzvTestHookExpert::TzvTestHookExpert() {
+    // A saved "ShowDialog" installs or removes the CBT hook at once.
+    SharedState.WatchEnvironmentDialog = [](bool Watch) {
+        if (Watch) {
+            DoHookDialog();
+        } else {
+            DoUnhookDialog();
+        }
+    };
     if (ToolServices == nullptr) {
         // No IDE: no settings to read and no dialog to hook.
         return;
@@ -36,6 +45,7 @@ TzvTestHookExpert::~TzvTestHookExpert() {
     if (HookExpert != this) {
         return;
     }
+    SharedState.WatchEnvironmentDialog = nullptr;
     DoUnhookDialog();
     DoUnhookMenu();
     HookExpert = nullptr;
@@ -107,23 +117,22 @@ void TzvTestHookExpert::AddToDialog() {
     }
     // The dialog owns the form and frees it, with the page, when it goes.
     auto* form = new TfrmTestHookTemplate(dialog, true);
-    try {
-        // The page goes into the dialog, as its last page first.
-        form->tsPathlark2->SetParent(pages);
-        form->tsPathlark2->SetPageControl(pages);
-        // Then right after the IDE's library page.
-        if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->FLibraryPathControl->Owner())) {
-            form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
-        }
-        // Last: moving the page re-created the lists' windows, to which
-        // the shell drops and the drag lists belong.
-        form->InstallListHooks();
-    } catch (...) {
+    ScopeGuard freeOnFailure([form] {
         // The dialog's OK must not call the form that goes now.
         form->GiveDialogBack();
         delete form;
-        throw;
+    });
+    // The page goes into the dialog, as its last page first.
+    form->tsPathlark2->SetParent(pages);
+    form->tsPathlark2->SetPageControl(pages);
+    // Then right after the IDE's library page.
+    if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->LibraryPathControl()->Owner())) {
+        form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
     }
+    // Last: moving the page re-created the lists' windows, to which the
+    // shell drops and the drag lists belong.
+    form->InstallListHooks();
+    freeOnFailure.Dismiss();
 }
 
 void SetNewPath(const String& Path) {

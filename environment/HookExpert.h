@@ -10,9 +10,6 @@
 // Posted to the Environment Options dialog during a hand-off: press its OK.
 inline constexpr UINT WM_PRESSOK = WM_USER + 1234;
 
-// While it exists, a configuration page lives in an Environment Options dialog.
-inline constexpr char ConfigAtomName[] = "Pathlark2Atom";
-
 class TzvTestHookExpert : public TIExpert {
 public:
     // Installs the call-window-procedure hook when "ShowMenu" is on and the
@@ -53,8 +50,6 @@ extern TzvTestHookExpert* HookExpert;
 // A hand-off is under way: set by the path-settings action around its click
 // on the IDE's Environment Options command; read by both hooks.
 extern bool DoSubClass;
-// The atom the embedded configuration form added for ConfigAtomName.
-extern ATOM ConfigAtom;
 // The last hand-off did not apply its path: it found no
 // "PasEnvironmentDialog" or no "OKButton" and closed the dialog, or the
 // dialog was closed before its OK was pressed; cleared when a hand-off is

@@ -1,7 +1,7 @@
-#include "expert/NameAtCursor.h"
+#include "expert/internal/NameAtCursor.h"
 
 #include "expert/InterfaceHolder.h"
-#include "expert/otaEditReader.h"
+#include "expert/internal/otaEditReader.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Windows.h"
@@ -11,8 +11,7 @@
 namespace {
 
 bool IsIdentifierCharacter(char character) {
-    const char upper =
-        character >= 'a' && character <= 'z' ? static_cast<char>(character - 32) : character;
+    const char upper = UpCase(character);
     return (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '_';
 }
 

@@ -1,13 +1,14 @@
 #include "expert/dclZVPathlarkExpt.h"
 
 #include "config/PathlarkSettings.h"
+#include "config/SharedState.h"
 #include "config/dclZVPathlarkCfg.h"
-#include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
 #include "environment/HookExpert.h"
 #include "expert/InterfaceHolder.h"
-#include "expert/NameAtCursor.h"
+#include "expert/internal/NameAtCursor.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Consts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -74,6 +75,26 @@ void ClickEnvironmentOptions() {
     }
 }
 
+// The configuration form's save reaches the menu items through the shared
+// state; an item that does not exist is passed over.
+void ShareMenuItems() {
+    SharedState.SetHotKey = [](TShortCut HotKey) {
+        if (IMenuItem != nullptr) {
+            IMenuItem->SetShortCut(HotKey);
+        }
+    };
+    SharedState.ShowPathSettingsItem = [](bool Visible) {
+        if (IMenuItem_Menu != nullptr) {
+            IMenuItem_Menu->SetFlags(mfVisible, Visible ? mfVisible : 0);
+        }
+    };
+}
+
+void UnshareMenuItems() {
+    SharedState.SetHotKey = nullptr;
+    SharedState.ShowPathSettingsItem = nullptr;
+}
+
 void ReleaseItem(TIMenuItemIntf*& item) {
     if (item != nullptr && item->Release() == 0) {
         item = nullptr;
@@ -90,20 +111,16 @@ void HandOffLibraryPath(const String& Path) {
     HandOffFailed = false;
     // DoSubClass is set exactly while the command runs, and the hook follows
     // the item afterwards, whatever the command did.
-    auto afterCommand = [] {
-        DoSubClass = false;
-        if (!PathSettingsItemVisible()) {
-            DoUnhookMenu();
-        }
-    };
     DoSubClass = true;
-    try {
+    {
+        ScopeGuard afterCommand([] {
+            DoSubClass = false;
+            if (!PathSettingsItemVisible()) {
+                DoUnhookMenu();
+            }
+        });
         ClickEnvironmentOptions();
-    } catch (...) {
-        afterCommand();
-        throw;
     }
-    afterCommand();
     if (HandOffFailed) {
         HandOffFailed = false;
         throw Exception(LoadStr(65521));
@@ -121,6 +138,7 @@ TLoaderExpert::TLoaderExpert() {
     if (ToolServices == nullptr) {
         Abort();
     }
+    ShareMenuItems();
     try {
         SetClassLong(Application->Handle(), GCL_HICON,
                      reinterpret_cast<LONG_PTR>(Application->Icon()->Handle()));
@@ -148,6 +166,9 @@ TLoaderExpert::~TLoaderExpert() {
     try {
         ReleaseItem(IMenuItem);
         ReleaseItem(IMenuItem_Menu);
+        if (IMenuItem == nullptr && IMenuItem_Menu == nullptr) {
+            UnshareMenuItems();
+        }
     } catch (...) {
         ReportLoaderFailure();
     }
@@ -231,7 +252,7 @@ void TLoaderExpert::OnMenuClick(TIMenuItemIntf* /*Sender*/) {
     {
         std::unique_ptr<TfrmTestHookTemplate> form(new TfrmTestHookTemplate(nullptr, false));
         if (form->ShowModal() == mrOk) {
-            pathChanged = form->FDelphiPathChanged;
+            pathChanged = form->DelphiPathChanged();
             path = form->GetDelphiPath();
         }
     }

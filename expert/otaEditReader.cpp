@@ -1,4 +1,4 @@
-#include "expert/otaEditReader.h"
+#include "expert/internal/otaEditReader.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"

@@ -74,6 +74,9 @@ public:
     // and is only activated.
     void OpenBuffer(const String& fileName, const String& text);
     bool IsOpen(const String& fileName) const;
+    // Replaces the text of an open file's buffer, as the user's edits do
+    // (line breaks become CR LF); its block and cursors stay.
+    void ReplaceText(const String& fileName, const String& text);
     // The buffer's text as the editor holds it (CR LF line ends).
     String Text(const String& fileName) const;
     // Adds a view in a new edit window, which becomes active; answers the
@@ -105,6 +108,9 @@ public:
     EditorWindow* Window(Integer number) const;
     // Every file name OpenFile was asked for, in order.
     const std::vector<String>& OpenRequests() const { return FOpenRequests; }
+    // Empties that log, for a program that runs for long and reads it after
+    // each gesture.
+    void ForgetOpenRequests() { FOpenRequests.clear(); }
     // Closes every edit window and buffer. Interface objects still held
     // stay valid; their editors then have no views.
     void CloseAll();

@@ -1,5 +1,6 @@
 #include "platform/ide/EditorObject.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,14 @@ Integer& CountOf(EditorObjectKind kind) {
     return Counts().Readers;
 }
 
-std::vector<std::unique_ptr<TInterface>>& Retired() {
-    static std::vector<std::unique_ptr<TInterface>> retired;
+// Dead objects are kept for a while, as a quarantine: long enough that a
+// stale pointer of the hot-key action (which holds its interfaces for one
+// press) is caught, yet bounded, so that an IDE that runs for long (under
+// the language server, a press per request) does not grow with every press.
+constexpr std::size_t MostRetired = 8192;
+
+std::deque<std::unique_ptr<TInterface>>& Retired() {
+    static std::deque<std::unique_ptr<TInterface>> retired;
     return retired;
 }
 
@@ -52,6 +59,9 @@ void UseAfterRelease() {
 }
 void Retire(TInterface* object) {
     Retired().emplace_back(object);
+    if (Retired().size() > MostRetired) {
+        Retired().pop_front();
+    }
 }
 } // namespace editor_objects
 

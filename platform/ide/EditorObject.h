@@ -3,7 +3,7 @@
 // while references remain; when the last one goes it drops what it holds
 // and is kept, inert, so that a release of a reference never taken or a
 // call through a stale pointer is counted (EditorObjects) instead of
-// touching freed memory.
+// touching freed memory. The last 8,192 dead objects are kept so.
 
 #include "platform/ide/toolsapi/VirtIntf.h"
 
@@ -32,7 +32,7 @@ void Created(EditorObjectKind kind);
 void Destroyed(EditorObjectKind kind);
 void ExtraRelease();
 void UseAfterRelease();
-// Keeps a dead object until the program ends.
+// Keeps a dead object among the last ones (older ones are freed).
 void Retire(TInterface* object);
 } // namespace editor_objects
 

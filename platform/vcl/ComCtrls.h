@@ -170,8 +170,9 @@ enum TCommonAVI {
 // The animation control. A clip (one of the system's, CommonAVI) is opened
 // (OnOpen) when chosen, or with Open, and closed (OnClose) with Open false;
 // Active plays it (OnStart) and stops it (OnStop), opening it first when
-// needed. While it plays, a timer of its window (FrameInterval units of the
-// message clock) shows the next frame on each tick.
+// needed. While it plays, a timer of its window shows the next frame on each
+// tick, every FrameInterval milliseconds (the clips play at ten frames a
+// second), so it costs as many paints whatever the application does.
 class TAnimate : public TWinControl {
 public:
     explicit TAnimate(TComponent* AOwner);
@@ -213,7 +214,7 @@ public:
     TNotifyEvent OnStop;
 
     static constexpr unsigned FrameTimerId = 1;
-    static constexpr UINT FrameInterval = 4;
+    static constexpr UINT FrameInterval = 100;
 
 protected:
     void Loaded() override;

@@ -236,7 +236,8 @@ public:
     HDC Handle() const { return FHandle; }
     void SetHandle(HDC value);
 
-    // What was drawn, oldest first; tests read and clear it.
+    // What was drawn, oldest first; tests read and clear it. A control's
+    // paint cycle clears it before it paints.
     const std::vector<TCanvasOperation>& Operations() const { return FOperations; }
     void ClearOperations() { FOperations.clear(); }
 

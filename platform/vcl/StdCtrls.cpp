@@ -1038,6 +1038,14 @@ bool TComboBox::KeyDownMessage(TMessage& Message) {
     case VK_ESCAPE:
         SetDroppedDown(false);
         break;
+    case VK_HOME:
+    case VK_END:
+        // A list without a field to edit goes to its first or last item.
+        if (FStyle == csDropDownList) {
+            SelectByKey(Message.WParam == VK_HOME ? 0 : FItems->Count() - 1);
+            break;
+        }
+        [[fallthrough]];
     default: {
         // The editing keys of the field, when it is editable.
         bool changed = false;

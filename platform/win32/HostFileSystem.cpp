@@ -32,38 +32,33 @@ Int64 RealTime() {
     return Nanoseconds(now);
 }
 
-char FoldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
+// Names compare with a to z folded, as UpperCase folds them.
 String Fold(const String& name) {
-    String folded = name;
-    for (char& c : folded) {
-        c = FoldAscii(c);
-    }
-    return folded;
+    return UpperCase(name);
 }
 
-// The order in which NTFS lists a folder: by the names upper-cased with the
-// file system's case table, compared as unsigned bytes (ordinal). Names that
-// differ only in case, which a host folder may hold, follow in byte order,
-// so that the order never depends on how the host happened to list them.
-bool ListsBefore(const String& left, const String& right) {
-    const std::size_t common = std::min(left.size(), right.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(FoldAscii(left[i]));
-        const auto b = static_cast<unsigned char>(FoldAscii(right[i]));
-        if (a != b) {
-            return a < b;
-        }
+// Sorts in the order in which NTFS lists a folder: by the names upper-cased
+// with the file system's case table, compared as unsigned bytes (ordinal,
+// as std::string compares). Names that differ only in case, which a host
+// folder may hold, follow in byte order, so that the order never depends
+// on how the host happened to list them. Each name is folded once.
+template <typename Item, typename NameOf>
+void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
+    std::vector<std::pair<String, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        keys.emplace_back(Fold(nameOf(items[i])), i);
     }
-    if (left.size() != right.size()) {
-        return left.size() < right.size();
+    std::sort(keys.begin(), keys.end(), [&](const auto& left, const auto& right) {
+        return left.first != right.first ? left.first < right.first
+                                         : nameOf(items[left.second]) < nameOf(items[right.second]);
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(items[key.second]));
     }
-    return std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
-            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-        });
+    items = std::move(sorted);
 }
 
 String Join(const String& folder, const String& name) {
@@ -257,7 +252,7 @@ HostFileSystem::HostFileSystem() : FClock(RealTime) {
 HostFileSystem::~HostFileSystem() = default;
 
 bool HostFileSystem::MapDrive(char letter, const String& nativeFolder) {
-    const char drive = FoldAscii(letter);
+    const char drive = UpCase(letter);
     struct stat info {};
     const String folder = NormaliseNative(nativeFolder);
     if (drive < 'A' || drive > 'Z' || ::stat(folder.c_str(), &info) != 0 ||
@@ -277,11 +272,11 @@ bool HostFileSystem::MapDrive(const String& mapping) {
 }
 
 void HostFileSystem::UnmapDrive(char letter) {
-    FDrives.erase(FoldAscii(letter));
+    FDrives.erase(UpCase(letter));
 }
 
 String HostFileSystem::DriveFolder(char letter) const {
-    const auto found = FDrives.find(FoldAscii(letter));
+    const auto found = FDrives.find(UpCase(letter));
     return found == FDrives.end() ? String() : found->second.first;
 }
 
@@ -379,9 +374,7 @@ const HostFileSystem::Listing* HostFileSystem::GetListing(const String& nativeFo
     closedir(folder);
     // In listing order, so that of two names differing only in case the one
     // listed first is the one a name in another case resolves to.
-    std::sort(read.begin(), read.end(), [](const auto& left, const auto& right) {
-        return ListsBefore(left.first, right.first);
-    });
+    SortInListingOrder(read, [](const auto& entry) -> const String& { return entry.first; });
     for (auto& [name, type] : read) {
         const std::size_t index = listing->names.size();
         listing->exact.emplace(name, index);
@@ -487,14 +480,16 @@ bool HostFileSystem::Lookup(const rtl::WindowsPath& path, rtl::FileEntry& entry)
 // subfolders and their identities.
 class HostFileSystem::OpenHostFolder : public rtl::OpenFolder {
 public:
-    OpenHostFolder(const HostFileSystem& owner, DIR* folder) : FOwner(owner), FFolder(folder) {}
-    ~OpenHostFolder() override { closedir(FFolder); }
+    OpenHostFolder(const HostFileSystem& owner, int handle) : FOwner(owner), FHandle(handle) {}
+    ~OpenHostFolder() override { close(FHandle); }
+    OpenHostFolder(const OpenHostFolder&) = delete;
+    OpenHostFolder& operator=(const OpenHostFolder&) = delete;
     bool BelongsTo(const HostFileSystem& fileSystem) const { return &FOwner == &fileSystem; }
-    int Handle() const { return dirfd(FFolder); }
+    int Handle() const { return FHandle; }
 
 private:
     const HostFileSystem& FOwner;
-    DIR* FFolder;
+    int FHandle;
 };
 
 const HostFileSystem::OpenHostFolder*
@@ -540,51 +535,56 @@ rtl::ListResult HostFileSystem::ListFolder(const rtl::WindowsPath& folder,
             return rtl::ListResult::Unreadable;
         }
     }
-    DIR* listing = fdopendir(handle);
-    if (listing == nullptr) {
-        close(handle);
-        return rtl::ListResult::Unreadable;
-    }
     ++FStatistics.folderReads;
-    // The kind comes with each name; only links and unknown kinds are asked
-    // (relative to the open folder), and files too when their read-only bit
-    // and size are wanted.
-    while (const dirent* entry = readdir(listing)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-            continue;
+    // The folder's entries are read straight from its handle, a buffer at a
+    // time: opened with O_DIRECTORY, it needs none of the checks a directory
+    // stream makes. The kind comes with each name; only links and unknown
+    // kinds are asked (relative to the open folder), and files too when
+    // their read-only bit and size are wanted.
+    alignas(dirent64) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t filled = getdents64(handle, buffer, sizeof buffer);
+        if (filled <= 0) {
+            break;
         }
-        const bool hidden = name[0] == '.';
-        if (!IsFileOrFolderType(entry->d_type)) {
-            continue;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+                continue;
+            }
+            const bool hidden = name[0] == '.';
+            if (!IsFileOrFolderType(entry->d_type)) {
+                continue;
+            }
+            if (entry->d_type == DT_DIR) {
+                entries.push_back(
+                    rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
+                continue;
+            }
+            if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
+                entries.push_back(
+                    rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
+                continue;
+            }
+            struct stat info {};
+            ++FStatistics.statCalls;
+            if (fstatat(handle, name, &info, 0) != 0 || !IsFileOrFolder(info)) {
+                continue; // dangling link, gone since, or neither file nor folder
+            }
+            String stored = name;
+            const Integer attributes = AttributesOf(stored, info);
+            entries.push_back(rtl::FileEntry{std::move(stored), attributes,
+                                             S_ISDIR(info.st_mode) ? 0 : info.st_size});
         }
-        if (entry->d_type == DT_DIR) {
-            entries.push_back(
-                rtl::FileEntry{name, hidden ? faDirectory | faHidden : faDirectory, 0});
-            continue;
-        }
-        if (entry->d_type == DT_REG && detail == rtl::ListDetail::Kinds) {
-            entries.push_back(rtl::FileEntry{name, hidden ? faArchive | faHidden : faArchive, 0});
-            continue;
-        }
-        struct stat info {};
-        ++FStatistics.statCalls;
-        if (fstatat(dirfd(listing), name, &info, 0) != 0 || !IsFileOrFolder(info)) {
-            continue; // dangling link, gone since, or neither file nor folder
-        }
-        String stored = name;
-        const Integer attributes = AttributesOf(stored, info);
-        entries.push_back(rtl::FileEntry{std::move(stored), attributes,
-                                         S_ISDIR(info.st_mode) ? 0 : info.st_size});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const rtl::FileEntry& left, const rtl::FileEntry& right) {
-                  return ListsBefore(left.name, right.name);
-              });
+    SortInListingOrder(entries,
+                       [](const rtl::FileEntry& entry) -> const String& { return entry.name; });
     if (opened) {
-        *opened = std::make_unique<OpenHostFolder>(*this, listing);
+        *opened = std::make_unique<OpenHostFolder>(*this, handle);
     } else {
-        closedir(listing);
+        close(handle);
     }
     return rtl::ListResult::Listed;
 }
@@ -620,7 +620,7 @@ String HostFileSystem::IdentityText(const struct stat& info) {
 }
 
 char HostFileSystem::FoldCharacter(char c) const {
-    return FoldAscii(c);
+    return UpCase(c);
 }
 
 void HostFileSystem::SetCacheLimit(std::size_t names) {

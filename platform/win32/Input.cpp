@@ -467,6 +467,14 @@ void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers) 
     ReleaseModifiers(modifiers);
 }
 
+void PostMouseSecondPress(MouseButton button, POINT screenPoint, unsigned modifiers) {
+    PressModifiers(modifiers);
+    HWND target = MouseTarget(screenPoint);
+    const bool doubleClicks = target && (GetClassLongPtr(target, GCL_STYLE) & CS_DBLCLKS);
+    Input().async[ButtonKey(button)] |= 0x80;
+    PostMouse(ButtonMessage(button, doubleClicks ? 2 : 0), screenPoint, !doubleClicks);
+}
+
 void PostMouseWheel(POINT screenPoint, int notches) {
     auto& state = Input();
     state.cursor = screenPoint;

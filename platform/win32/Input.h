@@ -59,6 +59,10 @@ void PostMouseDown(MouseButton button, POINT screenPoint, unsigned modifiers = N
 void PostMouseUp(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostDoubleClick(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 void PostClick(POINT screenPoint, unsigned modifiers = NoModifiers); // left down + up
+// The second press of a double click (a person's, timed by whoever saw it):
+// WM_xBUTTONDBLCLK where the window's class takes double clicks
+// (CS_DBLCLKS), else a plain press.
+void PostMouseSecondPress(MouseButton button, POINT screenPoint, unsigned modifiers = NoModifiers);
 // Turns the wheel by `notches` (away from the user positive) with the mouse
 // at the screen point: WM_MOUSEWHEEL to the focus window, else the active one.
 void PostMouseWheel(POINT screenPoint, int notches);

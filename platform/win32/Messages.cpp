@@ -1,6 +1,7 @@
 #include "platform/win32/Messages.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/InputSource.h"
 #include "platform/win32/System.h"
 #include "platform/win32/internal/WindowManagerState.h"
@@ -25,7 +26,10 @@ struct Timer {
     UINT_PTR id = 0;
     UINT elapse = 0;
     TIMERPROC procedure = nullptr;
-    DWORD due = 0;
+    std::uint64_t due = 0; // on the clock, in milliseconds
+    // The number of fruitless peeks when it last ticked: a timer ticks at
+    // most once until a peek finds nothing to do.
+    std::uint64_t tickedAtPeek = ~std::uint64_t{0};
 };
 
 struct QueueState {
@@ -34,7 +38,7 @@ struct QueueState {
     std::deque<QueuedMessage> queue;
     std::map<String, UINT> registered; // upper-case name -> id
     UINT nextRegistered = 0xC000;
-    DWORD clock = 1000;
+    std::uint64_t fruitlessPeeks = 0;
     DWORD lastTime = 0;
     POINT lastPosition{0, 0};
 };
@@ -71,8 +75,12 @@ void Enqueue(const MSG& message, std::optional<KeyboardState> keyboard, bool atF
     }
 }
 
+DWORD TickCount() {
+    return static_cast<DWORD>(win32::NowMilliseconds());
+}
+
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG made{window, message, wParam, lParam, Queue().clock, win32::internal::CursorPosition()};
+    MSG made{window, message, wParam, lParam, TickCount(), win32::internal::CursorPosition()};
     return made;
 }
 
@@ -111,21 +119,31 @@ void AskForInput(HWND waitingIn) {
 
 bool TakeDueTimer(MSG* message, HWND window, UINT first, UINT last, UINT options) {
     auto& state = Queue();
-    if (!state.queue.empty()) {
+    if (!state.queue.empty() || state.timers.empty()) {
         return false;
     }
+    const std::uint64_t now = win32::NowMilliseconds();
     for (Timer& timer : state.timers) {
-        const MSG candidate{timer.window, WM_TIMER,
-                            timer.id,     reinterpret_cast<LPARAM>(timer.procedure),
-                            state.clock,  win32::internal::CursorPosition()};
-        if (timer.due > state.clock || !Matches(candidate, window, first, last)) {
+        if (timer.due > now || timer.tickedAtPeek == state.fruitlessPeeks) {
+            continue;
+        }
+        const MSG candidate{timer.window,
+                            WM_TIMER,
+                            timer.id,
+                            reinterpret_cast<LPARAM>(timer.procedure),
+                            static_cast<DWORD>(now),
+                            win32::internal::CursorPosition()};
+        if (!Matches(candidate, window, first, last)) {
             continue;
         }
         if (message) {
             *message = candidate;
         }
         if (options & PM_REMOVE) {
-            timer.due = state.clock + std::max<DWORD>(timer.elapse, 1);
+            // Due again an interval after this tick: ticks that were missed
+            // while the application was busy do not pile up.
+            timer.due = now + std::max<UINT>(timer.elapse, USER_TIMER_MINIMUM);
+            timer.tickedAtPeek = state.fruitlessPeeks;
         }
         return true;
     }
@@ -142,7 +160,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
     if (!window) {
         id = ++state.nextTimerId;
     }
-    const DWORD due = state.clock + std::max<DWORD>(elapse, 1);
+    const std::uint64_t due = win32::NowMilliseconds() + std::max<UINT>(elapse, USER_TIMER_MINIMUM);
     for (Timer& timer : state.timers) {
         if (timer.window == window && timer.id == id) {
             timer.elapse = elapse;
@@ -189,14 +207,13 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options) {
-    auto found = FindMatch(window, first, last);
-    if (Queue().queue.empty() && (options & PM_REMOVE)) {
+    auto& state = Queue();
+    if (state.queue.empty() && (options & PM_REMOVE)) {
         if (win32::InputSource* source = win32::CurrentInputSource()) {
             source->ProvideInput(false);
-            found = FindMatch(window, first, last);
         }
     }
-    auto& state = Queue();
+    const auto found = state.queue.empty() ? state.queue.end() : FindMatch(window, first, last);
     if (found == state.queue.end()) {
         // With nothing else to do, a window that needs painting gets WM_PAINT;
         // the message stays until the window is painted.
@@ -208,7 +225,13 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
                 return TRUE;
             }
         }
-        return TakeDueTimer(message, window, first, last, options) ? TRUE : FALSE;
+        if (TakeDueTimer(message, window, first, last, options)) {
+            return TRUE;
+        }
+        if (options & PM_REMOVE) {
+            ++state.fruitlessPeeks;
+        }
+        return FALSE;
     }
     if (message) {
         *message = found->message;
@@ -289,8 +312,14 @@ std::size_t TimerCount() {
     return Queue().timers.size();
 }
 
-void AdvanceMessageClock(DWORD units) {
-    Queue().clock += units;
+std::optional<std::uint64_t> NextTimerDue() {
+    std::optional<std::uint64_t> next;
+    for (const Timer& timer : Queue().timers) {
+        if (!next || timer.due < *next) {
+            next = timer.due;
+        }
+    }
+    return next;
 }
 
 } // namespace win32
@@ -323,11 +352,11 @@ void ClearQueue() {
 }
 
 DWORD NextMessageTime() {
-    return Queue().clock += 10;
+    return TickCount();
 }
 
 DWORD CurrentMessageTime() {
-    return Queue().clock;
+    return TickCount();
 }
 
 } // namespace win32::internal

@@ -10,6 +10,10 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
@@ -160,12 +164,16 @@ LRESULT DispatchMessage(const MSG* message);
 // taken from 0xC000 on. Answers 0 for an empty name.
 UINT RegisterWindowMessage(const char* name);
 
-// Timers run on the message clock, which input events advance (10 units
-// each). A due timer gives WM_TIMER (lParam its procedure, when it has one)
-// only when the queue is empty and no input is due, and at most once per
-// clock step, so a loop that takes what is due always ends. Timers are not
-// input: a loop waiting for input with only timers running still fails.
+// Timers run on the clock of Clock.h: real time unless a test installed a
+// clock of its own. A timer is due ELAPSE milliseconds (at least
+// USER_TIMER_MINIMUM) after it was set or last ticked; a due timer gives
+// WM_TIMER (lParam its procedure, when it has one) only when the queue is
+// empty and no input is due, and ticks at most once until a peek finds
+// nothing to do, so a loop that takes what is due always ends. Ticks missed
+// while the application was busy do not pile up. Timers are not input: a
+// loop waiting for input with only timers running still fails.
 // SetTimer with a null window makes a new id; answers the id, 0 on failure.
+inline constexpr UINT USER_TIMER_MINIMUM = 10;
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
@@ -185,8 +193,8 @@ void WaitForInput(HWND window);
 std::size_t QueuedMessageCount();
 // The number of timers running (tests).
 std::size_t TimerCount();
-// Advances the message clock as if time passed without input (the
-// application's work between two yields; tests).
-void AdvanceMessageClock(DWORD units);
+// When the next timer is due, on the clock of Clock.h; none when no timer
+// runs. A front end that waits for input itself waits no longer than that.
+std::optional<std::uint64_t> NextTimerDue();
 
 } // namespace win32

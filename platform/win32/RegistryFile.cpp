@@ -1,14 +1,18 @@
 #include "platform/win32/RegistryFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/win32/RegistryText.h"
 #include "platform/win32/internal/StoreFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +38,15 @@ mode_t ModeForNewFile(const String& path) {
 }
 
 const char* const TemporaryMark = ".tmp-";
+
+// Closes a descriptor on every way out.
+struct FileCloser {
+    explicit FileCloser(int descriptor) : Descriptor(descriptor) {}
+    int Descriptor;
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { ::close(Descriptor); }
+};
 
 // The temporary files of a store: "." + its name + ".tmp-" + six characters.
 String TemporaryPrefix(const String& path) {
@@ -90,6 +103,12 @@ bool WriteAll(int descriptor, const String& text) {
 }
 
 void WriteFileAtomically(const String& path, const String& text) {
+    if (text.size() > MaximumStoreBytes) {
+        // It could not be read again.
+        throw ERegistryException("Cannot save registry file '" + path + "': it would hold " +
+                                 std::to_string(text.size()) + " bytes, more than the " +
+                                 MaximumStoreText + " a settings store may hold");
+    }
     if (const int error = WriteProtection(path); error != 0) {
         FailSave(path, error);
     }
@@ -104,6 +123,24 @@ void WriteFileAtomically(const String& path, const String& text) {
         ::unlink(temporary.c_str());
         FailSave(path, error);
     };
+    // The replacement keeps the owner and group of the file it replaces, so
+    // that a save by another user (root) does not take the store over; one
+    // who may not give a file away is refused before anything is written.
+    struct stat replaced {};
+    struct stat made {};
+    if (::stat(path.c_str(), &replaced) == 0 && ::fstat(descriptor, &made) == 0 &&
+        (replaced.st_uid != made.st_uid || replaced.st_gid != made.st_gid) &&
+        ::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw ERegistryException("Cannot save registry file '" + path + "': it belongs to user " +
+                                 std::to_string(replaced.st_uid) + " and group " +
+                                 std::to_string(replaced.st_gid) +
+                                 ", which a file of this user's cannot take over (" +
+                                 SystemError(error) + "); it is left as it was");
+    }
+    // The mode after the owner: a change of owner clears the set-id bits.
     if (::fchmod(descriptor, ModeForNewFile(path)) != 0 || !WriteAll(descriptor, text) ||
         ::fsync(descriptor) != 0) {
         fail(errno);
@@ -196,8 +233,13 @@ String ReadStoreText(const String& path, const String& shownPath, bool& exists) 
         throw ERegistryException("Cannot read registry file '" + shownPath +
                                  "': it is not a regular file");
     }
+    const FileCloser closer{descriptor};
+    // Read in pieces, whatever size the file claims: the start is checked
+    // for the header before the rest is read, and no more than the bound is
+    // ever held.
+    constexpr std::size_t StartBytes = 64 * 1024;
     String text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
+    bool startChecked = false;
     char buffer[65536];
     while (true) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -205,17 +247,26 @@ String ReadStoreText(const String& path, const String& shownPath, bool& exists) 
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            ::close(descriptor);
             throw ERegistryException("Cannot read registry file '" + shownPath +
-                                     "': " + SystemError(error));
+                                     "': " + SystemError(errno));
         }
         if (count == 0) {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(count));
+        if (!startChecked && text.size() >= StartBytes) {
+            startChecked = true;
+            CheckRegistryTextStart(text, shownPath);
+        }
+        if (text.size() > MaximumStoreBytes) {
+            throw ERegistryException(
+                "Cannot read registry file '" + shownPath + "': it holds more than the " +
+                MaximumStoreText + " a settings store may hold (" +
+                std::to_string(std::max<std::uintmax_t>(static_cast<std::uintmax_t>(status.st_size),
+                                                        text.size())) +
+                " bytes)");
+        }
     }
-    ::close(descriptor);
     exists = true;
     return text;
 }

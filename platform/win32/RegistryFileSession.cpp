@@ -1,6 +1,7 @@
 #include "platform/win32/RegistryFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win32/internal/StoreFiles.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ String LockFileOf(const String& path) {
 
 // The process that wrote its id into the lock file; 0 when none can be read.
 long LockHolder(const String& lockPath) {
-    const int descriptor = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         return 0;
     }
@@ -55,12 +56,10 @@ RegistryFileSession::RegistryFileSession(String path, RegistryFileAccess access,
     if (access == RegistryFileAccess::ReadWrite) {
         Lock();
     }
-    try {
-        Load();
-    } catch (...) {
-        Unlock();
-        throw;
-    }
+    // No destructor runs for a session that failed to load: it unlocks here.
+    ScopeGuard unlockOnFailure([this] { Unlock(); });
+    Load();
+    unlockOnFailure.Dismiss();
 }
 
 RegistryFileSession::~RegistryFileSession() {
@@ -104,9 +103,23 @@ void RegistryFileSession::Lock() {
         return std::chrono::duration<double>(duration).count();
     };
     while (true) {
-        const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // The lock file is this store's own: a link planted there is not
+        // followed (the process id would go into the file it points to),
+        // and anything but a regular file is refused.
+        const int descriptor =
+            ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (descriptor < 0) {
+            if (errno == ELOOP) {
+                throw ERegistryException("Cannot lock registry file '" + FPath + "': " + lockPath +
+                                         " is a symbolic link, which the lock does not follow");
+            }
             fail(errno);
+        }
+        struct stat opened {};
+        if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(descriptor);
+            throw ERegistryException("Cannot lock registry file '" + FPath + "': " + lockPath +
+                                     " is not a regular file");
         }
         while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) {
@@ -148,7 +161,7 @@ void RegistryFileSession::Lock() {
         // the old file tries again.
         struct stat held {};
         struct stat present {};
-        if (::fstat(descriptor, &held) == 0 && ::stat(lockPath.c_str(), &present) == 0 &&
+        if (::fstat(descriptor, &held) == 0 && ::lstat(lockPath.c_str(), &present) == 0 &&
             held.st_dev == present.st_dev && held.st_ino == present.st_ino) {
             const String pid = std::to_string(::getpid()) + "\n";
             if (::ftruncate(descriptor, 0) == 0) {

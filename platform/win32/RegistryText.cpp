@@ -418,6 +418,20 @@ std::shared_ptr<RegistryHive> ParseRegistryText(const String& text, const String
     return RegistryTextParser(text, sourceName).Parse();
 }
 
+void CheckRegistryTextStart(const String& start, const String& sourceName) {
+    const auto end = start.find('\n');
+    if (end == String::npos) {
+        // The first line goes on beyond the start: it can still be the header
+        // while all it holds is the header and blanks.
+        const String soFar = TrimBlanks(start);
+        if (soFar.empty() || soFar == Header) {
+            return;
+        }
+    }
+    // The first line alone, as the whole text would be read.
+    ParseRegistryText(start.substr(0, end) + "\n", sourceName);
+}
+
 String FormatRegistryText(const RegistryHive& hive) {
     String out = Header;
     out += "\n";

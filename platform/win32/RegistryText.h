@@ -28,6 +28,9 @@ namespace win32 {
 
 // Reads REGEDIT4 text; sourceName names the text in error messages.
 std::shared_ptr<RegistryHive> ParseRegistryText(const String& text, const String& sourceName);
+// Raises the error ParseRegistryText would raise for the first line when the
+// start of a text (its first bytes) shows that line is no header already.
+void CheckRegistryTextStart(const String& start, const String& sourceName);
 // Writes the hive as REGEDIT4 text. A name the format cannot hold (one with a
 // line break) raises ERegistryException.
 String FormatRegistryText(const RegistryHive& hive);

@@ -156,6 +156,36 @@ ScreenLayer ComposeLayer(HWND topLevelWindow) {
     return layer;
 }
 
+HWND CloseButtonAt(POINT screenPoint) {
+    const std::vector<HWND> tops = internal::FindWindowRecord(internal::DesktopHandle())->children;
+    for (HWND top : tops) {
+        const internal::Window* record = internal::FindWindowRecord(top);
+        if (!record || !(record->style & WS_VISIBLE)) {
+            continue;
+        }
+        RECT bounds{};
+        GetWindowRect(top, &bounds);
+        const bool framed = (record->style & WS_CAPTION) == WS_CAPTION;
+        const RECT outer =
+            framed ? RECT{bounds.left - FrameWidth, bounds.top - FrameWidth - CaptionHeight,
+                          bounds.right + FrameWidth, bounds.bottom + FrameWidth}
+                   : bounds;
+        if (screenPoint.x < outer.left || screenPoint.x >= outer.right ||
+            screenPoint.y < outer.top || screenPoint.y >= outer.bottom) {
+            continue;
+        }
+        // The topmost window under the point decides; its button is drawn
+        // 18 pixels from the client area's right, 2 below the bar's top.
+        const int buttonLeft = bounds.left + record->width - 18;
+        const int buttonTop = bounds.top - CaptionHeight + 2;
+        const bool onButton = framed && screenPoint.x >= buttonLeft &&
+                              screenPoint.x < buttonLeft + 16 && screenPoint.y >= buttonTop &&
+                              screenPoint.y < buttonTop + 14;
+        return onButton ? top : nullptr;
+    }
+    return nullptr;
+}
+
 Screen ComposeScreen(int width, int height) {
     Screen screen;
     screen.width = width;

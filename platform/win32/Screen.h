@@ -82,4 +82,9 @@ Screen ComposeScreen(int width, int height);
 // One visible top-level window, as ComposeScreen gives it.
 ScreenLayer ComposeLayer(HWND topLevelWindow);
 
+// The top-level window whose caption bar's close button (as the frame is
+// drawn around a window with a caption) lies under the screen point, or
+// null. The frame lies outside the window, so hit-testing never finds it.
+HWND CloseButtonAt(POINT screenPoint);
+
 } // namespace win32

@@ -2,13 +2,15 @@
 
 #include "platform/win32/internal/WindowManagerState.h"
 
+#include <deque>
 #include <functional>
 #include <thread>
 
 namespace {
 
 struct SystemState {
-    std::vector<String> debugOutput;
+    std::deque<String> debugOutput;
+    std::size_t debugOutputBytes = 0;
     DWORD major = 4, minor = 0, build = 1381;
     bool ntFamily = true;
     DWORD controlsMajor = 4, controlsMinor = 72, controlsBuild = 3110;
@@ -22,7 +24,18 @@ SystemState& System() {
 } // namespace
 
 void OutputDebugString(const char* text) {
-    System().debugOutput.emplace_back(text ? text : "");
+    auto& state = System();
+    String line = text ? text : "";
+    if (line.size() > win32::DebugOutputBytes) {
+        line.resize(win32::DebugOutputBytes);
+    }
+    state.debugOutputBytes += line.size();
+    state.debugOutput.push_back(std::move(line));
+    while (state.debugOutput.size() > win32::DebugOutputLines ||
+           state.debugOutputBytes > win32::DebugOutputBytes) {
+        state.debugOutputBytes -= state.debugOutput.front().size();
+        state.debugOutput.pop_front();
+    }
 }
 
 DWORD GetVersion() {
@@ -60,12 +73,14 @@ DWORD GetTickCount() {
 
 namespace win32 {
 
-const std::vector<String>& DebugOutput() {
-    return System().debugOutput;
+std::vector<String> DebugOutput() {
+    const auto& output = System().debugOutput;
+    return std::vector<String>(output.begin(), output.end());
 }
 
 void ClearDebugOutput() {
     System().debugOutput.clear();
+    System().debugOutputBytes = 0;
 }
 
 void SetWindowsVersion(DWORD major, DWORD minor, DWORD build, bool ntFamily) {

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 // Appends the text to the debug-output sink as one entry.
@@ -29,12 +30,17 @@ inline constexpr DWORD DLLVER_PLATFORM_NT = 2;
 HRESULT CommonControlsDllGetVersion(DLLVERSIONINFO* info);
 
 DWORD GetCurrentThreadId();
-DWORD GetTickCount(); // the message clock: advances with each input event
+DWORD GetTickCount(); // milliseconds on the clock of Clock.h (real time by default)
 
 namespace win32 {
 
-// What OutputDebugString received, one entry per call, oldest first.
-const std::vector<String>& DebugOutput();
+// The latest of what OutputDebugString received, one entry per call, oldest
+// first. It keeps a ring of at most DebugOutputLines entries and
+// DebugOutputBytes bytes, dropping the oldest; a longer line keeps its first
+// DebugOutputBytes bytes.
+inline constexpr std::size_t DebugOutputLines = 1024;
+inline constexpr std::size_t DebugOutputBytes = 64 * 1024;
+std::vector<String> DebugOutput();
 void ClearDebugOutput();
 
 // Settable answers for tests. The defaults: Windows NT 4.0 build 1381 and

@@ -39,10 +39,20 @@ HWND FindPaintable(HWND window, HWND filter) {
 namespace win32::internal {
 
 HWND NextWindowToPaint(HWND filter) {
+    // The counts when a search of all windows last found none to paint.
+    static std::uint64_t cleanWindows = ~std::uint64_t{0};
+    static std::uint64_t cleanPaints = ~std::uint64_t{0};
+    if (!filter && cleanWindows == WindowChangeCounter() && cleanPaints == PaintChangeCounter()) {
+        return nullptr;
+    }
     for (HWND top : FindWindowRecord(DesktopHandle())->children) {
         if (HWND found = FindPaintable(top, filter)) {
             return found;
         }
+    }
+    if (!filter) {
+        cleanWindows = WindowChangeCounter();
+        cleanPaints = PaintChangeCounter();
     }
     return nullptr;
 }
@@ -86,6 +96,7 @@ void SendPaint(HWND window, bool sent) {
     }
     record = FindWindowRecord(window);
     if (record && record->needsPaint && record->invalidations == before) {
+        NotePaintChange();
         record->needsPaint = false;
         record->updateWhole = false;
         record->update = RECT{0, 0, 0, 0};
@@ -117,9 +128,11 @@ void MarkForPaint(Window& record, const RECT* rect = nullptr) {
     }
     record.needsPaint = true;
     ++record.invalidations;
+    NotePaintChange();
 }
 
 void Validate(Window& record) {
+    NotePaintChange();
     record.needsPaint = false;
     record.updateWhole = false;
     record.update = RECT{0, 0, 0, 0};

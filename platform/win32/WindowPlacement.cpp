@@ -15,6 +15,7 @@ using namespace win32::internal;
 namespace {
 
 void ApplyShowState(Window& record, bool visible) {
+    NotePaintChange();
     if (visible) {
         record.style |= WS_VISIBLE;
     } else {

@@ -41,6 +41,7 @@ namespace win32::internal {
 namespace {
 
 std::uint64_t windowChanges = 0;
+std::uint64_t paintChanges = 0;
 
 } // namespace
 
@@ -54,6 +55,14 @@ void NoteWindowChange() {
 
 std::uint64_t WindowChangeCounter() {
     return windowChanges;
+}
+
+void NotePaintChange() {
+    ++paintChanges;
+}
+
+std::uint64_t PaintChangeCounter() {
+    return paintChanges;
 }
 
 Window* FindWindowRecord(HWND window) {

@@ -48,6 +48,7 @@ HWND SetParent(HWND window, HWND newParent) {
     if (previous == newParent) {
         return previous;
     }
+    NotePaintChange();
     if (Window* old = FindWindowRecord(previous)) {
         old->children.erase(std::remove(old->children.begin(), old->children.end(), window),
                             old->children.end());

@@ -3,6 +3,7 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/Atoms.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Cursors.h"
 #include "platform/win32/Gdi.h"

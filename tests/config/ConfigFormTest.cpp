@@ -245,6 +245,10 @@ TEST_F(ConfigFormTest, LoadingPutsDisabledEntriesBackAfterTheirPredecessors) {
          {{"C:\\A", true}, {" C:\\B ", false}},
          {{"C:\\A", true}, {"C:\\B", false}, {"C:\\B", true}}},
         {"a blank disabled name is dropped", "C:\\A", {{"  ", false}}, {{"C:\\A", true}}},
+        {"the predecessor is the first entry of its text, also one put before it",
+         "C:\\A;C:\\B",
+         {{"C:\\Q", false}, {" C:\\B", false}, {"C:\\B", true}, {"C:\\C", false}},
+         {{"C:\\Q", false}, {"C:\\B", false}, {"C:\\C", false}, {"C:\\A", true}, {"C:\\B", true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -170,6 +170,26 @@ TEST_F(PathListsTest, AddingAFolderFollowsTheAddRules) {
     }
 }
 
+TEST_F(PathListsTest, TheDuplicateTestFollowsTheListAsItChanges) {
+    // Entries deleted, loaded or added by other ways count as they stand now.
+    Store(Page::Custom, {{"C:\\Other", false}});
+    auto form = NewForm();
+    Run(*form, [&](ScriptedUser& user) {
+        AddFolder(user, *form, "C:\\Src");
+        ClickItem(user, form->CustomList, 1);
+        Click(user, form->btDelete);
+        AddFolder(user, *form, "c:\\src");     // taken again once deleted
+        AddFolder(user, *form, "C:\\Other\\"); // refused: on the list as loaded
+        user.Do([&] { form->CustomList->Items()->Delete(0); }, "the loaded entry goes elsewhere");
+        AddFolder(user, *form, "C:\\Other"); // taken: no longer on the list
+        AddFolder(user, *form, "C:\\SRC");   // refused
+        Click(user, form->btCancel);
+    });
+    EXPECT_EQ(Messages, (std::vector<String>{Refused("C:\\Other\\"), Refused("C:\\SRC")}));
+    EXPECT_EQ(Entries(form->CustomList),
+              (std::vector<ListEntry>{{"c:\\src", false}, {"C:\\Other", false}}));
+}
+
 TEST_F(PathListsTest, TheRecurseMarkCountsOnTheCustomListAlone) {
     // The folder browser hands its folders over with the recurse mark
     // ("...recursing") and without it ("Add").

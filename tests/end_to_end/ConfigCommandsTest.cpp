@@ -93,6 +93,40 @@ TEST_F(ConfigCommandsTest, TheCustomListIsEditedThroughTheForm) {
     EXPECT_EQ(Pathlark({"paths"}).out, "custom\ton\t" + a + "\tmissing\n");
 }
 
+TEST_F(ConfigCommandsTest, OneCommandTakesAThousandFoldersAndRefusesMoreUpFront) {
+    // Long names, each typed into the folder field: a thousand of them are
+    // all added.
+    std::vector<std::string> folders;
+    for (int i = 0; i < 1000; ++i) {
+        folders.push_back(std::string(120, 'd') + std::to_string(i));
+        Folder(folders.back());
+    }
+    std::vector<std::string> add = {"paths", "custom", "add"};
+    add.insert(add.end(), folders.begin(), folders.end());
+    const RunResult added = Pathlark(add);
+    EXPECT_EQ(added.status, 0) << added.err.substr(0, 300);
+    const std::string listing = Pathlark({"paths", "custom"}).out;
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1000);
+
+    const std::string before = Store();
+    const struct {
+        const char* action;
+        const char* what;
+    } cases[] = {{"add", "folders"}, {"remove", "entries"}, {"drop", "paths"}};
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = {"paths", "custom", test.action};
+        arguments.insert(arguments.end(), folders.begin(), folders.end());
+        arguments.push_back(folders.front());
+        const RunResult run = Pathlark(arguments);
+        EXPECT_EQ(run.status, 2) << test.action;
+        EXPECT_EQ(run.err, "pathlark: paths custom " + std::string(test.action) + ": 1001 " +
+                               test.what +
+                               " given; one command takes at most 1000, so give the rest to "
+                               "another\nsee 'pathlark help paths'\n");
+        EXPECT_EQ(Store(), before) << test.action;
+    }
+}
+
 TEST_F(ConfigCommandsTest, AnEntryThatNamesNoEntryFailsAndSavesNothing) {
     Folder("src/a");
     ASSERT_EQ(Pathlark({"paths", "custom", "add", "src/a"}).status, 0);

@@ -257,6 +257,56 @@ TEST_F(HardConditionsTest, AWriteProtectedStoreIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(Store(), text);
 }
 
+TEST_F(HardConditionsTest, ASaveKeepsTheStoresOwnerOrIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a store that belongs to another user";
+    }
+    constexpr uid_t nobody = 65534;
+    const auto asNobody = [] {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            _exit(125);
+        }
+    };
+    fs::permissions(FFolder, fs::perms::all);
+    ASSERT_EQ(Pathlark({"settings", "--autoload", "off"}).status, 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        std::function<void()> saver; // runs in the child before the program
+        int status;
+    } cases[] = {
+        // Root changes nobody's store: it stays nobody's, who can change it next.
+        {"root saves nobody's store", nobody, 0644, [] {}, 0},
+        // Nobody may write root's store but not give a file to root.
+        {"nobody saves root's store", 0, 0666, asNobody, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chown(FStore.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(chmod(FStore.c_str(), c.mode), 0);
+        const std::string before = Store();
+        const bool on = Contains(before, "\"AutoLoad\"=\"0\"");
+        const RunResult run = Pathlark({"settings", "--autoload", on ? "on" : "off"}, c.saver);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(FStore.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.owner);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (c.status == 0) {
+            EXPECT_NE(Store(), before);
+            const RunResult next =
+                Pathlark({"settings", "--autoload", on ? "off" : "on"}, asNobody);
+            EXPECT_EQ(next.status, 0) << next.err;
+        } else {
+            EXPECT_TRUE(Contains(run.err, "it belongs to user 0 and group 0")) << run.err;
+            EXPECT_EQ(Store(), before);
+        }
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"registry.reg"}));
+    }
+}
+
 TEST_F(HardConditionsTest, OnlyAChangeIsWrittenAndNothingIsLeftBesideTheStore) {
     const fs::path lib = FFolder / "lib";
     File("lib/Greeter.pas");
@@ -600,6 +650,143 @@ TEST_F(HardConditionsTest, APackageTheIdeCannotLoadIsAWarningAndTheCommandsWorkS
     EXPECT_TRUE(Contains(Pathlark({"settings"}).out, "AutoLoad\toff\n"));
 }
 
+TEST_F(HardConditionsTest, AnAtFileThatCannotBeOpenedIsReportedWithItsReason) {
+    File("secret.pas");
+    fs::permissions(FFolder / "secret.pas", fs::perms::none);
+    fs::create_directories(FFolder / "folder.pas");
+    // As root every file is readable: the run drops to another user, who may
+    // reach the folder and write a store of its own there.
+    fs::create_directories(FFolder / "shared");
+    fs::permissions(FFolder / "shared", fs::perms::all);
+    fs::permissions(FFolder, fs::perms::owner_all | fs::perms::others_exec);
+    const auto asAnotherUser = [] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(126);
+        }
+    };
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"secret.pas", "Permission denied"},
+        {"missing.pas", "No such file or directory"},
+        {"folder.pas", "not a file"},
+    };
+    for (const auto& test : cases) {
+        const RunResult run = Run({"--registry", (FFolder / "shared/registry.reg").string(), "open",
+                                   "--at", std::string(test.file) + ":1:1"},
+                                  asAnotherUser);
+        EXPECT_EQ(run.status, 2) << test.file;
+        EXPECT_EQ(run.err, "pathlark: cannot open \"" + std::string(test.file) +
+                               "\": " + test.reason + "\n");
+    }
+}
+
+// --- What reaches the terminal ----------------------------------------------
+
+// What of the text a terminal would take as a control, or could not read as
+// UTF-8: C0 controls (a tab only where `tabs`), DEL, C1 controls, bytes that
+// are no UTF-8; empty when there is none.
+std::string RawControls(const std::string& text, bool tabs) {
+    std::string found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\n' && !(tabs && byte == '\t')) || byte == 0x7F) {
+            found += "byte " + std::to_string(byte) + " at " + std::to_string(i) + "; ";
+        } else if (byte >= 0x80) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+            bool whole = length != 0 && i + length <= text.size();
+            for (std::size_t k = 1; whole && k < length; ++k) {
+                whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+            }
+            const bool c1 = byte == 0xC2 && whole && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+            if (!whole || c1) {
+                found += "byte " + std::to_string(byte) + " at " + std::to_string(i) + "; ";
+            } else {
+                i += length - 1;
+            }
+        }
+    }
+    return found;
+}
+
+// A text as a quoted value of the store holds it: each '\' doubled.
+std::string Doubled(const std::string& text) {
+    std::string doubled;
+    for (char c : text) {
+        doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return doubled;
+}
+
+TEST_F(HardConditionsTest, EveryTextShownHasItsControlsEscapedAndLongValuesCut) {
+    const std::string csi = "\xC2\x9B"; // U+009B, a control-sequence introducer
+    const fs::path odd = FFolder / ("odd" + csi + "[31m");
+    fs::create_directories(odd);
+    File("big.pas", std::string(32000, 'x') + "\n");
+    WriteStore(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n\"Search Path\"=\"" +
+        Doubled(WindowsPath(odd)) + "\"\n\n" + Section + "\"Extensions\"=\".PAS\x1b[2J;\x07.INC\t" +
+        csi + "\"\n");
+    const std::string big(100 * 1024, 'k');
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string shown; // in the output or the messages, escaped
+    } cases[] = {
+        {"SettingsExtensions", {"settings"}, "\\x1b[2J;\\x07.INC\\x09\\xc2\\x9b"},
+        {"PathsEntry", {"paths", "library"}, "odd\\xc2\\x9b[31m"},
+        {"ExplainFolder", {"open", "Nothing", "--explain"}, "odd\\xc2\\x9b[31m/"},
+        {"NameWithAC1Control", {"open", "a" + csi + "b"}, "a\\xc2\\x9bb\" holds a control"},
+        {"NotUtf8",
+         {"open", "a\xFF"
+                  "b"},
+         "a\\xffb\" is not UTF-8"},
+        {"UnknownCommand", {"\xFF\x1b"}, "unknown command \"\\xff\\x1b\""},
+        {"LongHotKey", {"settings", "--hotkey", big}, "\"kkkkk"},
+        {"LongAutoLoad", {"settings", "--autoload", big}, "\"kkkkk"},
+        {"LongAt", {"open", "--at", big}, "\"kkkkk"},
+        {"LongPicture", {"--picture", big, "history"}, "\"kkkkk"},
+        {"LongSelectionNotFound", {"open", "--at", "big.pas:1:1-32000"}, "\"xxxxx"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const RunResult run = Pathlark(test.arguments);
+        EXPECT_TRUE(Contains(run.out + run.err, test.shown)) << run.out << run.err;
+        EXPECT_EQ(RawControls(run.out, true), "") << run.out;
+        EXPECT_EQ(RawControls(run.err, test.arguments.back() == "--explain"), "") << run.err;
+        // A long value is cut: each message a line a person can read.
+        for (const std::string& part : {run.out, run.err}) {
+            std::size_t start = 0;
+            for (std::size_t end; (end = part.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
+                EXPECT_LE(end - start, 400U) << part.substr(start, 100);
+            }
+        }
+    }
+}
+
+TEST_F(HardConditionsTest, PackagesListsAFolderWithAC1ControlEscaped) {
+    // The program with its libraries in a folder whose name holds U+009B.
+    const fs::path folder = FFolder / "bin\xC2\x9B[31m";
+    fs::create_directories(folder);
+    const fs::path built = fs::path(PATHLARK_EXECUTABLE).parent_path();
+    for (const char* file : {"pathlark", "dclZVPathlark_D4.so", "libpathlark_platform.so"}) {
+        std::error_code error;
+        fs::create_hard_link(built / file, folder / file, error);
+        if (error) {
+            fs::copy_file(built / file, folder / file);
+        }
+    }
+    const RunResult run =
+        support::RunProgram((folder / "pathlark").string(),
+                            {"--registry", FStore.string(), "packages"}, FFolder, [] {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (FFolder / "bin\\xc2\\x9b[31m/dclZVPathlark_D4.so").string() +
+                           "\tCorvane Pathlark expert\n");
+}
+
 // --- Names and positions ------------------------------------------------------
 
 TEST_F(HardConditionsTest, ANameIsTakenLiterallyOrRefusedAndPressesNoKey) {
@@ -907,6 +1094,7 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const fs::path lib = FFolder / "lib";
     fs::create_directories(lib);
     fs::create_directories(FFolder / "a;b");
+    fs::create_directories(FFolder / "build:1");
     ASSERT_EQ(Pathlark({"library-path", lib.string()}).status, 0);
     const std::string text = Store();
     const std::string programRoot = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
@@ -918,6 +1106,10 @@ TEST_F(HardConditionsTest, TextsTheConfigurationFormCouldNotTakeAreRefusedAndNot
     const std::vector<FormCase> cases = {
         {"Semicolon", {"paths", "library", "add", "a;b"}, "';'"},
         {"Backslash", {"paths", "custom", "add", "back\\slash"}, "'\\'"},
+        {"NoWindowsName",
+         {"paths", "custom", "add", "build:1"},
+         "\"build:1\" holds ':', which no Windows name can hold"},
+        {"NoWindowsNameDropped", {"paths", "library", "drop", "x|y"}, "holds '|'"},
         {"ControlCharacter",
          {"paths", "library", "drop", lib.string(), "li\tb"},
          "control character"},

@@ -238,16 +238,27 @@ void RemoveContents(int folder) {
     }
 }
 
-TEST_F(OpenCommandTest, TheWalkReachesAFileWhoseHostPathIsLongerThanTheHostTakesWhole) {
-    // 150 folders of 40 characters: the file's path is beyond PATH_MAX, and
-    // deeper than the listings that the walk keeps open.
+TEST_F(OpenCommandTest, TheWalkEndsWhereAWindowsPathWouldBeLongerThan259Bytes) {
+    // 150 folders of 40 characters, beyond PATH_MAX: the walk goes down only
+    // as far as a Windows path can be long, and finds the file at the
+    // deepest level whose path fits.
     const std::string name(40, 'd');
     const fs::path tree = FFolder / "tree";
     fs::create_directories(tree);
     int folder = open(tree.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folder, 0);
     std::string deep = tree.string();
+    std::string near;
+    const auto writeFile = [](int at, const char* file) {
+        const int handle = openat(at, file, O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(handle, 0);
+        close(handle);
+    };
     for (int level = 0; level < 150; ++level) {
+        if (near.empty() && WindowsPath(deep).size() + 1 + name.size() + 1 + 8 > 259) {
+            writeFile(folder, "Near.pas");
+            near = deep + "/Near.pas";
+        }
         ASSERT_EQ(mkdirat(folder, name.c_str(), 0700), 0);
         const int below = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
         close(folder);
@@ -255,18 +266,18 @@ TEST_F(OpenCommandTest, TheWalkReachesAFileWhoseHostPathIsLongerThanTheHostTakes
         ASSERT_GE(folder, 0);
         deep += "/" + name;
     }
-    const int file = openat(folder, "Deep.pas", O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(write(file, "unit Deep;\n", 11), 11);
-    close(file);
+    writeFile(folder, "Deep.pas");
     close(folder);
     ASSERT_GT(deep.size(), static_cast<std::size_t>(PATH_MAX));
+    ASSERT_FALSE(near.empty());
     WriteStore(Section("CustomPaths") + CustomPath(WindowsPath(tree), true));
 
-    const RunResult result = Pathlark({"open", "Deep"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, deep + "/Deep.pas\n");
-    EXPECT_EQ(result.err, "");
+    const RunResult found = Pathlark({"open", "Near"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, near + "\n");
+    const RunResult beyond = Pathlark({"open", "Deep"});
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_EQ(beyond.err, "pathlark: \"Deep\" not found\n");
 
     const int root = open(tree.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(root, 0);

@@ -1,7 +1,7 @@
 #include "EnvironmentFixture.h"
 
+#include "config/FindComponentDeep.h"
 #include "environment/DialogHooks.h"
-#include "environment/FindComponentDeep.h"
 #include "environment/HandOffHooks.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"

@@ -1,7 +1,7 @@
 #include "EnvironmentFixture.h"
 
+#include "config/FindComponentDeep.h"
 #include "environment/DialogHooks.h"
-#include "environment/FindComponentDeep.h"
 #include "environment/HandOffHooks.h"
 #include "expert/dclZVPathlarkRegister.h"
 

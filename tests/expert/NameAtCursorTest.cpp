@@ -1,4 +1,4 @@
-#include "expert/NameAtCursor.h"
+#include "expert/internal/NameAtCursor.h"
 #include "expert/InterfaceHolder.h"
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/toolsapi/ExptIntf.h"

@@ -7,7 +7,7 @@
 // Input: flags (1: selection, 2: a second view is the active one), line,
 // column (2 bytes), selection end column (2 bytes), then the text.
 
-#include "expert/NameAtCursor.h"
+#include "expert/internal/NameAtCursor.h"
 #include "platform/ide/EditorManager.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/win32/WindowManager.h"

@@ -145,14 +145,8 @@ TEST(IncludeGraph, NoFileIncludesItselfThroughOthers) {
 
 TEST(IncludeGraph, LayersAndSubsystemsIncludeOneWay) {
     const Graph parts = PartIncludes(FileIncludes());
-    ASSERT_TRUE(parts.contains("platform/vcl")) << "sources not found";
-    Graph platform;
-    for (const auto& [part, includes] : parts) {
-        if (part.starts_with("platform/")) {
-            platform[part] = includes;
-        }
-    }
-    EXPECT_EQ(FindCircle(platform), "");
+    ASSERT_TRUE(parts.contains("platform/vcl") && parts.contains("expert")) << "sources not found";
+    EXPECT_EQ(FindCircle(parts), "");
 }
 
 } // namespace

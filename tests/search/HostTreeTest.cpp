@@ -105,7 +105,7 @@ TEST_F(HostTreeTest, LinksBackToAnAncestorAreNotFollowedAndEachFolderIsListedOnc
     EXPECT_EQ(counting.Listed, expected);
 }
 
-TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeToItsBottom) {
+TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeAsFarAsAPathReaches) {
     // L0 to L40, each with two links, p and q, to the next: 2^40 paths lead
     // to L40, and each folder is entered once.
     const auto level = [](int i) { return String("L").append(std::to_string(i)); };
@@ -117,17 +117,21 @@ TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeToItsBottom) {
         tree.Link(level(i).append("/q"), level(i + 1));
     }
     tree.File("L40/Last.pas");
-    // 300 levels, deeper than a walk should need a bound for.
-    const String levels = Repeated("/d", 300);
-    const String deep = "deep" + levels;
-    tree.File(deep + "/Bottom.pas");
+    // 300 levels: the walk goes down as far as a path can be long (259
+    // bytes) and no further. In the folder 120 levels down, "T:\deep" and
+    // 120 times "\d" take 247 bytes: Fits_11.pas makes a path of 259 bytes,
+    // Beyond12.pas one of 260; the folders down to 125 levels (258 bytes
+    // with the backslash) are entered.
+    tree.File("deep" + Repeated("/d", 300) + "/Bottom.pas");
+    tree.File("deep" + Repeated("/d", 120) + "/Fits_11.pas");
+    tree.File("deep" + Repeated("/d", 120) + "/Beyond12.pas");
     SetLibraryPath("T:\\none");
     SetCustomPaths({{"T:\\L0", true}, {"T:\\deep", true}});
 
     CountingFileSystem counting(host);
     rtl::ScopedFileSystem countingInstalled(counting);
     EXPECT_EQ(RunDialog("Missing").result, mrCancel);
-    EXPECT_EQ(counting.Listed.size(), 41u + 301u);
+    EXPECT_EQ(counting.Listed.size(), 41u + 126u);
     for (const auto& [folder, times] : counting.Listed) {
         EXPECT_EQ(times, 1) << folder;
     }
@@ -137,7 +141,12 @@ TEST_F(HostTreeTest, BranchingLinksAreWalkedOnceEachAndADeepTreeToItsBottom) {
     EXPECT_TRUE(last.fileName.ends_with("\\Last.pas")) << last.fileName;
     EXPECT_EQ(last.fileName.size(), String("T:\\L0").size() + 40 * 2 + String("\\Last.pas").size());
 
-    EXPECT_EQ(RunDialog("Bottom").fileName, "T:\\deep" + Repeated("\\d", 300) + "\\Bottom.pas");
+    const DialogRun fits = RunDialog("Fits_11");
+    EXPECT_EQ(fits.result, mrOk);
+    EXPECT_EQ(fits.fileName, "T:\\deep" + Repeated("\\d", 120) + "\\Fits_11.pas");
+    EXPECT_EQ(fits.fileName.size(), 259u);
+    EXPECT_EQ(RunDialog("Beyond12").result, mrCancel);
+    EXPECT_EQ(RunDialog("Bottom").result, mrCancel);
 }
 
 } // namespace

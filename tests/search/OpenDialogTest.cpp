@@ -132,28 +132,46 @@ TEST_F(OpenDialogTest, AutoLoadNotFoundLeavesTheDialogIdleWithTheName) {
     EXPECT_EQ(History("Missing"), std::nullopt);
 }
 
-TEST_F(OpenDialogTest, TheAnimationAdvancesWhileASearchWorksAndStopsAfterIt) {
+TEST_F(OpenDialogTest, TheAnimationAdvancesByTheClockWhileASearchWorksAndStopsAfterIt) {
     // A tree of folders to walk, where the name is not found.
     for (int i = 0; i < 40; ++i) {
         FVolumeFolders.push_back("C:\\Tree\\F" + std::to_string(i));
         volume.AddFolder(FVolumeFolders.back());
     }
     SetCustomPaths({{"C:\\Tree", true}});
-    auto form = NewForm("Missing");
-    TOpenForm* dialog = form.get();
-    std::set<Integer> framesSeen;
-    ScriptedUser user;
-    user.Watch([&](ScriptedUser&) {
-        if (dialog->FindAnimate->Active()) {
-            framesSeen.insert(dialog->FindAnimate->CurrentFrame());
+    const struct {
+        const char* what;
+        std::uint64_t stepMilliseconds; // the time that passes at each step of the user
+        bool advances;
+    } cases[] = {
+        {"a frame interval at each step: the frames advance", TAnimate::FrameInterval, true},
+        {"the clock standing still: no frame however many folders", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win32::ManualClock clock;
+        win32::ScopedClock clockInstalled(clock);
+        auto form = NewForm("Missing");
+        TOpenForm* dialog = form.get();
+        std::set<Integer> framesSeen;
+        ScriptedUser user;
+        user.Watch([&](ScriptedUser&) {
+            if (dialog->FindAnimate->Active()) {
+                framesSeen.insert(dialog->FindAnimate->CurrentFrame());
+                clock.Advance(c.stepMilliseconds);
+            }
+            return false;
+        });
+        user.WaitUntil(Idle(dialog), "idle").Press(VK_ESCAPE);
+        EXPECT_EQ(form->ShowModal(), mrCancel);
+        if (c.advances) {
+            EXPECT_GT(framesSeen.size(), 3u) << "the search yields, its timer ticks";
+        } else {
+            EXPECT_EQ(framesSeen.size(), 1u);
         }
-        return false;
-    });
-    user.WaitUntil(Idle(dialog), "idle").Press(VK_ESCAPE);
-    EXPECT_EQ(form->ShowModal(), mrCancel);
-    EXPECT_GT(framesSeen.size(), 3u) << "the search yields, its timer ticks and frames advance";
-    EXPECT_FALSE(dialog->FindAnimate->Active());
-    EXPECT_EQ(win32::TimerCount(), 0u) << "the stopped animation runs no timer";
+        EXPECT_FALSE(dialog->FindAnimate->Active());
+        EXPECT_EQ(win32::TimerCount(), 0u) << "the stopped animation runs no timer";
+    }
 }
 
 TEST_F(OpenDialogTest, AutoLoadOffWaitsAndOkSearches) {

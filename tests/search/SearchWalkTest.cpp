@@ -278,22 +278,30 @@ TEST_F(SearchWalkTest, EmptyCachedFolderIsSkipped) {
     EXPECT_EQ(RunDialog("Unit1").fileName, "Unit1.pas");
 }
 
-TEST_F(SearchWalkTest, TheWalkHasNoDepthLimit) {
-    // Far deeper than a walk that takes one call per level could go safely.
+TEST_F(SearchWalkTest, NoPathLongerThan259BytesIsTriedOrEntered) {
+    // "C:\" and 240 x: a folder of 244 bytes with its backslash, so that
+    // File_456789.pas in it makes a path of 259 bytes, File_4567890.pas one
+    // of 260.
+    const String folder = "C:\\" + String(240, 'x');
+    volume.AddFile(folder + "\\File_456789.pas");
+    volume.AddFile(folder + "\\File_4567890.pas");
+    // A folder whose text is longer than 259 bytes yields nothing.
+    const String beyond = "C:\\" + String(260, 'y');
+    volume.AddFile(beyond + "\\Unit1.pas");
+    // Folders 600 levels deep: the walk ends where a path ends.
     String deep = "C:\\Src";
     for (int level = 1; level <= 600; ++level) {
         deep += "\\D";
-        if (level == 300) {
-            volume.AddFile(deep + "\\Middle.pas");
-        }
     }
     volume.AddFile(deep + "\\Bottom.pas");
-    SetLibraryPath("C:\\Nothing");
+    SetLibraryPath(folder + ";" + beyond);
     SetCustomPaths({{"C:\\Src", true}});
-    EXPECT_EQ(RunDialog("Middle").result, mrOk);
-    const DialogRun bottom = RunDialog("Bottom");
-    EXPECT_EQ(bottom.result, mrOk);
-    EXPECT_EQ(bottom.fileName, deep + "\\Bottom.pas");
+    const DialogRun fits = RunDialog("File_456789");
+    EXPECT_EQ(fits.result, mrOk);
+    EXPECT_EQ(fits.fileName, folder + "\\File_456789.pas");
+    EXPECT_EQ(RunDialog("File_4567890").result, mrCancel) << "260 bytes";
+    EXPECT_EQ(RunDialog("Unit1").result, mrCancel);
+    EXPECT_EQ(RunDialog("Bottom").result, mrCancel);
 }
 
 TEST_F(SearchWalkTest, UnreadableAndMissingFoldersYieldNothingAndTheSearchGoesOn) {

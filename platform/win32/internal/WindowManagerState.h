@@ -89,6 +89,12 @@ HWND NewHandle(WindowTable& table);
 // Counts every change that can alter what a user sees of the windows.
 void NoteWindowChange();
 std::uint64_t WindowChangeCounter();
+// Counts every change of what needs painting that the window change count
+// may miss: a window marked for painting or painted, shown or hidden, moved
+// to another parent. While neither count moves, a search for a window to
+// paint that found none finds none again.
+void NotePaintChange();
+std::uint64_t PaintChangeCounter();
 
 // Windows.
 Window* FindWindowRecord(HWND window); // null for a handle that is no window

@@ -83,6 +83,25 @@ TEST_F(EditorManagerTest, ViewsHaveTheirOwnCursorAndShareTheBlock) {
     EXPECT_EQ(editor->GetBlockStart().Line, editor->GetBlockAfter().Line);
 }
 
+TEST_F(EditorManagerTest, ReplacedTextIsWhatTheReaderGives) {
+    const String file = "C:\\Src\\Unit1.pas";
+    editors.OpenBuffer(file, "abc");
+    TInterfaceHolder<TIModuleInterface> module(editors.GetModuleInterface(file));
+    TInterfaceHolder<TIEditorInterface> editor(module->GetEditorInterface());
+    TInterfaceHolder<TIEditView> view(editor->GetView(0));
+    editors.ReplaceText(file, "uses\nSecond;");
+    EXPECT_EQ(editors.Text(file), "uses\r\nSecond;");
+    // Line 2 starts after the CR LF that the editor made of the LF.
+    EXPECT_EQ(view->CharPosToPos(TCharPos{0, 2}), 6);
+    TInterfaceHolder<TIEditReader> reader(editor->CreateReader());
+    char text[8] = {};
+    EXPECT_EQ(reader->GetText(6, text, 7), 7);
+    EXPECT_EQ(String(text), "Second;");
+
+    EXPECT_TRUE(editors.CloseFile("c:\\src\\unit1.PAS"));
+    EXPECT_THROW(editors.ReplaceText(file, "x"), Exception);
+}
+
 TEST_F(EditorManagerTest, AColumnThePositionCannotHoldIsRefusedNotWrapped) {
     const String file = "C:\\Src\\Unit1.pas";
     editors.OpenBuffer(file, "abc");

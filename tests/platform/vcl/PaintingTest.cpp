@@ -333,3 +333,22 @@ TEST_F(Painting, TheDroppedDownListIsAWindowBelowTheComboBoxAndPartOfThePicture)
     EXPECT_FALSE(IsWindow(list));
     EXPECT_EQ(combo->DropDownWindow(), nullptr);
 }
+
+namespace {
+
+TEST_F(Painting, AControlsCanvasRecordsWhatItsLastPaintDrew) {
+    // A window that stays open and is painted again and again keeps no
+    // record of every paint it made.
+    const auto paint = [this] {
+        InvalidateRect(panel->Handle(), nullptr, TRUE);
+        UpdateWindow(panel->Handle());
+        return panel->Canvas()->Operations().size();
+    };
+    const std::size_t once = paint();
+    ASSERT_GT(once, 0u);
+    for (int time = 0; time < 3; ++time) {
+        EXPECT_EQ(paint(), once);
+    }
+}
+
+} // namespace

@@ -60,6 +60,31 @@ TEST_F(Messages, RegisteredMessagesAndAtoms) {
     EXPECT_EQ(DeleteAtom(atom), atom); // no longer there
 }
 
+TEST_F(Messages, DebugOutputKeepsARingOfTheLatestLines) {
+    // By count: the oldest lines go first.
+    for (std::size_t i = 0; i < win32::DebugOutputLines + 3; ++i) {
+        OutputDebugString(std::to_string(i).c_str());
+    }
+    std::vector<String> kept = win32::DebugOutput();
+    ASSERT_EQ(kept.size(), win32::DebugOutputLines);
+    EXPECT_EQ(kept.front(), "3");
+    EXPECT_EQ(kept.back(), std::to_string(win32::DebugOutputLines + 2));
+
+    // By size: long lines push the short ones out, and one longer than the
+    // whole ring keeps its beginning.
+    win32::ClearDebugOutput();
+    OutputDebugString("short");
+    const String half(win32::DebugOutputBytes / 2, 'h');
+    OutputDebugString(half.c_str());
+    OutputDebugString(half.c_str());
+    kept = win32::DebugOutput();
+    EXPECT_EQ(kept, (std::vector<String>{half, half}));
+    const String huge = String(win32::DebugOutputBytes, 'x') + "tail";
+    OutputDebugString(huge.c_str());
+    EXPECT_EQ(win32::DebugOutput(), (std::vector<String>{huge.substr(0, win32::DebugOutputBytes)}));
+    win32::ClearDebugOutput();
+}
+
 TEST_F(Messages, DebugOutputAndVersions) {
     OutputDebugString("$(DELPHI)");
     OutputDebugString("$(DELPHI)\\Lib");

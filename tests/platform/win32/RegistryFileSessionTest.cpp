@@ -17,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -238,6 +239,44 @@ TEST_F(RegistryFileSessionTest, AnythingButARegularFileIsRefused) {
             }
         }
     }
+}
+
+TEST_F(RegistryFileSessionTest, TheLockFollowsNoLinkAndTakesOnlyARegularFile) {
+    WriteFile(path, stored);
+    const String lock = folder + "/.settings.reg.lock";
+    const String victim = folder + "/victim.txt";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* message;
+    } cases[] = {
+        {"a link to a file", [&] { std::filesystem::create_symlink(victim, lock); },
+         "is a symbolic link, which the lock does not follow"},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(folder + "/made.txt", lock); },
+         "is a symbolic link, which the lock does not follow"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(victim, "keep me\n");
+        c.plant();
+        try {
+            RegistryFileSession session(path);
+            ADD_FAILURE() << "locked through " << c.name;
+        } catch (const ERegistryException& error) {
+            EXPECT_NE(error.Message().find("Cannot lock registry file '" + path + "': " + lock),
+                      String::npos)
+                << error.Message();
+            EXPECT_NE(error.Message().find(c.message), String::npos) << error.Message();
+        }
+        EXPECT_EQ(ReadFile(victim), "keep me\n");
+        EXPECT_FALSE(std::filesystem::exists(folder + "/made.txt"));
+        EXPECT_EQ(ReadFile(path), stored);
+        std::filesystem::remove(lock);
+    }
+    // With the lock path clear again, the store is locked as usual.
+    RegistryFileSession session(path);
+    EXPECT_TRUE(std::filesystem::is_regular_file(lock));
 }
 
 TEST_F(RegistryFileSessionTest, TheStoresFolderIsMadeAndAFailureNamesTheFolderAndWhy) {

@@ -219,6 +219,59 @@ TEST_F(RegistryFileTest, DamagedFileIsRefusedWithItsLineAndLeftUntouched) {
     EXPECT_TRUE(session.Hive()->Root(HKEY_CURRENT_USER)->SubKeys().empty());
 }
 
+TEST_F(RegistryFileTest, AHugeFileIsRefusedAfterItsStartOrItsBoundWasRead) {
+    // Sparse files: what they claim is never held in memory, and only their
+    // start or the bound is read.
+    constexpr off_t terabyte = off_t{1} << 40;
+    const struct {
+        const char* name;
+        String start;
+        off_t size;
+        String message;
+    } cases[] = {
+        {"NULs", "", terabyte, "' is damaged at line 1: the first line is not \"REGEDIT4\""},
+        {"a header and NULs", "REGEDIT4\n", terabyte,
+         "holds more than the 32 MiB a settings store may hold (1099511627776 bytes)"},
+        {"a header and blanks", "REGEDIT4", 33 * 1024 * 1024,
+         "holds more than the 32 MiB a settings store may hold (34603008 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.start);
+        if (c.start == "REGEDIT4") {
+            WriteFile(path, c.start + String(c.size - 8, ' '));
+        } else {
+            ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        }
+        for (bool locked : {false, true}) {
+            try {
+                win32::RegistryFileSession session(path, locked
+                                                             ? win32::RegistryFileAccess::ReadWrite
+                                                             : win32::RegistryFileAccess::ReadOnly);
+                ADD_FAILURE() << "loaded a huge file";
+            } catch (const ERegistryException& error) {
+                EXPECT_NE(error.Message().find("'" + path + "'"), String::npos) << error.Message();
+                EXPECT_NE(error.Message().find(c.message), String::npos) << error.Message();
+            }
+        }
+        EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(c.size));
+    }
+    // A hive that would make such a file is not saved: it could not be read
+    // again.
+    WriteFile(path, "REGEDIT4\n");
+    auto huge = SampleHive();
+    huge->Root(HKEY_CURRENT_USER)->SetValue("Padding", REG_BINARY, Bytes(12 * 1024 * 1024, 0x55));
+    try {
+        win32::SaveRegistryFile(*huge, path);
+        ADD_FAILURE() << "saved a file too large to read";
+    } catch (const ERegistryException& error) {
+        EXPECT_NE(error.Message().find("more than the 32 MiB a settings store may hold"),
+                  String::npos)
+            << error.Message();
+    }
+    EXPECT_EQ(ReadFile(path), "REGEDIT4\n");
+}
+
 TEST_F(RegistryFileTest, MissingFileLoadsEmptyAndIsCreatedOnTheFirstSave) {
     {
         win32::RegistryFileSession session(path);

@@ -1,5 +1,10 @@
 #include "platform/win32/ScriptedUser.h"
 #include "WindowTestSupport.h"
+#include "platform/win32/Clock.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -284,9 +289,12 @@ class Timers : public WindowTest {};
 
 std::vector<UINT_PTR> timerCalls;
 
-TEST_F(Timers, FireOnTheMessageClockOnlyWhenNothingElseIsWaiting) {
+TEST_F(Timers, FireByTheClockOnlyWhenNothingElseIsWaiting) {
+    win32::ManualClock clock;
+    win32::ScopedClock installed(clock);
     HWND animation = Make("Animate");
     EXPECT_EQ(SetTimer(animation, 5, 20, nullptr), 5u);
+    EXPECT_EQ(win32::NextTimerDue(), std::optional<std::uint64_t>(clock.NowMilliseconds() + 20));
     auto pump = [] {
         int dispatched = 0;
         MSG message;
@@ -298,32 +306,79 @@ TEST_F(Timers, FireOnTheMessageClockOnlyWhenNothingElseIsWaiting) {
     };
     pump();
     EXPECT_TRUE(MessagesOf(animation, WM_TIMER).empty()); // no time has passed
-    win32::PostKeyStroke(VK_SPACE);                       // two events: 20 units
+    win32::PostKeyStroke(VK_SPACE);                       // input takes no time
+    pump();
+    EXPECT_TRUE(MessagesOf(animation, WM_TIMER).empty());
+    clock.Advance(19);
+    pump();
+    EXPECT_TRUE(MessagesOf(animation, WM_TIMER).empty());
+    clock.Advance(1);
+    win32::PostKeyStroke(VK_SPACE);
     PostMessage(animation, WM_USER, 0, 0);
     ClearLog();
     EXPECT_EQ(pump(), 4); // the queue first, then one WM_TIMER, and the loop ends
     EXPECT_EQ(MessagesOf(animation), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_USER, WM_TIMER}));
     EXPECT_EQ(log.back().wParam, 5u);
+    EXPECT_EQ(GetMessageTime(), static_cast<DWORD>(clock.NowMilliseconds()));
+    EXPECT_EQ(GetTickCount(), static_cast<DWORD>(clock.NowMilliseconds()));
 
-    // A thread timer with a procedure.
+    // Ten intervals missed while busy give one tick, and the next is due an
+    // interval later.
+    clock.Advance(200);
+    ClearLog();
+    pump();
+    EXPECT_EQ(MessagesOf(animation, WM_TIMER).size(), 1u);
+    pump();
+    EXPECT_EQ(MessagesOf(animation, WM_TIMER).size(), 1u);
+    clock.Advance(20);
+    pump();
+    EXPECT_EQ(MessagesOf(animation, WM_TIMER).size(), 2u);
+    EXPECT_TRUE(KillTimer(animation, 5));
+    EXPECT_EQ(win32::NextTimerDue(), std::nullopt);
+
+    // A thread timer with a procedure; an interval below the minimum counts
+    // as the minimum.
     timerCalls.clear();
     const UINT_PTR id = SetTimer(
-        nullptr, 0, 5, [](HWND, UINT, UINT_PTR timer, DWORD) { timerCalls.push_back(timer); });
-    win32::AdvanceMessageClock(30);
+        nullptr, 0, 1, [](HWND, UINT, UINT_PTR timer, DWORD) { timerCalls.push_back(timer); });
+    clock.Advance(USER_TIMER_MINIMUM - 1);
+    pump();
+    EXPECT_TRUE(timerCalls.empty());
+    clock.Advance(1);
     pump();
     EXPECT_EQ(timerCalls, (std::vector<UINT_PTR>{id}));
-    EXPECT_TRUE(KillTimer(nullptr, id));
-    EXPECT_FALSE(KillTimer(nullptr, id));
 
     // Timers are no input: a waiting loop still fails rather than spinning.
     win32::ScriptedUser user;
-    win32::AdvanceMessageClock(100);
+    clock.Advance(100);
     MSG message;
     EXPECT_TRUE(GetMessage(&message, nullptr, 0, 0)); // the due WM_TIMER
     EXPECT_EQ(message.message, WM_TIMER);
     EXPECT_THROW(GetMessage(&message, nullptr, 0, 0), win32::EInputExhausted);
+    EXPECT_TRUE(KillTimer(nullptr, id));
+    EXPECT_FALSE(KillTimer(nullptr, id));
+    SetTimer(animation, 6, 20, nullptr);
     DestroyWindow(animation);
     EXPECT_EQ(win32::TimerCount(), 0u);
+}
+
+TEST_F(Timers, RunOnRealTimeUnlessAClockIsInstalled) {
+    HWND animation = Make("Animate");
+    SetTimer(animation, 1, 20, nullptr);
+    auto ticks = [this, animation] {
+        MSG message;
+        while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&message);
+        }
+        return MessagesOf(animation, WM_TIMER).size();
+    };
+    EXPECT_EQ(ticks(), 0u);
+    const DWORD before = GetTickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_GE(GetTickCount() - before, 20u)
+        << "30 ms, on a clock of a few milliseconds' resolution";
+    EXPECT_EQ(ticks(), 1u);
+    DestroyWindow(animation);
 }
 
 } // namespace

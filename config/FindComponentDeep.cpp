@@ -1,4 +1,4 @@
-#include "environment/FindComponentDeep.h"
+#include "config/FindComponentDeep.h"
 
 TComponent* FindComponentDeep(const TComponent* Root, const String& Name) {
     if (Root == nullptr) {

@@ -1,0 +1,329 @@
+// The configuration form and the commands around it with long lists, each
+// measured as `pathlark` runs it, in a process of its own, against a fresh
+// settings store in a temporary folder:
+//
+// - `paths library add-tree` of a tree of 1,000 and of 10,000 folders;
+// - `paths library` listing 10,000 library entries, all checked (the
+//   library path) and all unchecked (recorded as disabled);
+// - `paths library drop` of 20,000 and of 40,000 folders;
+// - `library-path` with 10,000 and with 100,000 folders;
+// - `open` of a name found nowhere below a custom folder that recurses into
+//   nested folders 3,000 and 6,000 deep, with its peak memory;
+// - the memory OutputDebugString holds after a million lines.
+//
+//     cmake --preset release && cmake --build --preset release
+//     build/release/bin/config_scale [--runs N]
+//
+// It runs build/release/bin/pathlark beside it. Times are medians of the
+// runs (default 3); the exit status is 1 when a command failed.
+
+#include "platform/win32/System.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path Program;
+bool failed = false;
+
+struct RunResult {
+    double milliseconds = 0;
+    long peakKilobytes = 0;
+    int status = -1;
+};
+
+// Runs the command with its output thrown away; its time and peak memory.
+RunResult Run(const std::vector<std::string>& arguments, const fs::path& folder) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string previous = fs::current_path().string();
+    fs::current_path(folder);
+    RunResult result;
+    const auto start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        rusage usage{};
+        int status = 0;
+        wait4(child, &status, 0, &usage);
+        result.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        result.peakKilobytes = usage.ru_maxrss;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    fs::current_path(previous);
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The Windows form of a host path, as drive Z: maps /.
+std::string WindowsForm(const fs::path& path) {
+    std::string text = path.string();
+    text.insert(0, "Z:");
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+std::string Escaped(const std::string& text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            result += '\\';
+        }
+        result += c;
+    }
+    return result;
+}
+
+const char Section[] = "HKEY_CURRENT_USER\\Software\\Delphi\\4.0";
+
+// A store with the library path and the disabled entries given; the
+// custom list as given, each entry recursing.
+void WriteStore(const fs::path& file, const std::vector<std::string>& libraryPath,
+                const std::vector<std::string>& disabled,
+                const std::vector<std::string>& custom = {}) {
+    std::ofstream out(file);
+    out << "REGEDIT4\n\n[" << Section << "\\Library]\n\"Search Path\"=\"";
+    for (std::size_t i = 0; i < libraryPath.size(); ++i) {
+        out << (i ? ";" : "") << Escaped(libraryPath[i]);
+    }
+    out << "\"\n\n[" << Section << "\\Pathlark Expert\\DisabledPaths]\n";
+    for (const std::string& entry : disabled) {
+        out << '"' << Escaped(entry) << "\"=dword:00000000\n";
+    }
+    out << "\n[" << Section << "\\Pathlark Expert\\CustomPaths]\n";
+    for (const std::string& entry : custom) {
+        out << '"' << Escaped(entry) << "\"=dword:00000001\n";
+    }
+}
+
+std::string FolderName(int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "d%d", number);
+    return name;
+}
+
+// ROOT/dI/dJ: COUNT folders below ROOT, a hundred in each of the first level.
+std::vector<fs::path> MakeTree(const fs::path& root, int count) {
+    std::vector<fs::path> folders;
+    fs::create_directories(root);
+    for (int top = 0; top * 100 < count; ++top) {
+        const fs::path upper = root / FolderName(top);
+        fs::create_directory(upper);
+        for (int below = 0; below < 99 && top * 100 + 1 + below < count; ++below) {
+            folders.push_back(upper / FolderName(below));
+            fs::create_directory(folders.back());
+        }
+        folders.push_back(upper);
+    }
+    return folders;
+}
+
+// Folders nested DEPTH deep below ROOT, each named "a", made relative to
+// their parent since the whole path outgrows what the host takes at once.
+void MakeNested(const fs::path& root, int depth) {
+    fs::create_directories(root);
+    int parent = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && parent >= 0; ++level) {
+        mkdirat(parent, "a", 0755);
+        const int child = openat(parent, "a", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(parent);
+        parent = child;
+    }
+    if (parent >= 0) {
+        close(parent);
+    }
+}
+
+struct Case {
+    std::string label;
+    double milliseconds = 0;
+    long peakKilobytes = 0;
+};
+
+// Runs the command RUNS times, each after PREPARE; the median and the
+// largest peak memory.
+Case Measure(const std::string& label, int runs, const std::function<void()>& prepare,
+             const std::vector<std::string>& arguments, const fs::path& folder) {
+    std::vector<double> times;
+    Case measured{label};
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        const RunResult result = Run(arguments, folder);
+        if (result.status != 0 && result.status != 1) {
+            std::cerr << label << ": the command exited with " << result.status << '\n';
+            failed = true;
+        }
+        times.push_back(result.milliseconds);
+        measured.peakKilobytes = std::max(measured.peakKilobytes, result.peakKilobytes);
+    }
+    measured.milliseconds = Median(times);
+    std::printf("%-52s %10.1f ms %8.1f MB\n", label.c_str(), measured.milliseconds,
+                measured.peakKilobytes / 1024.0);
+    std::fflush(stdout);
+    return measured;
+}
+
+void Ratio(const char* what, const Case& large, const Case& small, double target) {
+    const double ratio = large.milliseconds / small.milliseconds;
+    std::printf("  %-50s %6.2f   (target %.2f or less)\n", what, ratio, target);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::cerr << "usage: config_scale [--runs N]\n";
+            return 2;
+        }
+    }
+    // Room for the long command lines: the arguments may take a quarter of
+    // the stack limit.
+    rlimit stack{};
+    if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY &&
+        stack.rlim_cur < 64L << 20 &&
+        (stack.rlim_max == RLIM_INFINITY || stack.rlim_max >= 64L << 20)) {
+        stack.rlim_cur = 64L << 20;
+        setrlimit(RLIMIT_STACK, &stack);
+    }
+    Program = fs::canonical("/proc/self/exe").parent_path() / "pathlark";
+    if (!fs::exists(Program)) {
+        std::cerr << "config_scale: " << Program << " is not built\n";
+        return 2;
+    }
+    char pattern[] = "/tmp/config_scale.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::cerr << "config_scale: no temporary folder\n";
+        return 2;
+    }
+    const fs::path work = pattern;
+    const fs::path store = work / "registry.reg";
+    auto pathlark = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {Program.string(), "--registry", store.string()});
+        return arguments;
+    };
+    auto freshStore = [&] { WriteStore(store, {}, {}); };
+    std::printf("%d runs each, medians\n", runs);
+
+    // Adding a whole tree to the library list.
+    MakeTree(work / "tree1000", 1000);
+    const std::vector<fs::path> tree = MakeTree(work / "tree10000", 10000);
+    const Case addSmall = Measure("paths library add-tree, 1,000 folders", runs, freshStore,
+                                  pathlark({"paths", "library", "add-tree", "tree1000"}), work);
+    const Case addLarge = Measure("paths library add-tree, 10,000 folders", runs, freshStore,
+                                  pathlark({"paths", "library", "add-tree", "tree10000"}), work);
+    Ratio("10,000 / 1,000 folders", addLarge, addSmall, 15);
+
+    // Listing the library list, checked and unchecked.
+    std::vector<std::string> entries;
+    for (const fs::path& folder : tree) {
+        entries.push_back(WindowsForm(folder));
+    }
+    const Case checked = Measure(
+        "paths library, 10,000 checked entries", runs, [&] { WriteStore(store, entries, {}); },
+        pathlark({"paths", "library"}), work);
+    const Case unchecked = Measure(
+        "paths library, 10,000 unchecked entries", runs, [&] { WriteStore(store, {}, entries); },
+        pathlark({"paths", "library"}), work);
+    Ratio("unchecked / checked", unchecked, checked, 1.5);
+
+    // Dropping many folders at once, named relative to the work folder.
+    const std::vector<fs::path> many = MakeTree(work / "t", 40000);
+    std::vector<std::string> dropSmall = pathlark({"paths", "library", "drop"});
+    std::vector<std::string> dropLarge = dropSmall;
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        const std::string relative = fs::relative(many[i], work).string();
+        if (i < 20000) {
+            dropSmall.push_back(relative);
+        }
+        dropLarge.push_back(relative);
+    }
+    const Case droppedSmall =
+        Measure("paths library drop, 20,000 folders", runs, freshStore, dropSmall, work);
+    const Case droppedLarge =
+        Measure("paths library drop, 40,000 folders", runs, freshStore, dropLarge, work);
+    Ratio("40,000 / 20,000 folders", droppedLarge, droppedSmall, 2.5);
+
+    // Setting a long library path.
+    const std::vector<fs::path> most = MakeTree(work / "l", 100000);
+    std::vector<std::string> setSmall = pathlark({"library-path"});
+    std::vector<std::string> setLarge = setSmall;
+    for (std::size_t i = 0; i < most.size(); ++i) {
+        const std::string relative = fs::relative(most[i], work).string();
+        if (i < 10000) {
+            setSmall.push_back(relative);
+        }
+        setLarge.push_back(relative);
+    }
+    const Case setShort = Measure("library-path, 10,000 folders", runs, freshStore, setSmall, work);
+    const Case setLong = Measure("library-path, 100,000 folders", runs, freshStore, setLarge, work);
+    Ratio("100,000 / 10,000 folders", setLong, setShort, 12);
+
+    // The search below deeply nested folders.
+    MakeNested(work / "n3000", 3000);
+    MakeNested(work / "n6000", 6000);
+    const Case deep = Measure(
+        "open below folders nested 3,000 deep", runs,
+        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n3000")}); },
+        pathlark({"open", "NoSuchUnitAnywhere"}), work);
+    const Case deeper = Measure(
+        "open below folders nested 6,000 deep", runs,
+        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n6000")}); },
+        pathlark({"open", "NoSuchUnitAnywhere"}), work);
+    Ratio("6,000 / 3,000 deep", deeper, deep, 1.5);
+
+    // What the debug output keeps.
+    win32::ClearDebugOutput();
+    const std::string line(40, 'x');
+    for (int i = 0; i < 1'000'000; ++i) {
+        OutputDebugString(line.c_str());
+    }
+    const std::vector<String> kept = win32::DebugOutput();
+    std::size_t bytes = 0;
+    for (const String& keptLine : kept) {
+        bytes += keptLine.size();
+    }
+    std::printf("OutputDebugString, 1,000,000 lines of 40 bytes: %zu lines kept, %.1f KB\n",
+                kept.size(), bytes / 1024.0);
+    win32::ClearDebugOutput();
+
+    fs::remove_all(work);
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,140 @@
+// `pathlark ui` in Debian's headless chromium: a person's gestures on the
+// page reach the IDE, and what the IDE paints reaches the page.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { launchBrowser, workspace, startUi, openPage, settled, interrupt, readStore, stopAll } from './support.mjs';
+
+const launched = await launchBrowser();
+if (launched.skip) {
+  console.log(`skipped: ${launched.skip}`);
+  process.exit(77);
+}
+const { browser } = launched;
+after(async () => {
+  stopAll();
+  await browser.close();
+});
+
+// A store whose library path is the demo's lib folder.
+function storeWithLibrary(space) {
+  const lib = `Z:${join(space.demo, 'lib').replaceAll('/', '\\\\')}`;
+  return 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n' +
+    `"Search Path"="${lib}"\n\n`;
+}
+
+function layer(page, label) {
+  return page.locator(`#layers > g[aria-label="${label}"]`);
+}
+
+test('the hot key on a name in the editor opens its unit, and Ctrl+C leaves the history saved', async () => {
+  const space = workspace();
+  const store = storeWithLibrary(space);
+  const { writeFileSync } = await import('node:fs');
+  writeFileSync(space.store, store);
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:3:8`]);
+  const page = await openPage(browser, run);
+  const editor = page.locator('#layers > g[data-class="TEditWindow"]');
+  assert.match(await editor.getAttribute('aria-label'), /App\.dpr$/);
+  await page.keyboard.press('Control+Shift+Enter');
+  await assert.doesNotReject(page.waitForFunction(() => {
+    const window = document.querySelector('#layers > g[data-class="TEditWindow"]');
+    return window && /Greeter\.pas$/.test(window.getAttribute('aria-label'));
+  }, null, { timeout: 5000 }));
+  const ended = await interrupt(run);
+  assert.deepEqual(ended, { code: 0, signal: null });
+  const saved = readStore(space);
+  assert.match(saved, /OpenHistory\]\s*\n"Greeter"=/);
+  await page.waitForSelector('text=The IDE was closed.');
+  await page.close();
+});
+
+test('the Open File dialog is typed into by keys and closed by Escape, which the browser never sees', async () => {
+  const space = workspace();
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:1:1`]);
+  const page = await openPage(browser, run);
+  // "program" is found nowhere: the dialog stays open for the person.
+  await page.keyboard.press('Control+Shift+Enter');
+  const dialog = page.getByRole('dialog', { name: 'Open File' });
+  await dialog.waitFor();
+  const field = dialog.getByRole('combobox');
+  assert.equal(await field.getAttribute('aria-label'), 'program');
+  await page.keyboard.press('End');
+  await page.keyboard.type('Unit9');
+  await settled(page);
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="ComboFile"]')?.getAttribute('aria-label') === 'programUnit9');
+  // Escape is the dialog's Cancel.
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'detached' });
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  await interrupt(run);
+  await page.close();
+});
+
+test('a click on a button reaches the window under the pointer', async () => {
+  const space = workspace();
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:1:1`]);
+  const page = await openPage(browser, run);
+  await page.keyboard.press('Control+Shift+Enter');
+  const dialog = page.getByRole('dialog', { name: 'Open File' });
+  await dialog.waitFor();
+  await dialog.getByRole('button', { name: 'Cancel' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await interrupt(run);
+  await page.close();
+});
+
+test('a page opened later takes over; the first says so, and a reload takes it back', async () => {
+  const space = workspace();
+  const run = await startUi(space);
+  const first = await openPage(browser, run);
+  const second = await openPage(browser, run);
+  await first.waitForSelector('text=Another page took over the IDE');
+  await first.reload();
+  await first.waitForFunction(() => window.pathlark.screens > 0);
+  await second.waitForSelector('text=Another page took over the IDE');
+  await interrupt(run);
+  await first.close();
+  await second.close();
+});
+
+test('a drop without paths names the command that drops them; one where nothing takes files says so', async () => {
+  const space = workspace();
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:1:1`]);
+  const page = await openPage(browser, run);
+  const drop = (list, x, y) => page.evaluate(({ list, x, y }) => {
+    const screen = document.getElementById('screen');
+    const box = screen.getBoundingClientRect();
+    const data = new DataTransfer();
+    data.setData('text/uri-list', list);
+    screen.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true,
+      clientX: box.left + x, clientY: box.top + y }));
+  }, { list, x, y });
+  await drop('about:blank#blocked\n', 600, 300);
+  await page.waitForSelector('text=pathlark paths library drop');
+  await drop(`file://${space.demo}/lib\n`, 600, 300);
+  await page.waitForSelector('text=Nothing there takes dropped files.');
+  await interrupt(run);
+  await page.close();
+});
+
+test('a malformed event is refused, said once, and the IDE goes on', async () => {
+  const space = workspace();
+  const run = await startUi(space);
+  const page = await openPage(browser, run);
+  await page.evaluate(() => new Promise((resolve) => {
+    const socket = new WebSocket(`ws://${location.host}/socket${location.search}`);
+    socket.onopen = () => {
+      for (let i = 0; i < 3; ++i) socket.send('{"type":"key","vk":9999}');
+      socket.send('not json');
+      socket.send(JSON.stringify({ type: 'key', vk: 9 }));
+      setTimeout(resolve, 300);
+    };
+  }));
+  const ended = await interrupt(run);
+  assert.equal(ended.code, 0);
+  const refusals = run.stderr.split('\n').filter((line) => line.includes('refused an event'));
+  assert.equal(refusals.length, 2, run.stderr);
+  await page.close();
+});
