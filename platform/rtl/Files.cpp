@@ -124,8 +124,21 @@ bool IsPlainName(std::string_view name) {
         return false;
     }
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c) != nullptr) {
+        switch (c) {
+        case '\\':
+        case '/':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
             return false;
+        default:
+            if (static_cast<unsigned char>(c) < 32) {
+                return false;
+            }
         }
     }
     return true;

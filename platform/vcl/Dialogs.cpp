@@ -3,6 +3,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormResources.h"
+#include "platform/vcl/internal/FileOpenForm.h"
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
@@ -44,31 +45,6 @@ private:
 class TMessageText : public TWinControl {
 public:
     TMessageText(TComponent* owner, const String& text) : TWinControl(owner) { SetText(text); }
-};
-
-// A one-line field the user types into (printable characters and Backspace).
-class TFileNameEdit : public TWinControl {
-public:
-    explicit TFileNameEdit(TComponent* owner) : TWinControl(owner) {
-        SetTabStop(true);
-        SetColor(clWindow);
-    }
-    void DefaultHandler(TMessage& m) override {
-        if (m.Msg == WM_CHAR) {
-            const auto c = static_cast<unsigned char>(m.WParam);
-            String text = Text();
-            if (c == 8) {
-                if (!text.empty()) {
-                    text.pop_back();
-                }
-                SetText(text);
-            } else if (c >= 32) {
-                SetText(text + static_cast<char>(c));
-            }
-            return;
-        }
-        TWinControl::DefaultHandler(m);
-    }
 };
 
 String DialogCaption(TMsgDlgType type) {
@@ -163,68 +139,20 @@ TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
-    using namespace vcl;
-    TForm form(Application);
-    form.SetBorderStyle(bsDialog);
-    form.SetPosition(poScreenCenter);
-    form.SetCaption(FTitle.empty() ? String("Open") : FTitle);
-    form.SetClientWidth(400);
-    form.SetClientHeight(90);
-    auto* edit = new TFileNameEdit(&form);
-    edit->SetName("FileName");
-    edit->SetBounds(16, 16, 368, 21);
-    edit->SetText(FFileName);
-    edit->SetParent(&form);
-    auto* ok = new TDialogButton(&form, "OK", mrOk);
-    ok->Default = true;
-    ok->SetBounds(228, 52, 75, 25);
-    ok->SetParent(&form);
-    auto* cancel = new TDialogButton(&form, "Cancel", mrCancel);
-    cancel->Cancel = true;
-    cancel->SetBounds(309, 52, 75, 25);
-    cancel->SetParent(&form);
-    form.SetActiveControl(edit);
-
-    String chosen;
-    form.OnCloseQuery = [&](TObject*, bool& canClose) {
-        if (form.ModalResult() != mrOk) {
-            return;
-        }
-        String name = Trim(edit->Text());
-        if (name.empty()) {
-            canClose = false;
-            return;
-        }
-        const bool absolute = name.size() >= 2 && (name[1] == ':' || name.rfind("\\\\", 0) == 0);
-        if (!absolute && !FInitialDir.empty()) {
-            name = IncludeTrailingBackslash(FInitialDir) + name;
-        }
-        String path = ExpandFileName(name);
-        if (!FDefaultExt.empty() && ExtractFileExt(path).empty() && !FileExists(path)) {
-            path += "." + FDefaultExt;
-        }
-        const String folder = ExtractFilePath(path);
-        if (FOptions.Contains(ofPathMustExist) && !DirectoryExists(folder)) {
-            MessageDlg(path + "\r\nPath does not exist.\r\nCheck the path and try again.",
-                       mtWarning, {mbOK}, 0);
-            canClose = false;
-            return;
-        }
-        if (FOptions.Contains(ofFileMustExist) && !FileExists(path)) {
-            MessageDlg(ExtractFileName(path) +
-                           "\r\nFile not found.\r\nPlease verify the correct file name was given.",
-                       mtWarning, {mbOK}, 0);
-            canClose = false;
-            return;
-        }
-        chosen = path;
-    };
-    if (form.ShowModal() != mrOk || chosen.empty()) {
+    vcl::TFileOpenForm form(*this);
+    const std::optional<vcl::FileOpenChoice> choice = form.Run();
+    if (!choice) {
         return false;
     }
-    FFileName = chosen;
+    FFileName = choice->FileName;
+    FFilterIndex = choice->FilterIndex;
+    if (choice->ReadOnly) {
+        FOptions.Include(ofReadOnly);
+    } else {
+        FOptions.Exclude(ofReadOnly);
+    }
     if (!FOptions.Contains(ofNoChangeDir)) {
-        SetCurrentDir(ExtractFilePath(chosen));
+        SetCurrentDir(ExtractFilePath(FFileName));
     }
     return true;
 }

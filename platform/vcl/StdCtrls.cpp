@@ -970,7 +970,9 @@ void TComboBox::PaintWindow(HDC dc) {
 
 void TComboBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP | WS_VSCROLL;
+    // No scroll bar of its own: the one it would have belongs to the list it
+    // drops down.
+    params.Style |= WS_TABSTOP;
 }
 
 void TComboBox::DefaultHandler(TMessage& Message) {
@@ -1036,6 +1038,14 @@ bool TComboBox::KeyDownMessage(TMessage& Message) {
     case VK_ESCAPE:
         SetDroppedDown(false);
         break;
+    case VK_HOME:
+    case VK_END:
+        // A list without a field to edit goes to its first or last item.
+        if (FStyle == csDropDownList) {
+            SelectByKey(Message.WParam == VK_HOME ? 0 : FItems->Count() - 1);
+            break;
+        }
+        [[fallthrough]];
     default: {
         // The editing keys of the field, when it is editable.
         bool changed = false;

@@ -382,20 +382,26 @@ TEST_F(LanguageServerSessionTest, BadRequestsAreAnsweredWithErrorsAndShutdownEnd
     FClient->Send(Request(++FId, "initialize", json::object()).dump());
     EXPECT_EQ(Answer(*FClient)["error"]["code"], -32600);
 
+    // A change at a line beyond the last is made at the end, as clients send
+    // it for a text without a final line break.
+    Change(json::array(
+        {{{"range",
+           {{"start", {{"line", 9}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}}},
+          {"text", "\nuses Unsaved;"}}}));
+    EXPECT_EQ(Files(Definition(5, 6)), (std::vector<std::string>{Uri(FUnsaved)}));
     // A change the document cannot take leaves the server's copy out of
     // step: said in the log, and definitions in it fail until it is opened
     // again.
     Change(json::array(
         {{{"range",
-           {{"start", {{"line", 9}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}}},
+           {{"start", {{"line", 1}, {"character", 4}}}, {"end", {{"line", 1}, {"character", 0}}}}},
           {"text", "x"}}}));
     json outOfStep = Definition(1, 8);
     EXPECT_EQ(outOfStep["error"]["code"], -32803) << outOfStep;
     Open(FApp, "uses Greeter;");
     EXPECT_EQ(Files(Definition(0, 8)).size(), 2u);
     EXPECT_TRUE(std::any_of(FLogs.begin(), FLogs.end(), [](const std::string& log) {
-        return log.find("didChange: a change's range lies outside the document") !=
-               std::string::npos;
+        return log.find("didChange: a change's range ends before it starts") != std::string::npos;
     }));
 
     // Closed, it is gone.

@@ -11,6 +11,7 @@ readme_block lua >"$work/init.lua"
 [[ -s "$work/init.lua" ]] || { echo "FAILED: no lua block in the README" >&2; exit 1; }
 cp -r "$PATHLARK_SOURCE_DIR/examples/demo" "$work/project/demo"
 (cd "$work/project" && pathlark library-path lib lib2 demo/lib)
+printf 'program Tail;\nuses Saved;' >"$work/project/Tail.dpr" # no final line break
 
 cat >"$work/drive.lua" <<'LUA'
 local results = {}
@@ -47,6 +48,13 @@ vim.api.nvim_buf_set_lines(0, 1, 2, false, {'uses Unsaved;'})
 definition_at(2, 7, 'Unsaved.pas')
 put(vim.api.nvim_buf_get_option(vim.fn.bufnr('App.dpr'), 'modified') and '1' or '0')
 
+-- A line added below the last of a file without a final line break: the
+-- change's range starts on a line the server's text does not have yet.
+vim.cmd('edit Tail.dpr')
+wait('the server', attached)
+vim.api.nvim_buf_set_lines(0, -1, -1, false, {'uses Unsaved;'})
+definition_at(3, 7, 'Unsaved.pas')
+
 -- {$i defs.inc}: the file name, where the identifier alone names defs.pas.
 vim.cmd('edit src/Main.pas')
 wait('the server', attached)
@@ -72,8 +80,9 @@ expect_eq "the demo's Greeter" "$work/project/demo/lib/Greeter.pas" "${result[0]
 expect_eq "the saved name's file" "$work/project/lib/Saved.pas" "${result[1]-}"
 expect_eq "the unsaved line's name" "$work/project/lib/Unsaved.pas" "${result[2]-}"
 expect_eq "the changed buffer kept its changes" "1" "${result[3]-}"
-expect_eq "the include directive's file" "$work/project/defs.inc" "${result[4]-}"
-expect_eq "the first of two matches" "$work/project/lib/Twice.pas" "${result[5]-}"
-expect_eq "the second of two matches" "$work/project/lib2/Twice.pas" "${result[6]-}"
-expect_eq "nothing else" "" "${result[7]-}"
+expect_eq "a line added below the last" "$work/project/lib/Unsaved.pas" "${result[4]-}"
+expect_eq "the include directive's file" "$work/project/defs.inc" "${result[5]-}"
+expect_eq "the first of two matches" "$work/project/lib/Twice.pas" "${result[6]-}"
+expect_eq "the second of two matches" "$work/project/lib2/Twice.pas" "${result[7]-}"
+expect_eq "nothing else" "" "${result[8]-}"
 finish

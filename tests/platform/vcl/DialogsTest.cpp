@@ -94,7 +94,7 @@ TEST_F(Dialogs, TheFileDialogRefusesAMissingFileAndChangesTheCurrentDirectory) {
                 SetWindowText(edit, "Missing\\Unit1.pas");
             },
             "retype")
-        .Click(win32::WindowQuery::ControlCaptioned("Open", "OK"))
+        .Click(win32::WindowQuery::ControlCaptioned("Open", "&Open"))
         .WaitUntil([&] { return warnings.size() == 2; }, "the second warning")
         .Do(
             [] {
@@ -102,7 +102,7 @@ TEST_F(Dialogs, TheFileDialogRefusesAMissingFileAndChangesTheCurrentDirectory) {
                 SetWindowText(edit, "source\\unit1.pas");
             },
             "retype")
-        .Click(win32::WindowQuery::ControlCaptioned("Open", "OK"));
+        .Click(win32::WindowQuery::ControlCaptioned("Open", "&Open"));
     ASSERT_TRUE(dialog->Execute());
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("File not found"), String::npos) << warnings[0];
