@@ -1071,6 +1071,11 @@ void TWinControl::AlignControls(TControl*, TRect& rect) {
 }
 
 TRect TWinControl::ClientRect() const {
+    // A window with a non-client area (a menu bar, scroll bars) has less.
+    RECT client{};
+    if (FHandle && GetClientRect(FHandle, &client)) {
+        return Rect(0, 0, client.right, client.bottom);
+    }
     return TControl::ClientRect();
 }
 
