@@ -970,7 +970,9 @@ void TComboBox::PaintWindow(HDC dc) {
 
 void TComboBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP | WS_VSCROLL;
+    // No scroll bar of its own: the one it would have belongs to the list it
+    // drops down.
+    params.Style |= WS_TABSTOP;
 }
 
 void TComboBox::DefaultHandler(TMessage& Message) {

@@ -33,16 +33,9 @@ Int64 RealTime() {
     return Nanoseconds(now);
 }
 
-char FoldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
+// Names compare with a to z folded, as UpperCase folds them.
 String Fold(const String& name) {
-    String folded = name;
-    for (char& c : folded) {
-        c = FoldAscii(c);
-    }
-    return folded;
+    return UpperCase(name);
 }
 
 // Sorts in the order in which NTFS lists a folder: by the names upper-cased
@@ -283,7 +276,7 @@ HostFileSystem::HostFileSystem() : FClock(RealTime) {
 HostFileSystem::~HostFileSystem() = default;
 
 bool HostFileSystem::MapDrive(char letter, const String& nativeFolder) {
-    const char drive = FoldAscii(letter);
+    const char drive = UpCase(letter);
     struct stat info {};
     const String folder = NormaliseNative(nativeFolder);
     if (drive < 'A' || drive > 'Z' || ::stat(folder.c_str(), &info) != 0 ||
@@ -303,11 +296,11 @@ bool HostFileSystem::MapDrive(const String& mapping) {
 }
 
 void HostFileSystem::UnmapDrive(char letter) {
-    FDrives.erase(FoldAscii(letter));
+    FDrives.erase(UpCase(letter));
 }
 
 String HostFileSystem::DriveFolder(char letter) const {
-    const auto found = FDrives.find(FoldAscii(letter));
+    const auto found = FDrives.find(UpCase(letter));
     return found == FDrives.end() ? String() : found->second.first;
 }
 
@@ -651,7 +644,7 @@ String HostFileSystem::IdentityText(const struct stat& info) {
 }
 
 char HostFileSystem::FoldCharacter(char c) const {
-    return FoldAscii(c);
+    return UpCase(c);
 }
 
 void HostFileSystem::SetCacheLimit(std::size_t names) {
