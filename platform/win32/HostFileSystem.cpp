@@ -67,7 +67,7 @@ void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
         const String& name = nameOf(items[i]);
         keys.push_back(Key{folded.size(), name.size(), i});
         for (char c : name) {
-            folded += FoldAscii(c);
+            folded += UpCase(c);
         }
     }
     const auto foldedName = [&folded](const Key& key) {
