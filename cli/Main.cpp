@@ -9,6 +9,7 @@
 #include "cli/StandardStreams.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -58,13 +59,12 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
     }
     cli::Session session(options, command.ReadsOnly && command.ReadsOnly(options.Arguments));
     int status = cli::ExitSuccess;
-    try {
+    {
+        // What the command found is shown even when it failed afterwards.
+        ScopeGuard deliverOnFailure([&out] { Deliver(out.str(), cli::ExitFailure); });
         status = command.Run(session, options.Arguments, out);
         session.Picture().Write();
-    } catch (...) {
-        // What the command found is shown even when it failed afterwards.
-        Deliver(out.str(), cli::ExitFailure);
-        throw;
+        deliverOnFailure.Dismiss();
     }
     session.Finish();
     if (session.ErrorsReported()) {

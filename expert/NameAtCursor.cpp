@@ -11,8 +11,7 @@
 namespace {
 
 bool IsIdentifierCharacter(char character) {
-    const char upper =
-        character >= 'a' && character <= 'z' ? static_cast<char>(character - 32) : character;
+    const char upper = UpCase(character);
     return (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '_';
 }
 

@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/DragDrop.h"
 
 #include "platform/vcl/Menus.h"
@@ -206,23 +207,17 @@ TModalResult TCustomForm::ShowModal() {
         }
     };
     FModalResult = mrNone;
-    try {
-        Show();
-        while (FModalResult == mrNone) {
-            Application->HandleMessage(this);
-            if (Application->Terminated()) {
-                FModalResult = mrCancel;
-            } else if (FModalResult != mrNone) {
-                CloseModal();
-            }
+    ScopeGuard restoreWhenDone(restore);
+    Show();
+    while (FModalResult == mrNone) {
+        Application->HandleMessage(this);
+        if (Application->Terminated()) {
+            FModalResult = mrCancel;
+        } else if (FModalResult != mrNone) {
+            CloseModal();
         }
-    } catch (...) {
-        restore();
-        throw;
     }
-    const TModalResult result = FModalResult;
-    restore();
-    return result;
+    return FModalResult;
 }
 
 void TCustomForm::CloseModal() {

@@ -1,6 +1,7 @@
 #include "platform/win32/MessageBox.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Input.h"
@@ -200,18 +201,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
             SetActiveWindow(previousActive);
         }
     };
-    try {
-        if (ownerWasEnabled) {
-            EnableWindow(owner, FALSE);
-        }
-        ShowWindow(box, SW_SHOW);
-        SetFocus(defaultButton);
-        RunBoxLoop(box, defaultButton, hasCancel ? IDCANCEL : 0,
-                   hasCancel ? IDCANCEL : answers.front().id, answer);
-    } catch (...) {
-        cleanUp();
-        throw;
+    ScopeGuard cleanUpWhenDone(cleanUp);
+    if (ownerWasEnabled) {
+        EnableWindow(owner, FALSE);
     }
-    cleanUp();
+    ShowWindow(box, SW_SHOW);
+    SetFocus(defaultButton);
+    RunBoxLoop(box, defaultButton, hasCancel ? IDCANCEL : 0,
+               hasCancel ? IDCANCEL : answers.front().id, answer);
     return answer;
 }
