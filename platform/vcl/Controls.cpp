@@ -1175,8 +1175,8 @@ void TWinControl::Repaint() {
     }
 }
 
-String TWinControl::LookState() const {
-    return Focused() ? "focused" : "";
+TLookState TWinControl::LookState() const {
+    return TLookState().Add(Focused());
 }
 
 void TWinControl::WndProc(TMessage& Message) {
@@ -1187,7 +1187,7 @@ void TWinControl::WndProc(TMessage& Message) {
     // A message that changed what the control looks like (its focus, its
     // text, a press) has its window painted anew.
     const std::shared_ptr<bool> alive = FAlive;
-    const String before = LookState();
+    const TLookState before = LookState();
     HandleWindowMessage(Message);
     // The focus is the window manager's before the window hears of it, so
     // gaining or losing it always repaints.
