@@ -60,6 +60,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -228,6 +229,10 @@ struct Figures {
         return sorted[sorted.size() / 2];
     }
 };
+
+double CpuMilliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
 
 double Time(const std::function<void()>& run) {
     const auto start = Clock::now();
@@ -438,6 +443,8 @@ int main(int argc, char** argv) {
     }
 
     Figures search;
+    Figures searchUser;
+    Figures searchSystem;
     Figures find;
     Figures fd;
     Figures bare;
@@ -446,7 +453,15 @@ int main(int argc, char** argv) {
     win32::ListingCacheStatistics statistics;
     for (int run = 0; run < runs; ++run) {
         hostFileSystem.ResetStatistics();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         search.times.push_back(Time([&] { searchOk = SearchThroughTheDialog() && searchOk; }));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        searchUser.times.push_back(CpuMilliseconds(after.ru_utime) -
+                                   CpuMilliseconds(before.ru_utime));
+        searchSystem.times.push_back(CpuMilliseconds(after.ru_stime) -
+                                     CpuMilliseconds(before.ru_stime));
         statistics = hostFileSystem.Statistics();
         find.times.push_back(Time([&] { commandsOk = Run(findCommand) && commandsOk; }));
         if (withFd) {
@@ -465,6 +480,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%d runs each, milliseconds          best     median\n", runs);
     std::printf("Open File search (the dialog)   %9.1f  %9.1f\n", search.Best(), search.Median());
+    std::printf("  of it in the program, in the kernel %5.1f  %9.1f\n", searchUser.Median(),
+                searchSystem.Median());
     std::printf("find, the same 13 names         %9.1f  %9.1f\n", find.Best(), find.Median());
     if (withFd) {
         std::printf("fd, the same 13 names           %9.1f  %9.1f\n", fd.Best(), fd.Median());

@@ -68,13 +68,8 @@ bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments) {
     return arguments.empty();
 }
 
-std::function<void(const std::vector<String>&)> NoArguments(const String& commandName) {
-    return [commandName](const std::vector<String>& arguments) {
-        if (!arguments.empty()) {
-            throw UsageError(commandName + " takes no arguments, not \"" +
-                             Shown(arguments.front()) + "\"");
-        }
-    };
+ParsedArguments ParseArgumentsOf(const String& commandName, const std::vector<String>& arguments) {
+    return ParseArguments(*FindCommand(commandName), arguments);
 }
 
 } // namespace cli

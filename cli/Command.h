@@ -1,14 +1,17 @@
 #pragma once
 // The subcommands of `pathlark`. Each lives in its own file and registers
 // itself with a static CommandRegistration, so a new subcommand needs no
-// edit anywhere else: its help (`pathlark help NAME`, `NAME --help`), its
-// usage hint on bad arguments and its shell completion all come from what it
-// registers here.
+// edit anywhere else. Its grammar (Options, OperandWords or OperandNames,
+// Constraints; see Grammar.h) is the one table from which its arguments are
+// parsed, its usage lines and options in the help (`pathlark help NAME`,
+// `NAME --help`) are made and its shell completion is written.
 
+#include "cli/Grammar.h"
 #include "platform/rtl/SysTypes.h"
 
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -21,51 +24,20 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitNotFound = 1;
 inline constexpr int ExitFailure = 2;
 
-// What the shell completion offers for a value: an option's or an operand.
-// PathEntries: the entries of the configuration form's list named by the
-// command's first operand (library or custom), as `paths` lists them.
-struct Completion {
-    enum Kind { Nothing, Files, Folders, HistoryNames, CommandNames, Words, PathEntries };
-    Kind What = Nothing;
-    // The words offered for Words.
-    std::vector<String> Choices{};
-};
-
-// One option of a command, for its help and its completion.
-struct OptionHelp {
-    // "--at"; the completion offers it as is.
-    String Name{};
-    // The value's placeholder ("FILE:LINE:COL[-ENDCOL]"); empty for a flag.
-    String Value{};
-    // What it does, one or two sentences; the help wraps them.
-    String Help{};
-    Completion Values{};
-};
-
-// One word of a command's operand grammar (`paths library add DIR...`): the
-// words that may follow it, or, where none do, what completes the operands
-// after it.
-struct OperandWord {
-    String Word{};
-    std::vector<OperandWord> Next{};
-    Completion Rest{};
-};
-
 struct Command {
     String Name{};
-    // The arguments after the name, for the usage lines ("NAME [--project
-    // FILE]"); alternatives on lines of their own, separated by '\n'.
-    String Synopsis{};
     // One line for the list of commands, starting in lower case.
     String Summary{};
-    // Checks the arguments before the IDE starts; raises UsageError for bad
-    // ones. May be empty.
+    // Checks the arguments before the IDE starts, after they were parsed by
+    // the grammar (what the grammar cannot say: the values); raises
+    // UsageError for bad ones. May be empty.
     std::function<void(const std::vector<String>& arguments)> CheckArguments{};
     // Runs with the IDE started and its packages loaded; writes its results
     // to out and answers the exit status. Bad arguments raise UsageError.
     std::function<int(Session& session, const std::vector<String>& arguments, std::ostream& out)>
         Run{};
-    // The command's options, in the order its help lists them.
+    // The command's options, in the order its help and its usage lines list
+    // them.
     std::vector<OptionHelp> Options{};
     // Paragraphs printed after the options (separated by "\n\n"); the help
     // wraps them. May be empty.
@@ -74,7 +46,7 @@ struct Command {
     // options).
     Completion Operands{};
     // For a command whose operands begin with words of a grammar: the words
-    // its first operand may be; Operands is then not used.
+    // its first operand may be; Operands and OperandNames are then not used.
     std::vector<OperandWord> OperandWords{};
     // For a command that needs no IDE (help, completion): runs instead of
     // Run, without starting the IDE or touching the store.
@@ -87,6 +59,19 @@ struct Command {
     // Whether a run with these arguments only reads the settings store; such
     // a run takes no lock. Empty: the command may write.
     std::function<bool(const std::vector<String>& arguments)> ReadsOnly{};
+    // The operands of a command without OperandWords.
+    OperandRule OperandNames{};
+    // With OperandWords: what its first words are called in messages
+    // ("list"), and whether the arguments may stop before them.
+    String WordsKind{};
+    bool WordsOptional = false;
+    // Options and operands that exclude each other or one of which is needed.
+    std::vector<OneOf> Constraints{};
+    // An argument that begins with a single '-' is an operand, not an
+    // unknown option (paths: an entry's text may begin with one).
+    bool SingleDashOperands = false;
+    // Command lines and what each does, printed after the details.
+    std::vector<std::pair<String, String>> Examples{};
 };
 
 // Every registered subcommand, sorted by name.
@@ -105,7 +90,7 @@ const std::vector<OptionHelp>& GlobalOptionHelp();
 bool AlwaysReadsOnly(const std::vector<String>& arguments);
 bool ReadsOnlyWithoutArguments(const std::vector<String>& arguments);
 
-// A CheckArguments for subcommands that take no arguments.
-std::function<void(const std::vector<String>&)> NoArguments(const String& commandName);
+// The arguments of the registered command of that name read by its grammar.
+ParsedArguments ParseArgumentsOf(const String& commandName, const std::vector<String>& arguments);
 
 } // namespace cli

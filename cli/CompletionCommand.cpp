@@ -67,7 +67,9 @@ String BashReply(const Completion& completion) {
     case Completion::Files:
         return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
     case Completion::Folders:
-        return "compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")";
+        // A folder typed in its Windows form ("Z:\src") is completed in it.
+        return "if [[ $cur == [A-Za-z]:* ]]; then _pathlark_windows_folders; else compopt -o "
+               "filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\"); fi";
     case Completion::HistoryNames:
         return "_pathlark_history_names";
     case Completion::CommandNames:
@@ -156,7 +158,64 @@ void PrintBash(std::ostream& out) {
            "    done < <(\"$program\" \"${store[@]}\" paths \"$1\" 2>/dev/null </dev/null)\n"
            "}\n"
            "\n"
+           "# The folders below the Windows form in $cur (\"Z:\\src\\l\"), in that form\n"
+           "# with a backslash at the end: Z: is / unless --drive maps it, as the\n"
+           "# command maps drives. A backslash typed escaped (Z:\\\\src) counts once.\n"
+           "_pathlark_windows_folders() {\n"
+           "    local drive=${cur:0:1} rest=${cur:2} root= line=${COMP_LINE:-${COMP_WORDS[*]}}\n"
+           "    rest=${rest//\\\\\\\\/\\\\}\n"
+           "    while [[ $line =~ --drive[=\\ ]+([A-Za-z]):=([^\\ ]+)(.*) ]]; do\n"
+           "        [[ ${BASH_REMATCH[1]^^} == \"${drive^^}\" ]] && root=${BASH_REMATCH[2]}\n"
+           "        line=${BASH_REMATCH[3]}\n"
+           "    done\n"
+           "    [[ -z $root && ${drive^^} == Z ]] && root=/\n"
+           "    [[ -n $root ]] || return\n"
+           "    root=${root%/}\n"
+           "    [[ $rest == \\\\* ]] || rest=\\\\$rest\n"
+           "    local host=$root${rest//\\\\//} folder windows\n"
+           "    while IFS= read -r folder; do\n"
+           "        windows=$drive:${folder#\"$root\"}\n"
+           "        COMPREPLY+=(\"$(printf '%q' \"${windows//\\//\\\\}\\\\\")\")\n"
+           "    done < <(compgen -d -- \"$host\")\n"
+           "    compopt -o nospace 2>/dev/null\n"
+           "}\n"
+           "\n"
+           "# Bash splits a word at ':' (COMP_WORDBREAKS), so that Z:\\src comes as Z, :\n"
+           "# and \\src: the drive letter and its colon are joined to the word again\n"
+           "# for the completion, and taken off its replies again, as bash replaces\n"
+           "# only what follows the colon.\n"
            "_pathlark() {\n"
+           "    local -a COMP_WORDS=(\"${COMP_WORDS[@]}\") joined=()\n"
+           "    local COMP_CWORD=$COMP_CWORD cword=0 i split=\n"
+           "    for ((i = 0; i < ${#COMP_WORDS[@]}; i++)); do\n"
+           "        if [[ $COMP_WORDBREAKS == *:* && ${COMP_WORDS[i]} == : && ${#joined[@]} -gt 1 "
+           "&&\n"
+           "            ${joined[-1]} == [A-Za-z] ]]; then\n"
+           "            joined[-1]+=:\n"
+           "            ((i == COMP_CWORD)) && split=1\n"
+           "            if ((i < COMP_CWORD)); then\n"
+           "                ((i++))\n"
+           "                joined[-1]+=${COMP_WORDS[i]}\n"
+           "                ((i == COMP_CWORD)) && split=1\n"
+           "            fi\n"
+           "        else\n"
+           "            joined+=(\"${COMP_WORDS[i]}\")\n"
+           "        fi\n"
+           "        ((i <= COMP_CWORD)) && cword=$((${#joined[@]} - 1))\n"
+           "    done\n"
+           "    COMP_WORDS=(\"${joined[@]}\")\n"
+           "    COMP_CWORD=$cword\n"
+           "    _pathlark_complete\n"
+           "    if [[ -n $split ]]; then\n"
+           "        local word=${COMP_WORDS[COMP_CWORD]}\n"
+           "        local before=${word%\"${word##*:}\"}\n"
+           "        for i in \"${!COMPREPLY[@]}\"; do\n"
+           "            COMPREPLY[i]=${COMPREPLY[i]#\"$before\"}\n"
+           "        done\n"
+           "    fi\n"
+           "}\n"
+           "\n"
+           "_pathlark_complete() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
            "    local command= i\n"
            "    COMPREPLY=()\n"
@@ -188,7 +247,7 @@ void PrintBash(std::ostream& out) {
     out << "    esac\n"
            "    case $command:$prev in\n";
     for (const Command* command : Commands()) {
-        for (const OptionHelp& option : command->Options) {
+        for (const OptionHelp& option : AllOptions(*command)) {
             if (!option.Value.empty()) {
                 out << "    " << command->Name << ":" << option.Name << ") "
                     << BashReply(option.Values) << "; return ;;\n";
@@ -212,12 +271,12 @@ void PrintBash(std::ostream& out) {
            "    case $command in\n";
     for (const Command* command : Commands()) {
         out << "    " << command->Name << ")\n"
-            << "        options=" << Quoted(Joined(OptionNames(command->Options))) << "\n";
+            << "        options=" << Quoted(Joined(OptionNames(AllOptions(*command)))) << "\n";
         if (!command->OperandWords.empty()) {
             // The operands typed so far: the words that are neither options
             // nor their values.
             String withValue = globalsWithValue;
-            for (const OptionHelp& option : command->Options) {
+            for (const OptionHelp& option : AllOptions(*command)) {
                 if (!option.Value.empty()) {
                     withValue += "|" + option.Name;
                 }
@@ -372,7 +431,7 @@ void PrintZsh(std::ostream& out) {
             // The operands typed so far: the words that are neither options
             // nor their values; the options when one is begun.
             String withValue = globalsWithValue;
-            for (const OptionHelp& option : command->Options) {
+            for (const OptionHelp& option : AllOptions(*command)) {
                 if (!option.Value.empty()) {
                     withValue += "|" + option.Name;
                 }
@@ -391,7 +450,7 @@ void PrintZsh(std::ostream& out) {
                    "        done\n"
                    "        if [[ $words[CURRENT] == -* ]]; then\n"
                    "            _arguments $globals";
-            for (const OptionHelp& option : command->Options) {
+            for (const OptionHelp& option : AllOptions(*command)) {
                 out << " " << ZshOptionSpec(option);
             }
             out << " '*: :' && ret=0\n"
@@ -409,7 +468,7 @@ void PrintZsh(std::ostream& out) {
             continue;
         }
         out << "        _arguments $globals";
-        for (const OptionHelp& option : command->Options) {
+        for (const OptionHelp& option : AllOptions(*command)) {
             out << " \\\n            " << ZshOptionSpec(option);
         }
         if (command->Operands.What != Completion::Nothing) {
@@ -432,20 +491,15 @@ void PrintZsh(std::ostream& out) {
 const std::vector<String> Shells = {"bash", "zsh"};
 
 void CheckShell(const std::vector<String>& arguments) {
-    if (arguments.size() != 1) {
-        throw UsageError(arguments.empty()
-                             ? "completion needs a SHELL: bash or zsh"
-                             : "completion takes one SHELL, not also \"" + arguments[1] + "\"");
-    }
-    if (arguments.front() != "bash" && arguments.front() != "zsh") {
-        throw UsageError("completion: no script for the shell \"" + Shown(arguments.front()) +
+    const String shell = ParseArgumentsOf("completion", arguments).Operands.front();
+    if (shell != "bash" && shell != "zsh") {
+        throw UsageError("completion: no script for the shell \"" + Shown(shell) +
                          "\"; there are bash and zsh");
     }
 }
 
 const CommandRegistration completionCommand(Command{
     .Name = "completion",
-    .Synopsis = "bash|zsh",
     .Summary = "print the shell completion script for bash or zsh",
     .CheckArguments = &CheckShell,
     .Details = "bash: add 'source <(pathlark completion bash)' to ~/.bashrc.\n\n"
@@ -458,13 +512,14 @@ const CommandRegistration completionCommand(Command{
     .Operands = {Completion::Words, Shells},
     .RunWithoutIde =
         [](const std::vector<String>& arguments, std::ostream& out) {
-            if (arguments.front() == "bash") {
+            if (ParseArgumentsOf("completion", arguments).Operands.front() == "bash") {
                 PrintBash(out);
             } else {
                 PrintZsh(out);
             }
             return ExitSuccess;
         },
+    .OperandNames = {{"SHELL"}, 1},
 });
 
 } // namespace

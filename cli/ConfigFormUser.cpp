@@ -359,34 +359,18 @@ const char* const ViaDetails =
     "library list in order, as 'pathlark library-path' prints them. When neither the menu "
     "item nor the page is there, the command fails and says how to get one back.";
 
-ConfigWay TakeVia(std::vector<String>& arguments, const String& command) {
-    ConfigWay way = ConfigWay::Any;
-    std::vector<String> rest;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (arguments[index] == OptionsEnd) {
-            // Operands only from here on.
-            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index),
-                        arguments.end());
-            break;
-        }
-        if (auto value = TakeOptionValue(arguments, index, "--via")) {
-            if (way != ConfigWay::Any) {
-                throw UsageError(command + " takes one --via");
-            }
-            if (*value == "menu") {
-                way = ConfigWay::Menu;
-            } else if (*value == "options") {
-                way = ConfigWay::Options;
-            } else {
-                throw UsageError(command + " --via: \"" + Shown(*value) +
-                                 "\" is neither menu nor options");
-            }
-            continue;
-        }
-        rest.push_back(arguments[index]);
+ConfigWay ViaOf(const ParsedArguments& arguments, const String& command) {
+    const std::optional<String> value = arguments.Value("--via");
+    if (!value) {
+        return ConfigWay::Any;
     }
-    arguments = std::move(rest);
-    return way;
+    if (*value == "menu") {
+        return ConfigWay::Menu;
+    }
+    if (*value == "options") {
+        return ConfigWay::Options;
+    }
+    throw UsageError(command + " --via: \"" + Shown(*value) + "\" is neither menu nor options");
 }
 
 TComponent* ConfigForm::Component(const String& name) const {

@@ -106,10 +106,9 @@ extern const char* const ViaDetails;
 // visible, else the page.
 ConfigWay ChosenWay(Session& session, ConfigWay way);
 
-// Takes "--via menu|options" (or "--via=...") out of a command's arguments,
-// wherever it stands before OptionsEnd; Any without it. Raises UsageError
-// for another value or a second --via.
-ConfigWay TakeVia(std::vector<String>& arguments, const String& command);
+// The way that "--via menu|options" among a command's parsed arguments
+// asks for; Any without it. Raises UsageError for another value.
+ConfigWay ViaOf(const ParsedArguments& arguments, const String& command);
 
 // Reaches the form the chosen way, plays the steps in it, then presses OK
 // (or Cancel). Raises Exception when that way is closed (the menu item

@@ -217,14 +217,11 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
     const String lead = "usage: ";
     const String program = "pathlark " + command.Name + " ";
     const std::size_t indent = lead.size() + program.size();
-    std::size_t start = 0;
-    do {
-        const std::size_t end =
-            std::min(command.Synopsis.find('\n', start), command.Synopsis.size());
-        const std::vector<String> lines =
-            WrapSynopsis(command.Synopsis.substr(start, end - start), HelpWidth - indent);
+    const std::vector<String> usages = SynopsisLines(command);
+    for (std::size_t usage = 0; usage < usages.size(); ++usage) {
+        const std::vector<String> lines = WrapSynopsis(usages[usage], HelpWidth - indent);
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            String line = (index == 0 ? (start == 0 ? lead : String(lead.size(), ' ')) + program
+            String line = (index == 0 ? (usage == 0 ? lead : String(lead.size(), ' ')) + program
                                       : String(indent, ' ')) +
                           lines[index];
             while (line.back() == ' ') {
@@ -232,17 +229,24 @@ void PrintCommandHelp(const Command& command, std::ostream& out) {
             }
             out << line << '\n';
         }
-        start = end + 1;
-    } while (start <= command.Synopsis.size());
+    }
     out << '\n';
     PrintParagraphs(Sentence(command.Summary), 0, out);
-    if (!command.Options.empty()) {
+    if (const std::vector<OptionHelp> options = AllOptions(command); !options.empty()) {
         out << "\nOptions:\n";
-        PrintTable(OptionRows(command.Options), out);
+        PrintTable(OptionRows(options), out);
     }
     if (!command.Details.empty()) {
         out << '\n';
         PrintParagraphs(command.Details, 0, out);
+    }
+    if (!command.Examples.empty()) {
+        // Each command line whole on its own line, what it does below it.
+        out << "\nExamples:\n";
+        for (const auto& [line, description] : command.Examples) {
+            out << String(TableIndent, ' ') << line << '\n';
+            PrintParagraphs(description, 3 * TableIndent, out);
+        }
     }
     out << "\nGlobal options: see 'pathlark help'.\n";
 }

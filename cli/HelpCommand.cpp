@@ -15,41 +15,33 @@ namespace {
 
 constexpr const char* ManualOption = "--man";
 
-// The arguments without --man, which may stand before or after COMMAND.
-std::vector<String> WithoutManualOption(std::vector<String> arguments) {
-    std::erase(arguments, String(ManualOption));
-    return arguments;
-}
-
-const Command* CommandToShow(const std::vector<String>& given) {
-    const std::vector<String> arguments = WithoutManualOption(given);
-    if (arguments.size() > 1) {
-        throw UsageError("help takes one COMMAND, not also \"" + Shown(arguments[1]) + "\"");
-    }
-    if (arguments.empty()) {
+const Command* CommandToShow(const ParsedArguments& arguments) {
+    if (arguments.Operands.empty()) {
         return nullptr;
     }
-    const Command* command = FindCommand(arguments.front());
+    const Command* command = FindCommand(arguments.Operands.front());
     if (command == nullptr) {
-        throw UsageError("help: unknown command \"" + Shown(arguments.front()) + "\"");
+        throw UsageError("help: unknown command \"" + Shown(arguments.Operands.front()) + "\"");
     }
     return command;
 }
 
 const CommandRegistration helpCommand(Command{
     .Name = "help",
-    .Synopsis = "[COMMAND] [--man]",
     .Summary = "show the commands, or the usage and options of one",
-    .CheckArguments = [](const std::vector<String>& arguments) { CommandToShow(arguments); },
+    .CheckArguments =
+        [](const std::vector<String>& arguments) {
+            CommandToShow(ParseArgumentsOf("help", arguments));
+        },
     .Options = {{.Name = ManualOption,
                  .Help = "prints the manual page instead, in roff (pathlark(1), or "
                          "pathlark-COMMAND(1)), as the package installs it"}},
     .Operands = {Completion::CommandNames, {}},
     .RunWithoutIde =
         [](const std::vector<String>& arguments, std::ostream& out) {
-            const bool manual =
-                std::find(arguments.begin(), arguments.end(), ManualOption) != arguments.end();
-            const Command* command = CommandToShow(arguments);
+            const ParsedArguments parsed = ParseArgumentsOf("help", arguments);
+            const bool manual = parsed.Has(ManualOption);
+            const Command* command = CommandToShow(parsed);
             if (manual) {
                 command != nullptr ? PrintCommandManualPage(*command, out)
                                    : PrintOverviewManualPage(out);
@@ -60,6 +52,7 @@ const CommandRegistration helpCommand(Command{
             }
             return ExitSuccess;
         },
+    .OperandNames = {{"COMMAND"}},
 });
 
 } // namespace

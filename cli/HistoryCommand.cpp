@@ -8,6 +8,7 @@
 #include "cli/OpenDialogUser.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
+#include "cli/ShellWord.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,22 +23,15 @@ namespace {
 
 // The gestures in the dialog; `list` tells whether the history is printed.
 DialogPlan ParsePlan(const std::vector<String>& arguments, bool& list) {
+    const ParsedArguments parsed = ParseArgumentsOf("history", arguments);
     DialogPlan plan;
-    list = true;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (!list) {
-            throw UsageError("history takes one of --remove NAME and --clear");
-        }
-        if (auto name = TakeOptionValue(arguments, index, "--remove")) {
-            CheckNameArgument(*name, "history --remove");
-            plan.TypeName = *name;
-            plan.Buttons.push_back("&Remove");
-        } else if (arguments[index] == "--clear") {
-            plan.Buttons.push_back("&Clear history");
-        } else {
-            throw UsageError("history: unknown argument \"" + Shown(arguments[index]) + "\"");
-        }
-        list = false;
+    list = parsed.Options.empty();
+    if (auto name = parsed.Value("--remove")) {
+        CheckNameArgument(*name, "history --remove");
+        plan.TypeName = *name;
+        plan.Buttons.push_back("&Remove");
+    } else if (parsed.Has("--clear")) {
+        plan.Buttons.push_back("&Clear history");
     }
     plan.Buttons.push_back("Cancel");
     return plan;
@@ -79,7 +73,7 @@ void PrintHistory(Session& session, const std::vector<String>& names, std::ostre
         std::cerr << "pathlark: warning: the history holds \"" << ForTerminal(name)
                   << "\" with a value that is not text, so a search of it fails; "
                      "'pathlark history --remove "
-                  << ForTerminal(name) << "' removes it\n";
+                  << ForTerminal(ShellWord(name)) << "' removes it\n";
     }
 }
 
@@ -105,7 +99,6 @@ int RunHistory(Session& session, const std::vector<String>& arguments, std::ostr
 
 const CommandRegistration historyCommand(Command{
     .Name = "history",
-    .Synopsis = "[--remove NAME | --clear]",
     .Summary = "list the Open File dialog's history, or remove a name or all",
     .CheckArguments =
         [](const std::vector<String>& arguments) {
@@ -127,6 +120,9 @@ const CommandRegistration historyCommand(Command{
                "Exit status: 0 done, 1 when the NAME to remove is not in the history, 2 bad "
                "arguments or an error the add-in reported.",
     .ReadsOnly = &ReadsOnlyWithoutArguments,
+    .Constraints = {{{"--remove", "--clear"},
+                     false,
+                     "history takes one of --remove NAME and --clear"}},
 });
 
 } // namespace

@@ -30,29 +30,14 @@ namespace {
 // The folders given, or none with `clear` for --clear; after "--" every
 // argument is a folder, also one that begins with '-'.
 std::vector<String> LibraryFolders(const std::vector<String>& arguments, bool& clear) {
-    std::vector<String> folders;
-    clear = false;
-    bool operandsOnly = false;
-    for (const String& argument : arguments) {
-        if (!operandsOnly && argument == OptionsEnd) {
-            operandsOnly = true;
-        } else if (!operandsOnly && argument == "--clear") {
-            clear = true;
-        } else if (!operandsOnly && !argument.empty() && argument[0] == '-') {
-            throw UsageError("library-path: unknown option \"" + Shown(argument) +
-                             "\" (a folder that begins with '-' goes after --)");
-        } else if (argument.empty()) {
+    const ParsedArguments parsed = ParseArgumentsOf("library-path", arguments);
+    clear = parsed.Has("--clear");
+    for (const String& folder : parsed.Operands) {
+        if (folder.empty()) {
             throw UsageError("library-path: an empty folder argument");
-        } else {
-            folders.push_back(argument);
         }
     }
-    if (clear && !folders.empty()) {
-        throw UsageError("library-path: --clear empties the library path; it takes no folder, "
-                         "not also \"" +
-                         Shown(folders.front()) + "\"");
-    }
-    return folders;
+    return parsed.Operands;
 }
 
 void CheckLibraryPathArguments(const std::vector<String>& arguments) {
@@ -187,7 +172,6 @@ int RunLibraryPath(Session& session, const std::vector<String>& arguments, std::
 
 const CommandRegistration libraryPathCommand(Command{
     .Name = "library-path",
-    .Synopsis = "[DIR... | --clear]",
     .Summary = "show or set the IDE's library path",
     .CheckArguments = &CheckLibraryPathArguments,
     .Run = &RunLibraryPath,
@@ -206,6 +190,10 @@ const CommandRegistration libraryPathCommand(Command{
                "recorded there and come back into its list, unchecked.",
     .Operands = {Completion::Folders, {}},
     .ReadsOnly = &ReadsOnlyWithoutArguments,
+    .OperandNames = {{"DIR"}, 0, true},
+    .Constraints = {{{"DIR", "--clear"},
+                     false,
+                     "library-path: --clear empties the library path; it takes no folder"}},
 });
 
 } // namespace

@@ -14,8 +14,7 @@
 namespace cli {
 namespace {
 
-int RunLanguageServer(const GlobalOptions& options, const std::vector<String>& arguments) {
-    NoArguments("lsp")(arguments);
+int RunLanguageServer(const GlobalOptions& options, const std::vector<String>& /*arguments*/) {
     // Protocol messages go to the output as it was given; anything else
     // written to standard output (by the IDE, a package) goes to standard
     // error, where the logs are, and cannot break the framing.
@@ -37,9 +36,7 @@ int RunLanguageServer(const GlobalOptions& options, const std::vector<String>& a
 
 const CommandRegistration lspCommand(Command{
     .Name = "lsp",
-    .Synopsis = "",
     .Summary = "a language server: go to definition opens the file of the name, as the hot key",
-    .CheckArguments = NoArguments("lsp"),
     .Details =
         "Speaks the Language Server Protocol on standard input and output (logs on standard "
         "error), for editors: \"go to definition\" (or declaration) on a name, or on the file "

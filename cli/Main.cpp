@@ -3,11 +3,13 @@
 
 #include "cli/Command.h"
 #include "cli/Help.h"
+#include "cli/LauncherCheck.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/StandardStreams.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -35,6 +37,9 @@ int Deliver(const String& output, int status) {
 }
 
 int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
+    // The command's grammar reads its arguments first: nothing starts and
+    // nothing changes for arguments it does not take.
+    cli::ParseArguments(command, options.Arguments);
     if (command.CheckArguments) {
         command.CheckArguments(options.Arguments);
     }
@@ -54,13 +59,12 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
     }
     cli::Session session(options, command.ReadsOnly && command.ReadsOnly(options.Arguments));
     int status = cli::ExitSuccess;
-    try {
+    {
+        // What the command found is shown even when it failed afterwards.
+        ScopeGuard deliverOnFailure([&out] { Deliver(out.str(), cli::ExitFailure); });
         status = command.Run(session, options.Arguments, out);
         session.Picture().Write();
-    } catch (...) {
-        // What the command found is shown even when it failed afterwards.
-        Deliver(out.str(), cli::ExitFailure);
-        throw;
+        deliverOnFailure.Dismiss();
     }
     session.Finish();
     if (session.ErrorsReported()) {
@@ -78,6 +82,7 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli::RebuildWhenSourcesChanged(argv);
     cli::GuardStandardStreams();
     std::vector<String> arguments(argv + 1, argv + argc);
     cli::GlobalOptions options;

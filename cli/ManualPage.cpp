@@ -115,22 +115,17 @@ void PrintOverviewManualPage(std::ostream& out) {
 void PrintCommandManualPage(const Command& command, std::ostream& out) {
     PrintHeader(PageName(command), command.Summary, out);
     out << ".SH SYNOPSIS\n.nf\n";
-    std::size_t start = 0;
-    do {
-        const std::size_t end =
-            std::min(command.Synopsis.find('\n', start), command.Synopsis.size());
-        // A man page's text starts 7 columns in; a page read at 80 columns
-        // keeps each line of the synopsis within them.
-        const String program = "pathlark " + command.Name + " ";
-        const std::vector<String> lines =
-            WrapSynopsis(command.Synopsis.substr(start, end - start), 72 - program.size());
+    // A man page's text starts 7 columns in; a page read at 80 columns keeps
+    // each line of the synopsis within them.
+    const String program = "pathlark " + command.Name + " ";
+    for (const String& usage : SynopsisLines(command)) {
+        const std::vector<String> lines = WrapSynopsis(usage, 72 - program.size());
         for (std::size_t index = 0; index < lines.size(); ++index) {
             out << (index == 0 ? "\\fB" + Roff(program) + "\\fR"
                                : Roff(String(program.size(), ' ')))
                 << Roff(lines[index]) << '\n';
         }
-        start = end + 1;
-    } while (start <= command.Synopsis.size());
+    }
     out << ".fi\n.SH DESCRIPTION\n";
     String summary = command.Summary;
     if (!summary.empty()) {
@@ -138,9 +133,13 @@ void PrintCommandManualPage(const Command& command, std::ostream& out) {
     }
     PrintParagraphs(summary + ".", out);
     PrintParagraphs(command.Details, out);
-    if (!command.Options.empty()) {
+    if (const std::vector<OptionHelp> options = AllOptions(command); !options.empty()) {
         out << ".SH OPTIONS\n";
-        PrintOptions(command.Options, out);
+        PrintOptions(options, out);
+    }
+    if (!command.Examples.empty()) {
+        out << ".SH EXAMPLES\n";
+        PrintRows(command.Examples, out);
     }
     out << ".SH SEE ALSO\n\\fBpathlark\\fR(1) for the global options, the store, the "
            "environment and the exit statuses.\n";

@@ -15,7 +15,6 @@ namespace {
 const CommandRegistration menu(Command{
     .Name = "menu",
     .Summary = "list the items of the IDE's Tools menu",
-    .CheckArguments = NoArguments("menu"),
     .Run =
         [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
             TMenuItem* tools = session.Ide().MainForm()->ToolsMenu();

@@ -28,6 +28,7 @@
 #include "cli/SearchFolders.h"
 #include "cli/SearchWatch.h"
 #include "cli/Session.h"
+#include "cli/ShellWord.h"
 #include "cli/StandardStreams.h"
 #include "cli/StoreKeys.h"
 #include "cli/TextArguments.h"
@@ -128,80 +129,36 @@ struct OpenArguments {
     bool BufferOnStandardInput = false;
 };
 
-OpenArguments ParseArguments(const std::vector<String>& arguments) {
+// The grammar has read the options and the NAME; here their values are checked.
+OpenArguments ParseOpenArguments(const std::vector<String>& arguments) {
+    const ParsedArguments given = ParseArgumentsOf("open", arguments);
     OpenArguments parsed;
-    bool operandsOnly = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (!operandsOnly) {
-            if (arguments[index] == OptionsEnd) {
-                operandsOnly = true;
-                continue;
-            }
-            if (auto at = TakeOptionValue(arguments, index, "--at")) {
-                if (parsed.At) {
-                    throw UsageError("open takes one --at");
-                }
-                parsed.At = ParsePosition(*at);
-                continue;
-            }
-            if (auto project = TakeOptionValue(arguments, index, "--project")) {
-                if (project->empty()) {
-                    throw UsageError("--project needs a file name");
-                }
-                if (parsed.Project) {
-                    throw UsageError("open takes one --project");
-                }
-                parsed.Project = *project;
-                continue;
-            }
-            if (auto match = TakeOptionValue(arguments, index, "--match")) {
-                if (parsed.Match) {
-                    throw UsageError("open takes one --match");
-                }
-                Integer number = 0;
-                const char* end = match->data() + match->size();
-                const auto [stop, error] = std::from_chars(match->data(), end, number);
-                if (match->empty() || error != std::errc() || stop != end || number < 1) {
-                    throw UsageError("--match expects the number of a match, from 1, not \"" +
-                                     Shown(*match) + "\"");
-                }
-                parsed.Match = number;
-                continue;
-            }
-            if (arguments[index] == "--explain") {
-                parsed.Explain = true;
-                continue;
-            }
-            if (arguments[index] == "--all") {
-                parsed.All = true;
-                continue;
-            }
-            if (arguments[index] == "--stdin") {
-                parsed.BufferOnStandardInput = true;
-                continue;
-            }
-            if (!arguments[index].empty() && arguments[index][0] == '-') {
-                throw UsageError("open: unknown option " + Shown(arguments[index]) +
-                                 " (a NAME that begins with '-' goes after --)");
-            }
-        }
-        if (parsed.Name) {
-            throw UsageError("open takes one NAME, not also \"" + Shown(arguments[index]) + "\"");
-        }
-        parsed.Name = arguments[index];
-    }
-    if (parsed.Name.has_value() == parsed.At.has_value()) {
-        throw UsageError("open needs either NAME or --at FILE:LINE:COL");
-    }
-    if (parsed.Name) {
+    if (!given.Operands.empty()) {
+        parsed.Name = given.Operands.front();
         CheckNameArgument(*parsed.Name, "open");
     }
-    if (parsed.Match && parsed.All) {
-        throw UsageError("open takes --all or --match, not both");
+    if (auto at = given.Value("--at")) {
+        parsed.At = ParsePosition(*at);
     }
-    if (parsed.BufferOnStandardInput && !parsed.At) {
-        throw UsageError("--stdin goes with --at FILE:LINE:COL");
+    if (auto project = given.Value("--project")) {
+        if (project->empty()) {
+            throw UsageError("--project needs a file name");
+        }
+        parsed.Project = *project;
     }
+    if (auto match = given.Value("--match")) {
+        Integer number = 0;
+        const char* end = match->data() + match->size();
+        const auto [stop, error] = std::from_chars(match->data(), end, number);
+        if (match->empty() || error != std::errc() || stop != end || number < 1) {
+            throw UsageError("--match expects the number of a match, from 1, not \"" +
+                             Shown(*match) + "\"");
+        }
+        parsed.Match = number;
+    }
+    parsed.Explain = given.Has("--explain");
+    parsed.All = given.Has("--all");
+    parsed.BufferOnStandardInput = given.Has("--stdin");
     return parsed;
 }
 
@@ -353,7 +310,7 @@ void NoteCachedFolderOffThePaths(Session& session, const SearchExplainer::Histor
               << ForTerminal(folder == "/" ? folder : folder + "/")
               << ", which is no longer on the library path or the custom search path; "
                  "'pathlark history --remove "
-              << shown << "' forgets it\n";
+              << ForTerminal(ShellWord(name)) << "' forgets it\n";
 }
 
 // PATHLARK_STATUS_DELAY, milliseconds up to a day; 300 when unset. Another
@@ -376,7 +333,7 @@ void HintAtHistoryValuesNotText() {
             std::cerr << "pathlark: the history keeps \"" << name
                       << "\" with a value that is not text, so a search of that name fails; "
                          "'pathlark history --remove "
-                      << name << "' removes it\n";
+                      << ForTerminal(ShellWord(names.Strings(i))) << "' removes it\n";
         }
     }
 }
@@ -397,7 +354,7 @@ std::chrono::milliseconds StatusLineDelay() {
 }
 
 int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream& out) {
-    const OpenArguments parsed = ParseArguments(arguments);
+    const OpenArguments parsed = ParseOpenArguments(arguments);
     if (parsed.Project) {
         // %PROJECTDIR% is the folder of the project's file.
         const String native = AbsoluteNativePath(*parsed.Project);
@@ -535,11 +492,8 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 
 const CommandRegistration openCommand(Command{
     .Name = "open",
-    .Synopsis = "NAME [--project FILE] [--explain] [--all | --match N]\n"
-                "--at FILE:LINE:COL[-ENDCOL] [--stdin] [--project FILE] [--explain] "
-                "[--all | --match N]",
     .Summary = "find and open a file as the hot key does; print its path",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParseArguments(arguments); },
+    .CheckArguments = [](const std::vector<String>& arguments) { ParseOpenArguments(arguments); },
     .Run = &RunOpen,
     .Options =
         {
@@ -553,7 +507,8 @@ const CommandRegistration openCommand(Command{
              "",
              "with --at: the editor's text is read from standard input (an editor's unsaved "
              "buffer); FILE only names it",
-             {}},
+             {},
+             "--at"},
             {"--project",
              "FILE",
              "make FILE the IDE's current project, for %PROJECTDIR%",
@@ -603,9 +558,12 @@ const CommandRegistration openCommand(Command{
     // --all and --match leave the store as it was: they only read.
     .ReadsOnly =
         [](const std::vector<String>& arguments) {
-            const OpenArguments parsed = ParseArguments(arguments);
+            const OpenArguments parsed = ParseOpenArguments(arguments);
             return parsed.All || parsed.Match.has_value();
         },
+    .OperandNames = {{"NAME"}},
+    .Constraints = {{{"NAME", "--at"}, true, "open needs either NAME or --at FILE:LINE:COL"},
+                    {{"--all", "--match"}, false, "open takes --all or --match, not both"}},
 });
 
 } // namespace

@@ -144,8 +144,8 @@ public:
         if (picked) {
             user.WhenShown(win32::WindowQuery::TopLevel(PickDialogCaption),
                            [path = *picked](win32::ScriptedUser& self, HWND) {
-                               self.Type(path).Click(
-                                   win32::WindowQuery::ControlCaptioned(PickDialogCaption, "OK"));
+                               self.Type(path).Click(win32::WindowQuery::ControlCaptioned(
+                                   PickDialogCaption, "&Open"));
                            });
         }
         user.Click(win32::WindowQuery::ControlCaptioned(DialogCaption, caption));

@@ -29,7 +29,7 @@ struct DialogPlan {
     // has run already and is not to be repeated).
     std::function<bool()> SkipOk;
     // At the button "...": the Windows path then typed into the file dialog
-    // it opens, which is closed with OK; none, and "..." is passed over.
+    // it opens, which is closed with its Open button; none, and "..." is passed over.
     std::function<std::optional<String>()> PickFile;
     // Told each time the user finds the dialog idle again, or gone.
     std::function<void()> WhenIdle;

@@ -13,7 +13,6 @@ namespace {
 const CommandRegistration packages(Command{
     .Name = "packages",
     .Summary = "list the packages the IDE loaded, with their descriptions",
-    .CheckArguments = NoArguments("packages"),
     .Run =
         [](Session& session, const std::vector<String>& /*arguments*/, std::ostream& out) {
             for (const ide::LoadedPackage& package : session.Ide().Packages()) {

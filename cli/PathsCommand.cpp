@@ -58,87 +58,38 @@ bool TakesFolders(const String& action) {
     return action == "add" || action == "drop" || action == "browse-add" || action == "add-tree";
 }
 
-PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
-    // After "--" the arguments are operands only: --below and --onto there
-    // are names.
-    std::vector<String> arguments;
-    std::size_t operandsFrom = String::npos;
-    for (const String& argument : givenArguments) {
-        if (argument == OptionsEnd && operandsFrom == String::npos) {
-            operandsFrom = arguments.size();
-        } else {
-            arguments.push_back(argument);
-        }
-    }
-    const auto isOption = [operandsFrom](std::size_t index, const String& option,
-                                         const String& argument) {
-        return index < operandsFrom && argument == option;
-    };
+// The grammar has read the list, the action and its operands; here the
+// operands are checked.
+PathsPlan ParsePaths(const ParsedArguments& parsed) {
     PathsPlan plan;
-    if (arguments.empty()) {
+    if (parsed.Words.empty()) {
         plan.Shown = {&Library, &Custom};
         return plan;
     }
-    const String& which = arguments[0];
-    if (which != "library" && which != "custom") {
-        throw UsageError("paths: unknown list \"" + Shown(which) + "\" (library or custom)");
-    }
+    const String& which = parsed.Words[0];
     const ListNames* list = which == "library" ? &Library : &Custom;
-    if (arguments.size() == 1) {
+    if (parsed.Words.size() == 1) {
         plan.Shown = {list};
         return plan;
     }
     plan.ListOnly = false;
     plan.Target = list;
-    plan.Action = arguments[1];
-    plan.Arguments.assign(arguments.begin() + 2, arguments.end());
+    plan.Action = parsed.Words[1];
+    plan.Arguments = parsed.Operands;
     const String& action = plan.Action;
-    const std::size_t count = plan.Arguments.size();
-    if (action == "add" || action == "remove") {
-        if (count == 0) {
-            throw UsageError("paths " + which + " " + action + ": needs at least one " +
-                             (action == "add" ? "DIR" : "ENTRY"));
-        }
-    } else if (action == "up" || action == "down" || action == "check" || action == "uncheck") {
-        if (count != 1) {
-            throw UsageError("paths " + which + " " + action + ": needs exactly one ENTRY");
-        }
-    } else if (action == "packages" || action == "restore") {
-        if (list != &Library) {
-            throw UsageError("paths custom " + action + ": only the library list has " + action);
-        }
-        if (count != 0) {
-            throw UsageError("paths library " + action + ": takes no arguments");
-        }
-    } else if (action == "drag") {
-        if (count != 2) {
-            throw UsageError("paths " + which + " drag: needs ENTRY and ONTO (or --below)");
-        }
-        if (isOption(3, "--below", plan.Arguments[1])) {
+    if (action == "drag") {
+        if (parsed.Has("--below")) {
             plan.Below = true;
         } else {
             plan.Onto = plan.Arguments[1];
+            plan.Arguments.resize(1);
         }
-        plan.Arguments.resize(1);
     } else if (action == "drop") {
-        if (count >= 1 && isOption(2, "--onto", plan.Arguments[0])) {
-            if (count < 2) {
-                throw UsageError("paths " + which + " drop: --onto needs an ENTRY");
-            }
-            plan.Onto = plan.Arguments[1];
-            plan.Arguments.erase(plan.Arguments.begin(), plan.Arguments.begin() + 2);
+        if (auto onto = parsed.Value("--onto")) {
+            plan.Onto = *onto;
         } else {
             plan.Below = true;
         }
-        if (plan.Arguments.empty()) {
-            throw UsageError("paths " + which + " drop: needs at least one PATH");
-        }
-    } else if (action == "browse-add" || action == "add-tree") {
-        if (count != 1) {
-            throw UsageError("paths " + which + " " + action + ": needs exactly one DIR");
-        }
-    } else {
-        throw UsageError("paths " + which + ": unknown action \"" + Shown(action) + "\"");
     }
     if (plan.Arguments.size() > MaxListOperands) {
         const char* what = action == "add" ? "folders" : action == "drop" ? "paths" : "entries";
@@ -146,10 +97,6 @@ PathsPlan ParsePaths(const std::vector<String>& givenArguments) {
                          std::to_string(plan.Arguments.size()) + " " + what +
                          " given; one command takes at most " + std::to_string(MaxListOperands) +
                          ", so give the rest to another");
-    }
-    if (!plan.Onto.empty() && plan.Onto.starts_with("--") && operandsFrom == String::npos) {
-        throw UsageError("paths " + which + " " + action + ": unknown option \"" +
-                         Shown(plan.Onto) + "\"");
     }
     for (const String& argument : plan.Arguments) {
         if (argument.empty()) {
@@ -391,10 +338,10 @@ struct PrintedEntry {
     bool Missing = false;
 };
 
-int RunPaths(Session& session, const std::vector<String>& commandArguments, std::ostream& out) {
-    std::vector<String> arguments = commandArguments;
-    const ConfigWay way = TakeVia(arguments, "paths");
-    const PathsPlan plan = ParsePaths(arguments);
+int RunPaths(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+    const ParsedArguments parsed = ParseArgumentsOf("paths", arguments);
+    const ConfigWay way = ViaOf(parsed, "paths");
+    const PathsPlan plan = ParsePaths(parsed);
     if (!plan.ListOnly) {
         if (TakesFolders(plan.Action)) {
             for (const String& argument : plan.Arguments) {
@@ -431,45 +378,53 @@ int RunPaths(Session& session, const std::vector<String>& commandArguments, std:
     return status;
 }
 
-// The words of the command line, for the shell completion.
+// The lists, their actions and what each action takes.
 std::vector<OperandWord> PathsGrammar() {
     const Completion folders{Completion::Folders, {}};
     const Completion entries{Completion::PathEntries, {}};
+    const auto action = [](const char* word, const Completion& rest, OperandRule operands,
+                           std::vector<OptionHelp> options = {}) {
+        return OperandWord{
+            .Word = word, .Rest = rest, .Operands = std::move(operands), .Options = options};
+    };
     const auto actions = [&](bool library) {
         std::vector<OperandWord> words = {
-            {"add", {}, folders},        {"remove", {}, entries},
-            {"up", {}, entries},         {"down", {}, entries},
-            {"check", {}, entries},      {"uncheck", {}, entries},
-            {"drag", {}, entries},       {"drop", {}, {Completion::Files, {}}},
-            {"browse-add", {}, folders}, {"add-tree", {}, folders}};
+            action("add", folders, {{"DIR"}, 1, true}),
+            action("remove", entries, {{"ENTRY"}, 1, true}),
+            action("up", entries, {{"ENTRY"}, 1}),
+            action("down", entries, {{"ENTRY"}, 1}),
+            action("check", entries, {{"ENTRY"}, 1}),
+            action("uncheck", entries, {{"ENTRY"}, 1}),
+        };
         if (library) {
-            words.push_back({"packages", {}, {}});
-            words.push_back({"restore", {}, {}});
+            words.push_back(action("packages", {}, {}));
+            words.push_back(action("restore", {}, {}));
         }
+        words.push_back(action("drag", entries, {{"ENTRY", "ONTO"}, 2},
+                               {{.Name = "--below",
+                                 .Help = "drag: release below the last entry",
+                                 .StandsFor = "ONTO"}}));
+        words.push_back(action("drop", {Completion::Files, {}}, {{"PATH"}, 1, true},
+                               {{.Name = "--onto",
+                                 .Value = "ENTRY",
+                                 .Help = "drop: onto the entry ENTRY, not below the last entry"}}));
+        words.push_back(action("browse-add", folders, {{"DIR"}, 1}));
+        words.push_back(action("add-tree", folders, {{"DIR"}, 1}));
         return words;
     };
-    return {{"library", actions(true), {}}, {"custom", actions(false), {}}};
+    return {{.Word = "library", .Next = actions(true), .NextKind = "action", .MayStop = true},
+            {.Word = "custom", .Next = actions(false), .NextKind = "action", .MayStop = true}};
 }
 
 const CommandRegistration pathsCommand(Command{
     .Name = "paths",
-    .Synopsis = "[library|custom] [--via menu|options]\n"
-                "library|custom add DIR...\n"
-                "library|custom remove ENTRY...\n"
-                "library|custom up|down ENTRY\n"
-                "library|custom check|uncheck ENTRY\n"
-                "library packages\n"
-                "library restore\n"
-                "library|custom drag ENTRY ONTO|--below\n"
-                "library|custom drop [--onto ENTRY] PATH...\n"
-                "library|custom browse-add|add-tree DIR",
     .Summary = "list or edit the library path and the custom search path in the configuration "
                "form",
     .CheckArguments =
-        [](const std::vector<String>& commandArguments) {
-            std::vector<String> arguments = commandArguments;
-            TakeVia(arguments, "paths");
-            ParsePaths(arguments);
+        [](const std::vector<String>& arguments) {
+            const ParsedArguments parsed = ParseArgumentsOf("paths", arguments);
+            ViaOf(parsed, "paths");
+            ParsePaths(parsed);
         },
     .Run = &RunPaths,
     .Options = {ViaOptionHelp()},
@@ -512,10 +467,25 @@ const CommandRegistration pathsCommand(Command{
     .OperandWords = PathsGrammar(),
     // Listing one list or both only reads.
     .ReadsOnly =
-        [](const std::vector<String>& commandArguments) {
-            std::vector<String> arguments = commandArguments;
-            TakeVia(arguments, "paths");
-            return ParsePaths(arguments).ListOnly;
+        [](const std::vector<String>& arguments) {
+            return ParsePaths(ParseArgumentsOf("paths", arguments)).ListOnly;
+        },
+    .WordsKind = "list",
+    .WordsOptional = true,
+    .SingleDashOperands = true,
+    .Examples =
+        {
+            {"pathlark paths library add-tree ~/src/lib",
+             "add ~/src/lib and every folder below it to the library path"},
+            {"pathlark paths custom add-tree ~/src",
+             "search ~/src and every folder below it: one entry, checked to recurse"},
+            {"pathlark paths custom drop ~/a ~/b",
+             "drop two folders from the file manager below the last entry"},
+            {"pathlark paths library uncheck '$(DELPHI)\\Lib'",
+             "keep an entry in the list but leave it out of the library path"},
+            {"pathlark paths library remove ~/old ~/older", "take two folders off the list"},
+            {"pathlark paths library restore",
+             "put back the library path saved at the last OK (both questions answered Yes)"},
         },
 });
 

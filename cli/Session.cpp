@@ -1,6 +1,7 @@
 #include "cli/Session.h"
 
 #include "cli/TextArguments.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
@@ -88,14 +89,11 @@ Session::Session(const GlobalOptions& options, StoreUse use)
     FPreviousFiles = rtl::InstallFileSystem(FFiles.get());
     FPreviousHive = win32::SetCurrentRegistryHive(FStore ? FStore->Hive() : FSharedStore->Hive());
     FInstalled = true;
-    try {
-        Start(options, packageName, description, storePath);
-    } catch (...) {
-        // No destructor runs for a session that did not start: the process
-        // is left as it was.
-        ShutDownAndRestore();
-        throw;
-    }
+    // No destructor runs for a session that did not start: the process is
+    // left as it was.
+    ScopeGuard restoreOnFailure([this] { ShutDownAndRestore(); });
+    Start(options, packageName, description, storePath);
+    restoreOnFailure.Dismiss();
 }
 
 void Session::Start(const GlobalOptions& options, const String& packageName,

@@ -40,36 +40,28 @@ bool OnOff(const String& option, const String& value) {
     throw UsageError("settings " + option + ": \"" + Shown(value) + "\" is neither on nor off");
 }
 
-std::vector<Change> ParseSettings(const std::vector<String>& arguments) {
+// The changes in the order given; the grammar has read the options, here
+// their values are checked.
+std::vector<Change> ParseSettings(const ParsedArguments& arguments) {
     std::vector<Change> changes;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        bool taken = false;
-        for (const char* option :
-             {"--extensions", "--hotkey", "--autoload", "--menu", "--options"}) {
-            if (auto value = TakeOptionValue(arguments, index, option)) {
-                const String name = option;
-                if (name == "--extensions") {
-                    CheckTypedTextArgument(*value, "settings --extensions", MaxExtensionsLength);
-                }
-                if (name == "--hotkey" && TextToShortCut(*value) == 0) {
-                    throw UsageError("settings --hotkey: \"" + Shown(*value) +
-                                     "\" names no shortcut");
-                }
-                if (name == "--hotkey" && TextToShortCut(*value) == ShortCut(VK_ESCAPE, {})) {
-                    throw UsageError("settings --hotkey: the hot-key field does not take \"" +
-                                     Shown(*value) + "\": Esc presses the dialog's Cancel button");
-                }
-                if (name == "--autoload" || name == "--menu" || name == "--options") {
-                    OnOff(name, *value);
-                }
-                changes.push_back({name, *value});
-                taken = true;
-                break;
-            }
+    for (const auto& [name, value] : arguments.Options) {
+        if (name == "--via") {
+            continue;
         }
-        if (!taken) {
-            throw UsageError("settings: unknown argument \"" + Shown(arguments[index]) + "\"");
+        if (name == "--extensions") {
+            CheckTypedTextArgument(value, "settings --extensions", MaxExtensionsLength);
         }
+        if (name == "--hotkey" && TextToShortCut(value) == 0) {
+            throw UsageError("settings --hotkey: \"" + Shown(value) + "\" names no shortcut");
+        }
+        if (name == "--hotkey" && TextToShortCut(value) == ShortCut(VK_ESCAPE, {})) {
+            throw UsageError("settings --hotkey: the hot-key field does not take \"" +
+                             Shown(value) + "\": Esc presses the dialog's Cancel button");
+        }
+        if (name == "--autoload" || name == "--menu" || name == "--options") {
+            OnOff(name, value);
+        }
+        changes.push_back({name, value});
     }
     return changes;
 }
@@ -122,10 +114,10 @@ ConfigStep StepFor(const Change& change) {
     };
 }
 
-int RunSettings(Session& session, const std::vector<String>& commandArguments, std::ostream& out) {
-    std::vector<String> arguments = commandArguments;
-    const ConfigWay way = TakeVia(arguments, "settings");
-    const std::vector<Change> changes = ParseSettings(arguments);
+int RunSettings(Session& session, const std::vector<String>& arguments, std::ostream& out) {
+    const ParsedArguments parsed = ParseArgumentsOf("settings", arguments);
+    const ConfigWay way = ViaOf(parsed, "settings");
+    const std::vector<Change> changes = ParseSettings(parsed);
     for (const Change& change : changes) {
         // The Environment Options dialog's OK is its default button.
         if (change.Option == "--hotkey" &&
@@ -165,14 +157,12 @@ int RunSettings(Session& session, const std::vector<String>& commandArguments, s
 
 const CommandRegistration settingsCommand(Command{
     .Name = "settings",
-    .Synopsis = "[--extensions TEXT] [--hotkey KEYS] [--autoload on|off] [--menu on|off] "
-                "[--options on|off] [--via menu|options]",
     .Summary = "show or change the configuration form's other settings",
     .CheckArguments =
-        [](const std::vector<String>& commandArguments) {
-            std::vector<String> arguments = commandArguments;
-            TakeVia(arguments, "settings");
-            ParseSettings(arguments);
+        [](const std::vector<String>& arguments) {
+            const ParsedArguments parsed = ParseArgumentsOf("settings", arguments);
+            ViaOf(parsed, "settings");
+            ParseSettings(parsed);
         },
     .Run = &RunSettings,
     .Options =
@@ -181,25 +171,35 @@ const CommandRegistration settingsCommand(Command{
              "TEXT",
              "type TEXT into the extensions field (UTF-8 without control characters, at "
              "most 4096 bytes)",
-             {}},
+             {},
+             {},
+             true},
             {"--hotkey",
              "KEYS",
              "press KEYS (Ctrl+F5, Shift+F5, ...) in the hot-key field, which takes a key "
              "without Ctrl or Alt as Shift+Ctrl with it; a plain Esc (Cancel) and, on the "
              "Environment Options page, a plain Enter (its OK) are refused",
-             {}},
+             {},
+             {},
+             true},
             {"--autoload",
              "on|off",
              "click \"AutoLoad\" when its state differs",
-             {Completion::Words, {"on", "off"}}},
+             {Completion::Words, {"on", "off"}},
+             {},
+             true},
             {"--menu",
              "on|off",
              "click \"...via menu item\" when its state differs",
-             {Completion::Words, {"on", "off"}}},
+             {Completion::Words, {"on", "off"}},
+             {},
+             true},
             {"--options",
              "on|off",
              "click \"...via \"Environment Options\"\" when its state differs",
-             {Completion::Words, {"on", "off"}}},
+             {Completion::Words, {"on", "off"}},
+             {},
+             true},
             ViaOptionHelp(),
         },
     .Details = "Opens the configuration form (see --via). Without options it prints "
@@ -214,10 +214,8 @@ const CommandRegistration settingsCommand(Command{
                "missing), with nothing saved.",
     // Showing the settings only reads.
     .ReadsOnly =
-        [](const std::vector<String>& commandArguments) {
-            std::vector<String> arguments = commandArguments;
-            TakeVia(arguments, "settings");
-            return ParseSettings(arguments).empty();
+        [](const std::vector<String>& arguments) {
+            return ParseSettings(ParseArgumentsOf("settings", arguments)).empty();
         },
 });
 

@@ -83,49 +83,31 @@ void ParseAt(const String& argument, UiArguments& parsed) {
     }
 }
 
-UiArguments ParseArguments(const std::vector<String>& arguments) {
+// The grammar has read the options; here their values are checked.
+UiArguments ParseUiArguments(const std::vector<String>& arguments) {
+    const ParsedArguments given = ParseArgumentsOf("ui", arguments);
     UiArguments parsed;
-    bool port = false;
-    bool size = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        if (auto at = TakeOptionValue(arguments, index, "--at")) {
-            if (parsed.AtFile) {
-                throw UsageError("ui takes one --at");
-            }
-            ParseAt(*at, parsed);
-        } else if (auto project = TakeOptionValue(arguments, index, "--project")) {
-            if (parsed.Project) {
-                throw UsageError("ui takes one --project");
-            }
-            parsed.Project = *project;
-        } else if (auto number = TakeOptionValue(arguments, index, "--port")) {
-            if (port) {
-                throw UsageError("ui takes one --port");
-            }
-            port = true;
-            parsed.Port = static_cast<unsigned short>(Number(*number, 0, 65535, "--port"));
-        } else if (auto screen = TakeOptionValue(arguments, index, "--screen")) {
-            if (size) {
-                throw UsageError("ui takes one --screen");
-            }
-            size = true;
-            const auto times = screen->find('x');
-            if (times == String::npos) {
-                throw UsageError("--screen expects WIDTHxHEIGHT (1024x768), not \"" +
-                                 Shown(*screen) + "\"");
-            }
-            parsed.Width =
-                static_cast<int>(Number(screen->substr(0, times), 320, 4096, "--screen WIDTH"));
-            parsed.Height =
-                static_cast<int>(Number(screen->substr(times + 1), 240, 4096, "--screen HEIGHT"));
-        } else if (arguments[index] == "--no-browser") {
-            parsed.OpenBrowser = false;
-        } else if (arguments[index] == OptionsEnd) {
-            continue;
-        } else {
-            throw UsageError("ui takes no argument \"" + Shown(arguments[index]) + "\"");
-        }
+    if (auto at = given.Value("--at")) {
+        ParseAt(*at, parsed);
     }
+    if (auto project = given.Value("--project")) {
+        parsed.Project = *project;
+    }
+    if (auto number = given.Value("--port")) {
+        parsed.Port = static_cast<unsigned short>(Number(*number, 0, 65535, "--port"));
+    }
+    if (auto screen = given.Value("--screen")) {
+        const auto times = screen->find('x');
+        if (times == String::npos) {
+            throw UsageError("--screen expects WIDTHxHEIGHT (1024x768), not \"" + Shown(*screen) +
+                             "\"");
+        }
+        parsed.Width =
+            static_cast<int>(Number(screen->substr(0, times), 320, 4096, "--screen WIDTH"));
+        parsed.Height =
+            static_cast<int>(Number(screen->substr(times + 1), 240, 4096, "--screen HEIGHT"));
+    }
+    parsed.OpenBrowser = !given.Has("--no-browser");
     return parsed;
 }
 
@@ -234,7 +216,7 @@ extern "C" void CloseOnSignal(int) {
 }
 
 int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& /*out*/) {
-    const UiArguments parsed = ParseArguments(arguments);
+    const UiArguments parsed = ParseUiArguments(arguments);
     if (parsed.Project) {
         session.Ide().SetProjectName(IdePath(session, *parsed.Project, "--project"));
     }
@@ -279,10 +261,8 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
 
 const CommandRegistration ui(Command{
     .Name = "ui",
-    .Synopsis = "[--at FILE[:LINE[:COL]]] [--project FILE] [--port N] [--screen WxH] "
-                "[--no-browser]",
     .Summary = "show the IDE in a web page, for a person to work it",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParseArguments(arguments); },
+    .CheckArguments = [](const std::vector<String>& arguments) { ParseUiArguments(arguments); },
     .Run = &RunUi,
     .Options =
         {

@@ -26,24 +26,13 @@ namespace {
 const String DelphiMacro = "$(DELPHI)";
 const String ProjectDirToken = "%PROJECTDIR%";
 
-// Upper case of the letters a to z only, as the path comparisons need it.
-String AsciiUpper(const String& text) {
-    String result = text;
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
-}
-
 // Replaces the first occurrence of `what` in `text`, compared in upper case,
 // by `replacement`.
 String ReplaceFirstCaseBlind(const String& text, const String& what, const String& replacement) {
     if (what.empty()) {
         return text;
     }
-    const auto found = AsciiUpper(text).find(AsciiUpper(what));
+    const auto found = UpperCase(text).find(UpperCase(what));
     if (found == String::npos) {
         return text;
     }
@@ -115,7 +104,7 @@ String CollapsePath(const String& Path) {
 }
 
 String PathKey(const String& Path) {
-    String key = AsciiUpper(Path);
+    String key = UpperCase(Path);
     if (key.empty() || key.back() != '\\') {
         key += '\\';
     }
@@ -457,7 +446,7 @@ Integer TfrmTestHookTemplate::AddPath(TCheckListBox* List, String Path, bool Che
     if (library) {
         return -1;
     }
-    const String token = AsciiUpper(Trim(Path));
+    const String token = UpperCase(Trim(Path));
     if (token != ProjectDirToken || keys.HoldsText(token)) {
         return -1;
     }

@@ -5,7 +5,9 @@
 
 #include "config/dclZVPathlarkCfg.h"
 
+#include "config/FindGuard.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StringTable.h"
@@ -24,6 +26,12 @@ namespace {
 // them, which also bounds its depth.
 constexpr Integer MaxFolderLength = MAX_PATH - 1;
 
+// The most folders one recursive add enters. Links to other folders of the
+// tree are followed under each of their names, so a small tree whose
+// folders link twice to the next one offers exponentially many; the walk
+// ends there and says so.
+constexpr Integer MaxRecursiveFolders = 10000;
+
 // The folder and the name with exactly one backslash between them, also
 // when the folder is a drive's root ('C:\').
 String JoinFolderAndName(const String& folder, const String& name) {
@@ -40,17 +48,6 @@ public:
 
 private:
     Cardinal FPrevious;
-};
-
-class TFindGuard {
-public:
-    explicit TFindGuard(TSearchRec& search) : FSearch(search) {}
-    TFindGuard(const TFindGuard&) = delete;
-    TFindGuard& operator=(const TFindGuard&) = delete;
-    ~TFindGuard() { FindClose(FSearch); }
-
-private:
-    TSearchRec& FSearch;
 };
 
 // The text up to its last '\' or ':'; a final '\' goes unless it follows a
@@ -159,20 +156,21 @@ void TBrowseDirectoryDlgEx::DefaultHandler(TMessage& Message) {
 // The form's side
 
 void TfrmTestHookTemplate::btBrowseClick(TObject*) {
-    // 1. Modal to the window that shows the configuration page.
+    // The browser is modal to the window that shows the configuration page,
+    // and it goes, with its buttons, however this handler ends.
     TComponent* owner = FEmbedded && Owner() ? Owner() : this;
     BrowseDlg = new TBrowseDirectoryDlgEx(owner);
-    struct TRelease {
-        ~TRelease() {
-            delete BrowseDlg;
-            BrowseDlg = nullptr;
-        }
-    } release;
-    // 2. - 4.
+    ScopeGuard release([] {
+        delete BrowseDlg;
+        BrowseDlg = nullptr;
+    });
+    // Its title names the list's page; it starts at the desktop, expanded,
+    // its OK disabled at first.
     BrowseDlg->SetTitle(LoadStr(65525) + pcList->ActivePage()->Caption());
     BrowseDlg->SetRoot(idDesktopExpanded);
     BrowseDlg->SetEnableOKButton(false);
-    // 5.
+    // Folders only; outside the NT family, with common controls 4.72 or
+    // later, also the edit box and the selection in the status text.
     const bool ntFamily = (GetVersion() & 0x80000000u) == 0;
     if (ntFamily) {
         BrowseDlg->SetOptions(TBrowseFlags{bfDirectoriesOnly});
@@ -184,7 +182,8 @@ void TfrmTestHookTemplate::btBrowseClick(TObject*) {
         BrowseDlg->SetOptions(TBrowseFlags{bfDirectoriesOnly});
         BrowseDlg->SetShowSelectionInStatus(false);
     }
-    // 6. The typed folder or its nearest existing ancestor.
+    // It opens at the typed folder or its nearest existing ancestor, asked
+    // without the system's critical-error boxes (a drive with no disk).
     String text = DirEdit->Text();
     if (!text.empty() && text.back() == '\\') {
         text.pop_back();
@@ -202,14 +201,13 @@ void TfrmTestHookTemplate::btBrowseClick(TObject*) {
             text = parent;
         }
     }
-    // 7. - 8.
+    // Its window gets the "Add" and "...recursing" buttons once created.
     BrowseDlg->SetSelection(ExpandPath(text));
     BrowseDlg->OnCreate = [this](TObject* sender) { OnBrowseCreate(sender); };
-    // 9.
+    // OK puts the folder chosen into the folder field.
     if (BrowseDlg->Execute()) {
         DirEdit->SetText(BrowseDlg->Selection());
     }
-    // 10. The release frees the browser and its buttons.
 }
 
 void TfrmTestHookTemplate::OnBrowseCreate(TObject* Sender) {
@@ -218,13 +216,13 @@ void TfrmTestHookTemplate::OnBrowseCreate(TObject* Sender) {
         return;
     }
     HWND window = browser->DlgWnd();
-    // 1. The tree's left edge.
+    // The new buttons start at the tree's left edge...
     HWND tree = FindWindowEx(window, nullptr, "SysTreeview32", nullptr);
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(tree, &placement);
     const Integer x = placement.rcNormalPosition.left;
-    // 2. The row of the browser's own buttons.
+    // ...in the row of the browser's own buttons, at their height.
     HWND first = FindWindowEx(window, nullptr, "Button", nullptr);
     RECT bounds{0, 0, 0, 0};
     GetWindowRect(first, &bounds);
@@ -232,7 +230,7 @@ void TfrmTestHookTemplate::OnBrowseCreate(TObject* Sender) {
     MapWindowPoints(nullptr, window, corners, 2);
     const Integer y = corners[0].y;
     const Integer height = corners[1].y - corners[0].y;
-    // 3. - 4.
+    // "Add" and "...recursing" are made there, enabled as OK is now.
     const bool okEnabled = IsWindowEnabled(browser->FOKButton) != FALSE;
     struct TPlace {
         TButton* TBrowseDirectoryDlgEx::*field;
@@ -290,6 +288,10 @@ void TfrmTestHookTemplate::RecursiveAddPath(const String& Path) {
         MessageDlg(Format(LoadStr(65531), walk.TooLong, Path, MaxFolderLength), mtError,
                    TMsgDlgButtons{mbOK}, 0);
     }
+    if (walk.Entered > MaxRecursiveFolders) {
+        MessageDlg(Format(LoadStr(65532), Path, MaxRecursiveFolders), mtError, TMsgDlgButtons{mbOK},
+                   0);
+    }
 }
 
 void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAdd& Walk) {
@@ -308,6 +310,9 @@ void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAd
         std::find(Walk.OnPath.begin(), Walk.OnPath.end(), identity) != Walk.OnPath.end()) {
         return;
     }
+    if (++Walk.Entered > MaxRecursiveFolders) {
+        return;
+    }
     GeneralAddPath(Folder, true);
     if (pcList->ActivePage() == CustomSheet) {
         return; // the one recursive entry covers every folder below
@@ -322,6 +327,6 @@ void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAd
         if (search.Name != "." && search.Name != "..") {
             RecursiveAddFolder(JoinFolderAndName(Folder, search.Name), Walk);
         }
-    } while (FindNext(search) == 0);
+    } while (Walk.Entered <= MaxRecursiveFolders && FindNext(search) == 0);
     Walk.OnPath.pop_back();
 }

@@ -45,10 +45,11 @@ TRxWindowHook* MakeHook(TComponent* owner, TWinControl* control, THookMessageEve
 } // namespace
 
 void TfrmTestHookTemplate::InstallListHooks() {
-    // 1.
+    // Both lists take files dropped from the shell.
     DragAcceptFiles(DelphiList->Handle(), TRUE);
     DragAcceptFiles(CustomList->Handle(), TRUE);
-    // 2. Hooks of an earlier call (the page moved to another window) go first.
+    // Hooks of an earlier call (the page moved to another window) go first;
+    // then each list hears of shell drops, each panel of drag-list messages.
     for (TRxWindowHook** hook :
          {&CustomListHook, &DelphiListHook, &DelphiPanelHook, &CustomPanelHook}) {
         delete *hook;
@@ -64,7 +65,7 @@ void TfrmTestHookTemplate::InstallListHooks() {
     DelphiListHook = MakeHook(this, DelphiList, dropHook);
     DelphiPanelHook = MakeHook(this, pDelphi, dragHook);
     CustomPanelHook = MakeHook(this, pCustom, dragHook);
-    // 3.
+    // Both lists become drag lists (an entry is dragged to another place).
     MakeDragList(DelphiList->Handle());
     MakeDragList(CustomList->Handle());
 }

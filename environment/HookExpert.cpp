@@ -5,6 +5,7 @@
 #include "config/dclZVPathlarkCfg.h"
 #include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Registry.h"
@@ -116,23 +117,22 @@ void TzvTestHookExpert::AddToDialog() {
     }
     // The dialog owns the form and frees it, with the page, when it goes.
     auto* form = new TfrmTestHookTemplate(dialog, true);
-    try {
-        // The page goes into the dialog, as its last page first.
-        form->tsPathlark2->SetParent(pages);
-        form->tsPathlark2->SetPageControl(pages);
-        // Then right after the IDE's library page.
-        if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->LibraryPathControl()->Owner())) {
-            form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
-        }
-        // Last: moving the page re-created the lists' windows, to which
-        // the shell drops and the drag lists belong.
-        form->InstallListHooks();
-    } catch (...) {
+    ScopeGuard freeOnFailure([form] {
         // The dialog's OK must not call the form that goes now.
         form->GiveDialogBack();
         delete form;
-        throw;
+    });
+    // The page goes into the dialog, as its last page first.
+    form->tsPathlark2->SetParent(pages);
+    form->tsPathlark2->SetPageControl(pages);
+    // Then right after the IDE's library page.
+    if (auto* libraryPage = dynamic_cast<TTabSheet*>(form->LibraryPathControl()->Owner())) {
+        form->tsPathlark2->SetPageIndex(libraryPage->PageIndex() + 1);
     }
+    // Last: moving the page re-created the lists' windows, to which the
+    // shell drops and the drag lists belong.
+    form->InstallListHooks();
+    freeOnFailure.Dismiss();
 }
 
 void SetNewPath(const String& Path) {

@@ -8,6 +8,7 @@
 #include "expert/InterfaceHolder.h"
 #include "expert/internal/NameAtCursor.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Consts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -110,20 +111,16 @@ void HandOffLibraryPath(const String& Path) {
     HandOffFailed = false;
     // DoSubClass is set exactly while the command runs, and the hook follows
     // the item afterwards, whatever the command did.
-    auto afterCommand = [] {
-        DoSubClass = false;
-        if (!PathSettingsItemVisible()) {
-            DoUnhookMenu();
-        }
-    };
     DoSubClass = true;
-    try {
+    {
+        ScopeGuard afterCommand([] {
+            DoSubClass = false;
+            if (!PathSettingsItemVisible()) {
+                DoUnhookMenu();
+            }
+        });
         ClickEnvironmentOptions();
-    } catch (...) {
-        afterCommand();
-        throw;
     }
-    afterCommand();
     if (HandOffFailed) {
         HandOffFailed = false;
         throw Exception(LoadStr(65521));

@@ -1,5 +1,7 @@
 #include "lsp/IncludeDirective.h"
 
+#include "platform/rtl/SysUtils.h"
+
 namespace lsp {
 namespace {
 
@@ -11,13 +13,8 @@ bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-String Upper(String text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
+String Upper(const String& text) {
+    return UpperCase(text);
 }
 
 struct Directive {

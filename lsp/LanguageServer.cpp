@@ -404,15 +404,12 @@ void LanguageServer::ApplyChange(Document& document, const json& change) {
         const json& range = change.at("range");
         const TextPosition start = PositionMember(range, "start", "range");
         const TextPosition end = PositionMember(range, "end", "range");
-        const auto from = ByteOffset(document.Text, start);
-        const auto to = ByteOffset(document.Text, end);
-        if (!from || !to) {
-            throw ProtocolError{InvalidParams, "a change's range lies outside the document"};
-        }
-        if (*to < *from) {
+        const std::size_t from = ClampedByteOffset(document.Text, start);
+        const std::size_t to = ClampedByteOffset(document.Text, end);
+        if (to < from) {
             throw ProtocolError{InvalidParams, "a change's range ends before it starts"};
         }
-        document.Text.replace(*from, *to - *from, text);
+        document.Text.replace(from, to - from, text);
     }
     if (document.Text.size() > FLimits.LargestDocument) {
         throw ProtocolError{InvalidParams,
@@ -524,6 +521,10 @@ void LanguageServer::RespondError(const json& id, int code, const String& messag
 
 void LanguageServer::Log(int type, const String& text) {
     std::cerr << "pathlark: " << cli::ForTerminal(text, true) << '\n';
+    // The protocol lets a server send nothing of its own before initialize.
+    if (FState == State::Uninitialized) {
+        return;
+    }
     Send({{"jsonrpc", "2.0"},
           {"method", "window/logMessage"},
           {"params", {{"type", type}, {"message", text}}}});

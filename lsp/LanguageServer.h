@@ -67,7 +67,8 @@ private:
 
     void Send(const nlohmann::json& message);
     void RespondError(const nlohmann::json& id, int code, const String& message);
-    // window/logMessage to the client, and the same on standard error.
+    // window/logMessage to the client (once initialized), and the same on
+    // standard error.
     void Log(int type, const String& text);
 
     enum class State { Uninitialized, Running, ShutDown };

@@ -62,4 +62,8 @@ std::optional<std::size_t> ByteOffset(const String& text, TextPosition position)
     return line->Start + ByteOffsetInLine(text, *line, position.Character);
 }
 
+std::size_t ClampedByteOffset(const String& text, TextPosition position) {
+    return ByteOffset(text, position).value_or(text.size());
+}
+
 } // namespace lsp

@@ -34,5 +34,9 @@ std::size_t ByteOffsetInLine(const String& text, LineSpan line, Int64 character)
 // The byte offset of a position in the text; nothing when its line is not
 // in the text.
 std::optional<std::size_t> ByteOffset(const String& text, TextPosition position);
+// The same, a line beyond the last standing for the end of the text, as the
+// protocol's own text documents take it (clients send such a position for
+// a change at the end of a text without a final line break).
+std::size_t ClampedByteOffset(const String& text, TextPosition position);
 
 } // namespace lsp

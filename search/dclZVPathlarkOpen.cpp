@@ -1,10 +1,12 @@
 #include "search/dclZVPathlarkOpen.h"
 
+#include "config/FindGuard.h"
 #include "config/PathlarkSettings.h"
 #include "platform/ide/toolsapi/ExptIntf.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Registry.h"
 #include "platform/win32/ControlMessages.h"
@@ -24,17 +26,6 @@ const String ProjectDirToken = "%PROJECTDIR%";
 constexpr std::size_t MaxPathLength = MAX_PATH - 1;
 
 // Closes a directory enumeration on every way out of the scope that opened it.
-class TFindGuard {
-public:
-    explicit TFindGuard(TSearchRec& record) : FRecord(record) {}
-    TFindGuard(const TFindGuard&) = delete;
-    TFindGuard& operator=(const TFindGuard&) = delete;
-    ~TFindGuard() { FindClose(FRecord); }
-
-private:
-    TSearchRec& FRecord;
-};
-
 String SettingsKeyPath(const String& subkey) {
     return Format(ListKeyPattern, ToolServices->GetBaseRegistryKey(), String(SectionName), subkey);
 }
@@ -78,7 +69,7 @@ TOpenForm::TOpenForm(TComponent* AOwner) : TForm(AOwner) {
 TOpenForm::~TOpenForm() = default;
 
 void TOpenForm::ReadSearchSettings() {
-    // 1. The IDE's library path, each entry as stored, never recursed.
+    // First the IDE's library path, each entry as stored, never recursed.
     {
         auto ini = std::make_unique<TRegIniFile>(ToolServices->GetBaseRegistryKey());
         TStringList items;
@@ -87,7 +78,7 @@ void TOpenForm::ReadSearchSettings() {
             FFolders.push_back({items.Strings(i), false});
         }
     }
-    // 2. The custom search path, in the order the registry lists its values.
+    // Then the custom search path, in the order the registry lists its values.
     {
         auto registry = std::make_unique<TRegistry>();
         if (registry->OpenKey(SettingsKeyPath(SubKeyCustomPaths), false)) {
@@ -107,7 +98,7 @@ void TOpenForm::ReadSearchSettings() {
             registry->CloseKey();
         }
     }
-    // 3. The extensions, as stored.
+    // And the extensions, as stored.
     {
         auto ini = std::make_unique<TRegIniFile>(ToolServices->GetBaseRegistryKey());
         FExtensions.Clear();
@@ -143,15 +134,15 @@ bool TOpenForm::Locate() {
     FAbortSearch = false;
     FEntered.clear();
     FCandidates.clear();
-    struct TLocating {
-        bool& Flag;
-        bool Saved;
-        ~TLocating() { Flag = Saved; }
-    } locating{FLocating, FLocating};
+    ScopeGuard locatingWhenDone([this, saved = FLocating] { FLocating = saved; });
     FLocating = true;
     bool result = false;
     FindAnimate->SetOpen(true);
     FindAnimate->SetActive(true);
+    ScopeGuard animationStopped([this] {
+        FindAnimate->SetActive(false);
+        FindAnimate->SetOpen(false);
+    });
     try {
         // The folder where this name was found last.
         {
@@ -177,13 +168,7 @@ bool TOpenForm::Locate() {
         }
     } catch (const EAbort&) {
         result = false;
-    } catch (...) {
-        FindAnimate->SetActive(false);
-        FindAnimate->SetOpen(false);
-        throw;
     }
-    FindAnimate->SetActive(false);
-    FindAnimate->SetOpen(false);
     if (result && FFileName.starts_with(".\\")) {
         FFileName.erase(0, 2);
     }

@@ -1,5 +1,6 @@
 #include "platform/dfs/BrowseDr.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Windows.h"
@@ -52,15 +53,13 @@ bool TBrowseDirectoryDlg::Execute() {
     info.lpfn = &TBrowseDirectoryDlg::BrowseCallback;
     info.lParam = reinterpret_cast<LPARAM>(this);
     LPITEMIDLIST chosen = nullptr;
-    try {
+    {
+        ScopeGuard browsed([&] {
+            FDlgWnd = nullptr;
+            ILFree(root);
+        });
         chosen = SHBrowseForFolder(&info);
-    } catch (...) {
-        FDlgWnd = nullptr;
-        ILFree(root);
-        throw;
     }
-    FDlgWnd = nullptr;
-    ILFree(root);
     if (!chosen) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/HostFileSystem.h"
 #include "platform/win32/Windows.h"
 
@@ -19,10 +20,7 @@ namespace ide {
 namespace {
 
 bool SameFileName(const String& left, const String& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
-        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-        return upper(a) == upper(b);
-    });
+    return SameText(left, right);
 }
 
 void Activate(EditorBuffer& buffer, const std::shared_ptr<EditorViewState>& view) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -165,7 +162,7 @@ String Format(const String& format, std::initializer_list<TVarRec> arguments) {
             FormatError(format);
         }
         const TVarRec& argument = args[nextArgument++];
-        const char type = UpperAscii(format[i++]);
+        const char type = UpCase(format[i++]);
         String text;
         switch (type) {
         case 'S':
@@ -210,9 +207,13 @@ String Format(const String& format, std::initializer_list<TVarRec> arguments) {
     return result;
 }
 
+char UpCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 String UpperCase(const String& text) {
     String result = text;
-    std::transform(result.begin(), result.end(), result.begin(), UpperAscii);
+    std::transform(result.begin(), result.end(), result.begin(), UpCase);
     return result;
 }
 
@@ -240,7 +241,7 @@ String AnsiLowerCase(const String& text) {
 
 int CompareText(const String& left, const String& right) {
     return CompareFolded(left, right, [](unsigned char c) {
-        return static_cast<unsigned char>(UpperAscii(static_cast<char>(c)));
+        return static_cast<unsigned char>(UpCase(static_cast<char>(c)));
     });
 }
 
@@ -327,8 +328,8 @@ bool ParseInteger(const String& text, Integer& result) {
         int digit = 0;
         if (c >= '0' && c <= '9') {
             digit = c - '0';
-        } else if (base == 16 && UpperAscii(c) >= 'A' && UpperAscii(c) <= 'F') {
-            digit = UpperAscii(c) - 'A' + 10;
+        } else if (base == 16 && UpCase(c) >= 'A' && UpCase(c) <= 'F') {
+            digit = UpCase(c) - 'A' + 10;
         } else {
             return false;
         }

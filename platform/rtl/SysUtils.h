@@ -41,6 +41,7 @@ String Format(const String& format, const Arguments&... arguments) {
 }
 
 // Case mapping of the letters a to z only; every other character stays.
+char UpCase(char c);
 String UpperCase(const String& text);
 String LowerCase(const String& text);
 // Case mapping of the ANSI code page (Windows-1252): accented letters too.

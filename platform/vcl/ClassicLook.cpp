@@ -93,6 +93,80 @@ void DrawCaption(TCanvas& canvas, const TRect& rect, const String& caption, UINT
     }
 }
 
+namespace {
+
+void Fill(TCanvas& canvas, const TRect& rect, TColor color) {
+    canvas.Brush()->SetColor(color);
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.FillRect(rect);
+}
+
+void Line(TCanvas& canvas, Integer x1, Integer y1, Integer x2, Integer y2, TColor color) {
+    canvas.Pen()->SetColor(color);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+}
+
+// The folder's shape: a tab on the top left, the body below it.
+void DrawFolder(TCanvas& canvas, Integer x, Integer y, TColor outline, TColor face) {
+    Fill(canvas, Rect(x + 1, y + 3, x + 6, y + 5), face);
+    Fill(canvas, Rect(x + 1, y + 5, x + 15, y + 14), face);
+    Line(canvas, x + 1, y + 2, x + 6, y + 2, outline);
+    Line(canvas, x + 6, y + 2, x + 8, y + 4, outline);
+    Line(canvas, x + 8, y + 4, x + 15, y + 4, outline);
+    Line(canvas, x + 15, y + 4, x + 15, y + 14, outline);
+    Line(canvas, x + 15, y + 14, x, y + 14, clBlack);
+    Line(canvas, x, y + 14, x, y + 2, outline);
+    Line(canvas, x + 1, y + 5, x + 14, y + 5, clWhite);
+}
+
+} // namespace
+
+void DrawFolderIcon(TCanvas& canvas, Integer left, Integer top) {
+    const TColor pen = canvas.Pen()->Color();
+    const TColor brush = canvas.Brush()->Color();
+    DrawFolder(canvas, left, top, clOlive, clYellow);
+    canvas.Pen()->SetColor(pen);
+    canvas.Brush()->SetColor(brush);
+}
+
+void DrawDocumentIcon(TCanvas& canvas, Integer left, Integer top) {
+    const TColor pen = canvas.Pen()->Color();
+    const TColor brush = canvas.Brush()->Color();
+    const Integer x = left + 2;
+    const Integer y = top;
+    Fill(canvas, Rect(x + 1, y + 1, x + 8, y + 15), clWhite);
+    Fill(canvas, Rect(x + 8, y + 5, x + 12, y + 15), clWhite);
+    Line(canvas, x, y, x + 8, y, clBlack);
+    Line(canvas, x + 8, y, x + 12, y + 4, clBlack);
+    Line(canvas, x + 12, y + 4, x + 12, y + 15, clBlack);
+    Line(canvas, x + 12, y + 15, x, y + 15, clBlack);
+    Line(canvas, x, y + 15, x, y, clBlack);
+    // The folded corner.
+    Line(canvas, x + 8, y + 1, x + 8, y + 4, clGray);
+    Line(canvas, x + 8, y + 4, x + 12, y + 4, clGray);
+    canvas.Pen()->SetColor(pen);
+    canvas.Brush()->SetColor(brush);
+}
+
+void DrawUpOneLevelIcon(TCanvas& canvas, Integer left, Integer top, bool enabled) {
+    const TColor pen = canvas.Pen()->Color();
+    const TColor brush = canvas.Brush()->Color();
+    DrawFolder(canvas, left, top + 1, enabled ? clOlive : clBtnShadow,
+               enabled ? clYellow : clBtnFace);
+    // The arrow: a head pointing up, its shaft bending to the right.
+    const TColor arrow = enabled ? clBlack : clBtnShadow;
+    const Integer x = left + 5;
+    const Integer y = top + 5;
+    for (Integer row = 0; row < 3; ++row) {
+        Line(canvas, x - row, y + row, x + row + 1, y + row, arrow);
+    }
+    Fill(canvas, Rect(x, y + 3, x + 1, y + 7), arrow);
+    Fill(canvas, Rect(x, y + 6, x + 6, y + 7), arrow);
+    canvas.Pen()->SetColor(pen);
+    canvas.Brush()->SetColor(brush);
+}
+
 std::vector<COLORREF> DisabledImage(const std::vector<COLORREF>& pixels, Integer width,
                                     Integer height, COLORREF transparent) {
     std::vector<COLORREF> result(pixels.size(), transparent);

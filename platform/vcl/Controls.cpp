@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Windows.h"
 
@@ -771,15 +772,12 @@ void TWinControl::CreateWnd() {
     TWinControl* previousCreating = vcl::creatingControl;
     vcl::creatingControl = this;
     HWND window = nullptr;
-    try {
+    {
+        ScopeGuard restoreCreating([previousCreating] { vcl::creatingControl = previousCreating; });
         window = CreateWindowEx(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
                                 params.Style, params.X, params.Y, params.Width, params.Height,
                                 params.WndParent, nullptr, nullptr, nullptr);
-    } catch (...) {
-        vcl::creatingControl = previousCreating;
-        throw;
     }
-    vcl::creatingControl = previousCreating;
     if (!window) {
         throw EOSError("Error creating window of " + ClassName() + " '" + Name() + "'");
     }
@@ -1012,13 +1010,8 @@ void TWinControl::Realign() {
     }
     TRect rect = ClientRect();
     FAligning = true;
-    try {
-        AlignControls(nullptr, rect);
-    } catch (...) {
-        FAligning = false;
-        throw;
-    }
-    FAligning = false;
+    ScopeGuard alignedWhenDone([this] { FAligning = false; });
+    AlignControls(nullptr, rect);
 }
 
 void TWinControl::AlignControls(TControl*, TRect& rect) {
@@ -1078,6 +1071,11 @@ void TWinControl::AlignControls(TControl*, TRect& rect) {
 }
 
 TRect TWinControl::ClientRect() const {
+    // A window with a non-client area (a menu bar, scroll bars) has less.
+    RECT client{};
+    if (FHandle && GetClientRect(FHandle, &client)) {
+        return Rect(0, 0, client.right, client.bottom);
+    }
     return TControl::ClientRect();
 }
 
@@ -1136,13 +1134,8 @@ void TWinControl::UpdateBoundsFromWindow() {
         ::ScreenToClient(parent, &topLeft);
     }
     FSettingBounds = true;
-    try {
-        SetBounds(topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top);
-    } catch (...) {
-        FSettingBounds = false;
-        throw;
-    }
-    FSettingBounds = false;
+    ScopeGuard setWhenDone([this] { FSettingBounds = false; });
+    SetBounds(topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void TWinControl::SetParent(TWinControl* value) {
@@ -1182,8 +1175,8 @@ void TWinControl::Repaint() {
     }
 }
 
-String TWinControl::LookState() const {
-    return Focused() ? "focused" : "";
+TLookState TWinControl::LookState() const {
+    return TLookState().Add(Focused());
 }
 
 void TWinControl::WndProc(TMessage& Message) {
@@ -1194,7 +1187,7 @@ void TWinControl::WndProc(TMessage& Message) {
     // A message that changed what the control looks like (its focus, its
     // text, a press) has its window painted anew.
     const std::shared_ptr<bool> alive = FAlive;
-    const String before = LookState();
+    const TLookState before = LookState();
     HandleWindowMessage(Message);
     // The focus is the window manager's before the window hears of it, so
     // gaining or losing it always repaints.
@@ -1267,15 +1260,11 @@ void TWinControl::PaintControls(HDC dc) {
         canvas->SetFont(graphic->Font());
         canvas->Brush()->SetColor(graphic->Color());
         canvas->Pen()->SetColor(clBlack);
-        try {
-            graphic->Paint();
-        } catch (...) {
+        ScopeGuard releaseDevice([&] {
             canvas->SetHandle(nullptr);
             RestoreDC(dc, saved);
-            throw;
-        }
-        canvas->SetHandle(nullptr);
-        RestoreDC(dc, saved);
+        });
+        graphic->Paint();
     }
 }
 
@@ -1582,13 +1571,8 @@ void TCustomControl::PaintWindow(HDC dc) {
     FCanvas->SetFont(Font());
     FCanvas->Brush()->SetColor(Color());
     FCanvas->Pen()->SetColor(clBlack);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
+    ScopeGuard releaseDevice([this] { FCanvas->SetHandle(nullptr); });
+    Paint();
 }
 
 void TCustomControl::Paint() {}

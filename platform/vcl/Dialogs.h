@@ -1,10 +1,13 @@
 #pragma once
 // Message boxes and the file-open common dialog. Both are real modal forms
-// that the user answers: the message box shows its text in a window of class
-// "TMessageText" and one button per answer, captioned as the class library
-// captions them ("OK", "Cancel", "&Yes", "&No", ...); the file-open dialog
-// (caption "Open" unless a Title is set) has a file-name field of class
-// "TFileNameEdit" and the buttons "OK" and "Cancel".
+// that the user answers: the message box shows the system icon of its type,
+// its text in lines in a window of class "TMessageText" and one button per
+// answer, centred below, captioned as the class library captions them ("OK",
+// "Cancel", "&Yes", "&No", ...); the file-open dialog
+// (caption "Open" unless a Title is set) shows a folder's subfolders and
+// files, with a file-name field of class "TFileNameEdit" and the buttons
+// "&Open" and "Cancel" (see vcl/internal/FileOpenForm.h for how it is
+// worked).
 
 #include "platform/vcl/Forms.h"
 
@@ -84,12 +87,16 @@ public:
     const String& DefaultExt() const { return FDefaultExt; }
     void SetDefaultExt(const String& value) { FDefaultExt = value; }
 
-    // Shows the dialog modally. The user types a path and presses OK: a
-    // relative path is taken in InitialDir (else the current directory);
-    // "path must exist" and "file must exist" refuse a missing folder or file
-    // with a message box and keep the dialog open. On OK FileName is the full
-    // path and, unless ofNoChangeDir, the current directory becomes the
-    // file's folder; answers true. Cancel answers false.
+    // Shows the dialog modally, in the folder of FileName (else InitialDir,
+    // else the current directory), listing the files of the FilterIndex'th
+    // pair of the Filter ("Pascal units (*.pas)|*.pas|All files|*.*"). The
+    // user picks a file or types a path (relative ones are taken in the
+    // folder shown) and presses Open; "path must exist" and "file must
+    // exist" refuse a missing folder or file with a message box and keep the
+    // dialog open. On Open FileName is the full path, FilterIndex the type
+    // chosen, ofReadOnly the read-only box (shown without ofHideReadOnly)
+    // and, unless ofNoChangeDir, the current directory becomes the file's
+    // folder; answers true. Cancel answers false.
     virtual bool Execute();
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/vcl/DragDrop.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win32/Windows.h"
 
@@ -106,21 +107,16 @@ void Finish(bool drop) {
     }
     DestroyWindow(capture);
     FreeObjectWindowProc(procedure);
-    try {
-        if (target && !dropping) {
-            Ask(drag, target, at, dsDragLeave);
-        }
-        if (dropping) {
-            const TPoint client = ClientOf(target, at);
-            target->DragDrop(source, client.X, client.Y);
-        }
-        const TPoint client = dropping ? ClientOf(target, at) : Point(0, 0);
-        source->DoEndDrag(dropping ? target : nullptr, client.X, client.Y);
-    } catch (...) {
-        Current().ending = false;
-        throw;
+    ScopeGuard endedWhenDone([] { Current().ending = false; });
+    if (target && !dropping) {
+        Ask(drag, target, at, dsDragLeave);
     }
-    Current().ending = false;
+    if (dropping) {
+        const TPoint client = ClientOf(target, at);
+        target->DragDrop(source, client.X, client.Y);
+    }
+    const TPoint client = dropping ? ClientOf(target, at) : Point(0, 0);
+    source->DoEndDrag(dropping ? target : nullptr, client.X, client.Y);
 }
 
 LRESULT CaptureProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

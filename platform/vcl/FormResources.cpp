@@ -1,5 +1,6 @@
 #include "platform/vcl/FormResources.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cctype>
@@ -592,13 +593,11 @@ void ReadObject(TReadContext& context, TComponent* parent) {
         throw EReadError("Class " + className + " not found");
     }
     TComponent* instance = componentClass->Create(root);
-    try {
-        instance->BeginLoading();
-        instance->SetName(name);
-    } catch (...) {
-        delete instance;
-        throw;
-    }
+    // Until the root holds it as loaded, a failure frees it here.
+    ScopeGuard freeOnFailure([instance] { delete instance; });
+    instance->BeginLoading();
+    instance->SetName(name);
+    freeOnFailure.Dismiss();
     context.Loaded.push_back(instance);
     context.Bindings.SetField(name, instance);
     instance->SetParentComponent(parent);
@@ -614,22 +613,22 @@ void TFormReader::Read(const ::String& text) {
         !tokens.PeekKeyword("inline")) {
         tokens.Fail("'object' expected");
     }
-    try {
-        ReadObject(context, nullptr);
-        if (tokens.Peek().Kind != TTokenizer::End) {
-            tokens.Fail("Text after the final 'end'");
-        }
-        for (auto& fixup : FFixups) {
-            fixup();
-        }
-    } catch (...) {
+    // A failed read leaves the root loading no longer.
+    ScopeGuard endRootLoading([&] {
         for (TComponent* component : context.Loaded) {
             if (component == FRoot) {
                 component->EndLoading();
             }
         }
-        throw;
+    });
+    ReadObject(context, nullptr);
+    if (tokens.Peek().Kind != TTokenizer::End) {
+        tokens.Fail("Text after the final 'end'");
     }
+    for (auto& fixup : FFixups) {
+        fixup();
+    }
+    endRootLoading.Dismiss();
     FFixups.clear();
     for (TComponent* component : context.Loaded) {
         component->EndLoading();

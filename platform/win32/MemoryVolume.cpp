@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 
@@ -14,8 +15,7 @@ MemoryVolume::MemoryVolume() = default;
 MemoryVolume::~MemoryVolume() = default;
 
 void MemoryVolume::AddDrive(char letter) {
-    const char drive =
-        letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const char drive = UpCase(letter);
     if (drive < 'A' || drive > 'Z') {
         throw Exception(String("Not a drive letter: ") + letter);
     }

@@ -207,14 +207,13 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options) {
-    auto found = FindMatch(window, first, last);
-    if (Queue().queue.empty() && (options & PM_REMOVE)) {
+    auto& state = Queue();
+    if (state.queue.empty() && (options & PM_REMOVE)) {
         if (win32::InputSource* source = win32::CurrentInputSource()) {
             source->ProvideInput(false);
-            found = FindMatch(window, first, last);
         }
     }
-    auto& state = Queue();
+    const auto found = state.queue.empty() ? state.queue.end() : FindMatch(window, first, last);
     if (found == state.queue.end()) {
         // With nothing else to do, a window that needs painting gets WM_PAINT;
         // the message stays until the window is painted.

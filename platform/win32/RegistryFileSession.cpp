@@ -1,6 +1,7 @@
 #include "platform/win32/RegistryFile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win32/internal/StoreFiles.h"
 
 #include <algorithm>
@@ -55,12 +56,10 @@ RegistryFileSession::RegistryFileSession(String path, RegistryFileAccess access,
     if (access == RegistryFileAccess::ReadWrite) {
         Lock();
     }
-    try {
-        Load();
-    } catch (...) {
-        Unlock();
-        throw;
-    }
+    // No destructor runs for a session that failed to load: it unlocks here.
+    ScopeGuard unlockOnFailure([this] { Unlock(); });
+    Load();
+    unlockOnFailure.Dismiss();
 }
 
 RegistryFileSession::~RegistryFileSession() {

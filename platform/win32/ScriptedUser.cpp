@@ -1,5 +1,6 @@
 #include "platform/win32/ScriptedUser.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
@@ -395,7 +396,8 @@ bool ScriptedUser::TryReactions() {
     bool acted = false;
     auto previous = FReactionGestures;
     FReactionGestures = &reactionGestures;
-    try {
+    {
+        ScopeGuard restoreGestures([this, previous] { FReactionGestures = previous; });
         for (std::size_t i = 0; i < FWindowReactions.size() && !acted; ++i) {
             HWND shown = FindWindowMatching(FWindowReactions[i].query);
             if (shown && FWindowReactions[i].seen.insert(shown).second) {
@@ -409,11 +411,7 @@ bool ScriptedUser::TryReactions() {
             auto watcher = FWatchers[i].reaction;
             acted = watcher(*this);
         }
-    } catch (...) {
-        FReactionGestures = previous;
-        throw;
     }
-    FReactionGestures = previous;
     if (!reactionGestures.empty()) {
         ++FGeneration;
     }
@@ -458,11 +456,7 @@ bool ScriptedUser::ProvideInput(bool mustWait) {
     }
     FQuiet = false;
     // Gestures may run loops that consult the user again; each call keeps its own view.
-    struct Waiting {
-        bool& flag;
-        bool saved;
-        ~Waiting() { flag = saved; }
-    } waiting{FLoopWaits, FLoopWaits};
+    ScopeGuard restoreWaits([this, saved = FLoopWaits] { FLoopWaits = saved; });
     FLoopWaits = mustWait;
     // Due now or waited for, the user acts the same (only WaitForIdle tells
     // the two apart): the next gesture that is ready, else a reaction whose

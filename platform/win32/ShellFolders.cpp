@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Input.h"
@@ -512,48 +513,46 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* info) {
             SetActiveWindow(owner);
         }
     };
-    try {
-        if (owner) {
-            EnableWindow(owner, FALSE);
-        }
-        Build(browser);
-        const ITEMIDLIST* selected = ItemOf(browser.tree, Selected(browser));
-        browser.initialized = true;
-        if (info->lpfn) {
-            info->lpfn(browser.window, BFFM_INITIALIZED, 0, info->lParam);
-        }
-        if (!browser.done && IsWindow(browser.window) &&
-            ItemOf(browser.tree, Selected(browser)) == selected && info->lpfn) {
-            // Nothing was chosen in the meantime: the callback hears of the start item.
-            info->lpfn(browser.window, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(selected),
-                       info->lParam);
-        }
-        if (IsWindow(browser.window)) {
-            ShowWindow(browser.window, SW_SHOW);
-            SetFocus(browser.tree);
-        }
-        while (!browser.done && IsWindow(browser.window)) {
-            MSG message;
-            if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-                win32::WaitForInput(browser.window);
-                continue;
-            }
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                break;
-            }
-            if (DialogKey(browser, message)) {
-                continue;
-            }
-            TranslateMessage(&message);
-            DispatchMessage(&message);
-        }
-    } catch (...) {
-        cleanUp();
-        ILFree(browser.result);
-        throw;
+    // What was chosen is the caller's only once the browser closed normally;
+    // on a failure it goes after the window.
+    ScopeGuard freeResultOnFailure([&browser] { ILFree(browser.result); });
+    ScopeGuard cleanUpWhenDone(cleanUp);
+    if (owner) {
+        EnableWindow(owner, FALSE);
     }
-    cleanUp();
+    Build(browser);
+    const ITEMIDLIST* selected = ItemOf(browser.tree, Selected(browser));
+    browser.initialized = true;
+    if (info->lpfn) {
+        info->lpfn(browser.window, BFFM_INITIALIZED, 0, info->lParam);
+    }
+    if (!browser.done && IsWindow(browser.window) &&
+        ItemOf(browser.tree, Selected(browser)) == selected && info->lpfn) {
+        // Nothing was chosen in the meantime: the callback hears of the start item.
+        info->lpfn(browser.window, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(selected),
+                   info->lParam);
+    }
+    if (IsWindow(browser.window)) {
+        ShowWindow(browser.window, SW_SHOW);
+        SetFocus(browser.tree);
+    }
+    while (!browser.done && IsWindow(browser.window)) {
+        MSG message;
+        if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+            win32::WaitForInput(browser.window);
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (DialogKey(browser, message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    freeResultOnFailure.Dismiss();
     if (browser.result && info->pszDisplayName) {
         win32::internal::CopyToBuffer(DisplayName(*browser.result), info->pszDisplayName, MAX_PATH);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/win32/WindowManager.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/internal/WindowManagerState.h"
@@ -154,27 +155,24 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
         windowName, className, exStyle};
     // A failure anywhere in the creation takes the half-made window away again.
-    auto undo = [handle] {
+    ScopeGuard destroyOnFailure([handle] {
         try {
             DestroyWindow(handle);
         } catch (...) {
         }
-    };
-    try {
-        if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-            undo();
-            return nullptr;
-        }
-        if (child && IsWindow(handle)) {
-            NotifyAncestors(handle, static_cast<WORD>(WM_CREATE));
-        }
-        if ((style & WS_VISIBLE) && IsWindow(handle)) {
-            ShowWindow(handle, child ? SW_SHOWNA : SW_SHOW);
-        }
-    } catch (...) {
-        undo();
-        throw;
+    });
+    RecalculateNonClient(handle, false);
+    if (!IsWindow(handle) ||
+        SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        return nullptr;
     }
+    if (child && IsWindow(handle)) {
+        NotifyAncestors(handle, static_cast<WORD>(WM_CREATE));
+    }
+    if ((style & WS_VISIBLE) && IsWindow(handle)) {
+        ShowWindow(handle, child ? SW_SHOWNA : SW_SHOW);
+    }
+    destroyOnFailure.Dismiss();
     return IsWindow(handle) ? handle : nullptr;
 }
 

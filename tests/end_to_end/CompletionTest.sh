@@ -67,6 +67,21 @@ expect_eq "every entry of the list" 2 \
 expect_eq "no entries of the custom list" "" \
     "$(completions "$P" --registry "$paths_store" paths custom remove Z)"
 
+# Folders in their Windows form, also after the colon where bash splits the
+# word (it then replaces only what follows the colon).
+win="Z:${work//\//\\}"
+expect_eq "a folder in its Windows form" "$(printf '%q\n' "$win\\lib\\")" \
+    "$(completions "$P" library-path "$win\\l")"
+expect_eq "a backslash typed escaped" "$(printf '%q\n' "$win\\lib\\")" \
+    "$(completions "$P" library-path "${win//\\/\\\\}\\\\l")"
+expect_eq "a folder of a mapped drive" "$(printf '%q\n' 'Q:\lib\')" \
+    "$(completions "$P" --drive "Q:=$work" paths custom add 'Q:\l')"
+expect_eq "no folders of a drive not mapped" "" "$(completions "$P" library-path 'Q:\l')"
+expect_eq "a folder after the colon bash split off" "$(printf '%q\n' "${win#Z:}\\lib\\")" \
+    "$(completions "$P" paths custom add Z : "${win#Z:}\\l")"
+expect_eq "an entry after the colon bash split off" "$(printf '%q\n' "${win#Z:}\\lib")" \
+    "$(completions "$P" --registry "$paths_store" paths library uncheck Z : "${win#Z:}\\l")"
+
 if command -v zsh >/dev/null; then
     # zsh loads the script after compinit and binds its function.
     binding="$(ZDOTDIR="$work" zsh -fc 'autoload -Uz compinit && compinit -u -d "$1/zcompdump" &&

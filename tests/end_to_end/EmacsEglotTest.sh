@@ -1,6 +1,7 @@
 # The README's Emacs set-up for `pathlark lsp`, with eglot in a batch
 # Emacs: go to definition (xref) on the demo's Greeter, on a name typed
-# into the unsaved buffer and on the file name of an include directive. No
+# into the unsaved buffer, on the file name of an include directive, and on
+# a name with two matches, which xref lists in search order. No
 # init file (-q), but the site start-up, which makes Debian's eglot loadable.
 source "$(dirname "${BASH_SOURCE[0]}")/ShellTesting.sh"
 
@@ -12,7 +13,10 @@ readme_block emacs-lisp >"$work/eglot.el"
 [[ -s "$work/eglot.el" ]] || { echo "FAILED: no emacs-lisp block in the README" >&2; exit 1; }
 mkdir -p "$work/demo"
 cp -r "$PATHLARK_SOURCE_DIR/examples/demo/." "$work/demo/"
-(cd "$work/demo" && pathlark library-path lib)
+mkdir -p "$work/demo/other"
+echo "unit Twice;" >"$work/demo/lib/Twice.pas"
+echo "unit Twice;" >"$work/demo/other/Twice.pas"
+(cd "$work/demo" && pathlark library-path lib other)
 
 cat >"$work/drive.el" <<'ELISP'
 ;; The folder visited is the project; the command loop that would start
@@ -51,6 +55,18 @@ cat >"$work/drive.el" <<'ELISP'
   (insert "{$I Greeter.inc}\n")
   (with-temp-file (expand-file-name "lib/Greeter.inc") (insert "{ included }\n"))
   (push (definition-at 1 5) result)
+  ;; Twice is in lib and other: xref offers both, in that order.
+  (switch-to-buffer "App.dpr")
+  (goto-char (point-min))
+  (insert "uses Twice;\n")
+  (definition-at 1 7)
+  (push (with-current-buffer "*xref*"
+          (goto-char (point-min))
+          (let (files)
+            (while (re-search-forward "^[^0-9 ].*\\.pas$" nil t)
+              (push (match-string 0) files))
+            (string-join (nreverse files) " ")))
+        result)
   (with-temp-file (getenv "RESULT")
     (insert (mapconcat (lambda (line) (or line "")) (nreverse result) "\n") "\n")))
 ELISP
@@ -62,4 +78,5 @@ expect_eq "the demo's Greeter" "$work/demo/lib/Greeter.pas" "${result[0]-}"
 expect_eq "the unsaved line's name" "$work/demo/lib/Unsaved.pas" "${result[1]-}"
 expect_eq "the changed buffer kept its changes" "1" "${result[2]-}"
 expect_eq "the include directive's file" "$work/demo/lib/Greeter.inc" "${result[3]-}"
+expect_eq "two matches offered in search order" "lib/Twice.pas other/Twice.pas" "${result[4]-}"
 finish

@@ -139,6 +139,7 @@ TEST_P(BadInputTest, IsAnsweredWithAnErrorAndTheServerGoesOn) {
         ASSERT_FALSE(answer.is_null());
     } while (answer["id"] != "after");
     EXPECT_EQ(answer["error"]["code"], -32002) << answer;
+    EXPECT_TRUE(FLogs.empty()) << "a server sends nothing of its own before initialize";
     client->CloseInput();
     EXPECT_EQ(client->Wait(), 1) << "the input ended without shutdown";
 }
@@ -153,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ContentLengthTooShort",
                  "Content-Length: 9\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"x\"}",
                  -32700},
+        BadInput{"ContentLengthTooLong",
+                 "Content-Length: 40\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":1}" + std::string(16, '.'),
+                 -32700},
         BadInput{"HeaderLineEndless", std::string(5000, 'x'), -32700},
         BadInput{"NoHeaderLine", "this is no header\r\n\r\n", -32700},
         BadInput{"InvalidJson", Framed("{\"jsonrpc\": \"2.0\", \"id\": 1,"), -32700},
@@ -163,6 +167,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"IdOfAnotherKind", Framed(R"({"jsonrpc":"2.0","id":[1],"method":"x"})"), -32600},
         BadInput{"NoMethod", Framed(R"({"jsonrpc":"2.0","id":null})"), -32600}),
     [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
+
+TEST_F(LanguageServerTest, AFrameIsTakenWhateverPiecesItArrivesIn) {
+    auto client = Start();
+    const std::string frames = Framed(Sentinel) + Framed(Sentinel);
+    // Written a few bytes at a time, each piece read on its own.
+    for (std::size_t start = 0; start < frames.size(); start += 7) {
+        ASSERT_TRUE(client->SendBytes(frames.substr(start, 7)));
+        usleep(200);
+    }
+    for (int answer = 0; answer < 2; ++answer) {
+        EXPECT_EQ(Answer(*client)["id"], "after");
+    }
+    client->Send(Notification("exit", json::object()).dump());
+    EXPECT_EQ(client->Wait(), 1) << "exit without shutdown";
+}
 
 // The workspace: App.dpr in src/ (the nearest project), the library path lib/
 // with Greeter and an include file, the custom path other/ (a second
@@ -363,20 +382,26 @@ TEST_F(LanguageServerSessionTest, BadRequestsAreAnsweredWithErrorsAndShutdownEnd
     FClient->Send(Request(++FId, "initialize", json::object()).dump());
     EXPECT_EQ(Answer(*FClient)["error"]["code"], -32600);
 
+    // A change at a line beyond the last is made at the end, as clients send
+    // it for a text without a final line break.
+    Change(json::array(
+        {{{"range",
+           {{"start", {{"line", 9}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}}},
+          {"text", "\nuses Unsaved;"}}}));
+    EXPECT_EQ(Files(Definition(5, 6)), (std::vector<std::string>{Uri(FUnsaved)}));
     // A change the document cannot take leaves the server's copy out of
     // step: said in the log, and definitions in it fail until it is opened
     // again.
     Change(json::array(
         {{{"range",
-           {{"start", {{"line", 9}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}}},
+           {{"start", {{"line", 1}, {"character", 4}}}, {"end", {{"line", 1}, {"character", 0}}}}},
           {"text", "x"}}}));
     json outOfStep = Definition(1, 8);
     EXPECT_EQ(outOfStep["error"]["code"], -32803) << outOfStep;
     Open(FApp, "uses Greeter;");
     EXPECT_EQ(Files(Definition(0, 8)).size(), 2u);
     EXPECT_TRUE(std::any_of(FLogs.begin(), FLogs.end(), [](const std::string& log) {
-        return log.find("didChange: a change's range lies outside the document") !=
-               std::string::npos;
+        return log.find("didChange: a change's range ends before it starts") != std::string::npos;
     }));
 
     // Closed, it is gone.

@@ -192,3 +192,33 @@ TEST_F(OpenMatchesTest, AFileFromAKeptFolderNoLongerOnThePathsComesWithANote) {
     WriteStore("lib", {{"src/b", true}}, "lib");
     EXPECT_EQ(Pathlark({"open", "Crt"}).err, "");
 }
+
+// The note's command is one a user can paste into a shell as it stands,
+// whatever the name holds.
+TEST_F(OpenMatchesTest, TheNotesCommandForgetsTheNameWhenRunByAShell) {
+    const std::string bin = fs::path(PATHLARK_EXECUTABLE).parent_path().string();
+    const auto shell = [&](const std::string& command) {
+        return support::RunProgram("/bin/sh", {"-c", command}, FFolder, [&] {
+            setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+            setenv("PATHLARK_REGISTRY", FStore.c_str(), 1);
+        });
+    };
+    const std::vector<std::string> names = {"sp ace", "qu'o", "d$HOME", "b`id`",
+                                            "wow!",   "~x",   "#x",     "Crt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        File("old/" + name + ".pas");
+        WriteStore("old", {});
+        ASSERT_EQ(Pathlark({"open", "--", name}).status, 0);
+        ASSERT_EQ(Pathlark({"library-path", Native("lib")}).status, 0);
+        const std::string err = Pathlark({"open", "--", name}).err;
+        const std::string start = "'pathlark history --remove ", end = "' forgets it\n";
+        const auto from = err.find(start);
+        ASSERT_NE(from, std::string::npos) << err;
+        ASSERT_TRUE(err.ends_with(end)) << err;
+        const std::string command = err.substr(from + 1, err.size() - end.size() - from - 1);
+        const RunResult removed = shell(command);
+        EXPECT_EQ(removed.status, 0) << command << "\n" << removed.err;
+        EXPECT_EQ(Pathlark({"history"}).out, "") << command;
+    }
+}

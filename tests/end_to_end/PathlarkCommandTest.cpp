@@ -225,7 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"OfCompletion",
                  {"completion", "--help"},
                  "usage: pathlark completion ",
-                 {"bash", "zsh"}}),
+                 {"bash", "zsh"}},
+        HelpCase{"OfPathsWithExamples",
+                 {"help", "paths"},
+                 "usage: pathlark paths ",
+                 {"drop [--onto ENTRY] PATH...", "Examples:", "paths library add-tree",
+                  "paths custom drop", "paths library restore"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The widest line of a text.

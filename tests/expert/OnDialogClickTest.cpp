@@ -196,7 +196,7 @@ TEST_F(OnDialogClickTest, AFilePickedWithTheBrowseButtonIsOpenedAndTheDirectoryR
     WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
     FUser.WhenShown(win32::WindowQuery::TopLevel("Open"), [](win32::ScriptedUser& user, HWND) {
         user.Type("C:\\Other\\Picked.txt")
-            .Click(win32::WindowQuery::ControlCaptioned("Open", "OK"));
+            .Click(win32::WindowQuery::ControlCaptioned("Open", "&Open"));
     });
     PressHotKey();
 
@@ -219,7 +219,7 @@ TEST_F(OnDialogClickTest, AFailedOpenIsReportedTheDialogFreedAndTheDirectoryLeft
     WhenDialogIdle([](win32::ScriptedUser& user) { user.Click(DialogButton("...")); });
     FUser.WhenShown(win32::WindowQuery::TopLevel("Open"), [](win32::ScriptedUser& user, HWND) {
         user.Type("C:\\Other\\Picked.txt")
-            .Click(win32::WindowQuery::ControlCaptioned("Open", "OK"));
+            .Click(win32::WindowQuery::ControlCaptioned("Open", "&Open"));
     });
     PressHotKey();
 

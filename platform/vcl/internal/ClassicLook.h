@@ -31,6 +31,12 @@ void DrawCaption(TCanvas& canvas, const TRect& rect, const String& caption, UINT
                  bool enabled);
 // The same image dimmed for a disabled button: its dark pixels as an etched
 // shape (highlight one pixel down and right, then shadow), the rest left out.
+// The shell's small icons, 16 x 16 at (left, top): a closed folder, a
+// document page with its corner folded, and the "up one level" folder (a
+// folder with an arrow pointing up and to the left).
+void DrawFolderIcon(TCanvas& canvas, Integer left, Integer top);
+void DrawDocumentIcon(TCanvas& canvas, Integer left, Integer top);
+void DrawUpOneLevelIcon(TCanvas& canvas, Integer left, Integer top, bool enabled);
 std::vector<COLORREF> DisabledImage(const std::vector<COLORREF>& pixels, Integer width,
                                     Integer height, COLORREF transparent);
 
