@@ -118,6 +118,9 @@ public:
         }
         return took;
     }
+    // Returns once the server did everything asked before (it writes the
+    // store right after an answer): requests are handled in order.
+    void Settle() { Call("pathlark/settle", json::object()); }
     void Stop() {
         Call("shutdown", json::object());
         Notify("exit", json::object());
@@ -210,7 +213,10 @@ int main(int argc, char** argv) {
     for (int index = 0; index < requests; ++index) {
         cached.milliseconds.push_back(server.Definition(uri, 1, 8, "Greeter.pas"));
     }
-    const auto forget = [&pathlark] {
+    const auto forget = [&pathlark, &server](bool serverRunning) {
+        if (serverRunning) {
+            server.Settle();
+        }
         if (pathlark({"history", "--remove", "Greeter"}).status != 0) {
             std::fprintf(stderr, "lsp_definition: history --remove failed\n");
             std::exit(2);
@@ -218,7 +224,7 @@ int main(int argc, char** argv) {
     };
     Figures uncached;
     for (int index = 0; index < uncachedRequests; ++index) {
-        forget();
+        forget(true);
         uncached.milliseconds.push_back(server.Definition(uri, 1, 8, "Greeter.pas"));
     }
 
@@ -236,7 +242,7 @@ int main(int argc, char** argv) {
     Figures openUncached;
     Figures openCached;
     for (int index = 0; index < runs; ++index) {
-        forget();
+        forget(false);
         auto start = Clock::now();
         const auto found = pathlark({"open", "--at", app.string() + ":2:8"});
         openUncached.milliseconds.push_back(Since(start));
