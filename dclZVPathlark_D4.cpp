@@ -49,6 +49,8 @@ const StringResource StringTable[] = {
     {65530, "An empty library path will not be restored. Your operation has been cancelled."},
     {65531, "%d folder(s) below \"%s\" were not added: their paths are longer than %d "
             "characters, more than the IDE can use."},
+    {65532, "The recursive add of \"%s\" stopped after %d folders, the most one recursive add "
+            "takes; the folders beyond them were not added."},
 };
 
 const bool StringTableRegistered = [] {

@@ -222,6 +222,7 @@ private:
     struct TRecursiveAdd {
         std::vector<String> OnPath;
         Integer TooLong = 0;
+        Integer Entered = 0;
     };
     // One folder of a recursive add and the folders below it.
     void RecursiveAddFolder(const String& Folder, TRecursiveAdd& Walk);

@@ -26,6 +26,12 @@ namespace {
 // them, which also bounds its depth.
 constexpr Integer MaxFolderLength = MAX_PATH - 1;
 
+// The most folders one recursive add enters. Links to other folders of the
+// tree are followed under each of their names, so a small tree whose
+// folders link twice to the next one offers exponentially many; the walk
+// ends there and says so.
+constexpr Integer MaxRecursiveFolders = 10000;
+
 // The folder and the name with exactly one backslash between them, also
 // when the folder is a drive's root ('C:\').
 String JoinFolderAndName(const String& folder, const String& name) {
@@ -282,6 +288,10 @@ void TfrmTestHookTemplate::RecursiveAddPath(const String& Path) {
         MessageDlg(Format(LoadStr(65531), walk.TooLong, Path, MaxFolderLength), mtError,
                    TMsgDlgButtons{mbOK}, 0);
     }
+    if (walk.Entered > MaxRecursiveFolders) {
+        MessageDlg(Format(LoadStr(65532), Path, MaxRecursiveFolders), mtError, TMsgDlgButtons{mbOK},
+                   0);
+    }
 }
 
 void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAdd& Walk) {
@@ -300,6 +310,9 @@ void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAd
         std::find(Walk.OnPath.begin(), Walk.OnPath.end(), identity) != Walk.OnPath.end()) {
         return;
     }
+    if (++Walk.Entered > MaxRecursiveFolders) {
+        return;
+    }
     GeneralAddPath(Folder, true);
     if (pcList->ActivePage() == CustomSheet) {
         return; // the one recursive entry covers every folder below
@@ -314,6 +327,6 @@ void TfrmTestHookTemplate::RecursiveAddFolder(const String& Folder, TRecursiveAd
         if (search.Name != "." && search.Name != "..") {
             RecursiveAddFolder(JoinFolderAndName(Folder, search.Name), Walk);
         }
-    } while (FindNext(search) == 0);
+    } while (Walk.Entered <= MaxRecursiveFolders && FindNext(search) == 0);
     Walk.OnPath.pop_back();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rtl {
@@ -24,6 +25,10 @@ struct FindState {
     WindowsPath folder;
     std::unique_ptr<OpenFolder> open;
     const FileSystem* fileSystem = nullptr; // the one that listed it
+    // For a long listing, once names are looked up in it: the entries of
+    // each folded name, in listing order.
+    std::unordered_map<String, std::vector<std::size_t>> byFoldedName;
+    bool indexed = false;
 
     FindState() = default;
     FindState(const FindState&) = delete;
@@ -159,6 +164,10 @@ bool SameNameAs(const rtl::FileSystem& fileSystem, const String& stored, std::st
 
 // When `text` names an entry directly in the newest listing's folder: true,
 // with that entry in `found` (null for a name the folder does not hold).
+// A listing longer than this answers names through an index of its folded
+// names, built at the first question; a shorter one is searched.
+constexpr std::size_t IndexedListing = 48;
+
 bool AnswerFromNewestListing(const String& text, const rtl::FileEntry*& found) {
     const auto newest = NewestListing();
     if (!newest || !newest->listing) {
@@ -184,6 +193,35 @@ bool AnswerFromNewestListing(const String& text, const rtl::FileEntry*& found) {
     // As a lookup resolves a name: the exact spelling first, else the first
     // one in listing order that matches without regard to case.
     found = nullptr;
+    if (newest->entries.size() > IndexedListing) {
+        const auto fold = [&fileSystem](std::string_view spelled) {
+            String folded(spelled);
+            for (char& c : folded) {
+                c = fileSystem.FoldCharacter(c);
+            }
+            return folded;
+        };
+        if (!newest->indexed) {
+            for (std::size_t i = 0; i < newest->entries.size(); ++i) {
+                newest->byFoldedName[fold(newest->entries[i].name)].push_back(i);
+            }
+            newest->indexed = true;
+        }
+        const auto same = newest->byFoldedName.find(fold(name));
+        if (same != newest->byFoldedName.end()) {
+            for (std::size_t index : same->second) {
+                const rtl::FileEntry& entry = newest->entries[index];
+                if (entry.name == name) {
+                    found = &entry;
+                    return true;
+                }
+                if (found == nullptr) {
+                    found = &entry;
+                }
+            }
+        }
+        return true;
+    }
     for (const rtl::FileEntry& entry : newest->entries) {
         if (entry.name.size() == name.size() && entry.name.compare(0, name.size(), name) == 0) {
             found = &entry;

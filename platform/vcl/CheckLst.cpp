@@ -155,11 +155,15 @@ void TCheckListBox::SetItemIndex(Integer value) {
 }
 
 void TCheckListBox::SetTopIndex(Integer value) {
-    value = std::clamp(value, 0, std::max(Count() - 1, 0));
+    value = std::clamp(value, 0, MaxTopIndex());
     if (value != FTopIndex) {
         FTopIndex = value;
         ItemsChanged();
     }
+}
+
+Integer TCheckListBox::MaxTopIndex() const {
+    return std::max(Count() - std::max(VisibleRows(), 1), 0);
 }
 
 void TCheckListBox::MakeVisible(Integer index) {
@@ -189,7 +193,11 @@ void TCheckListBox::SetItemHeight(Integer value) {
 }
 
 void TCheckListBox::SetHorizontalExtent(Integer value) {
-    FHorizontalExtent = std::max(value, 0);
+    value = std::max(value, 0);
+    if (value != FHorizontalExtent) {
+        FHorizontalExtent = value;
+        ItemsChanged();
+    }
 }
 
 Integer TCheckListBox::GetCheckWidth() const {
@@ -197,19 +205,34 @@ Integer TCheckListBox::GetCheckWidth() const {
 }
 
 Integer TCheckListBox::VisibleRows() const {
-    return ClientHeight() / FItemHeight;
+    return std::max<Integer>(RowsArea().Height(), 0) / FItemHeight;
+}
+
+TRect TCheckListBox::RowsArea() const {
+    // The edge is the window frame's; beside a scroll bar there is none.
+    const Integer edge = 2;
+    const DWORD style = HandleAllocated()
+                            ? static_cast<DWORD>(GetWindowLongPtr(
+                                  const_cast<TCheckListBox*>(this)->Handle(), GWL_STYLE))
+                            : DWORD{0};
+    const TRect client = ClientRect();
+    return Rect(edge, edge, client.Right - ((style & WS_VSCROLL) ? 0 : edge),
+                client.Bottom - ((style & WS_HSCROLL) ? 0 : edge));
 }
 
 TRect TCheckListBox::ItemRect(Integer index) const {
-    const Integer top = (index - FTopIndex) * FItemHeight;
-    return Rect(0, top, ClientWidth(), top + FItemHeight);
+    const TRect area = RowsArea();
+    const Integer top = area.Top + (index - FTopIndex) * FItemHeight;
+    const Integer width = std::max(area.Width(), FHorizontalExtent);
+    return Rect(area.Left - FLeftOffset, top, area.Left + width - FLeftOffset, top + FItemHeight);
 }
 
 Integer TCheckListBox::ItemAtPos(TPoint pos, bool existing) const {
-    if (ClientRect().Contains(pos)) {
+    const TRect area = RowsArea();
+    if (area.Contains(pos)) {
         for (Integer index = FTopIndex; index < Count(); ++index) {
             const TRect row = ItemRect(index);
-            if (row.Top >= ClientHeight()) {
+            if (row.Top >= area.Bottom) {
                 break;
             }
             if (row.Contains(pos)) {
@@ -226,6 +249,109 @@ Integer TCheckListBox::ItemAtPos(TPoint pos, bool existing) const {
 void TCheckListBox::ItemsChanged() {
     if (!FItems->Updating()) {
         Invalidate();
+        UpdateScrollBars();
+    }
+}
+
+void TCheckListBox::UpdateScrollBars() {
+    if (!HandleAllocated() || FUpdatingScrollBars) {
+        return;
+    }
+    HWND window = Handle();
+    FUpdatingScrollBars = true;
+    // Twice: a bar that comes or goes changes the room the other one has.
+    for (int pass = 0; pass < 2; ++pass) {
+        FTopIndex = std::clamp(FTopIndex, 0, MaxTopIndex());
+        const TRect area = RowsArea();
+        FLeftOffset = std::clamp(FLeftOffset, 0, std::max(FHorizontalExtent - area.Width(), 0));
+        SCROLLINFO vertical;
+        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        vertical.nMin = 0;
+        vertical.nMax = std::max(Count() - 1, 0);
+        vertical.nPage = static_cast<UINT>(std::max(VisibleRows(), 1));
+        vertical.nPos = FTopIndex;
+        SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+        SCROLLINFO horizontal;
+        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        horizontal.nMin = 0;
+        horizontal.nMax = std::max(FHorizontalExtent - 1, 0);
+        horizontal.nPage = static_cast<UINT>(std::max<Integer>(area.Width(), 1));
+        horizontal.nPos = FLeftOffset;
+        SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+    }
+    FUpdatingScrollBars = false;
+}
+
+// The scroll bars, the wheel and a change of size.
+bool TCheckListBox::ScrollMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_VSCROLL: {
+        const Integer page = std::max(VisibleRows(), 1);
+        switch (LOWORD(Message.WParam)) {
+        case SB_LINEUP:
+            SetTopIndex(FTopIndex - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTopIndex(FTopIndex + 1);
+            break;
+        case SB_PAGEUP:
+            SetTopIndex(FTopIndex - page);
+            break;
+        case SB_PAGEDOWN:
+            SetTopIndex(FTopIndex + page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            SetTopIndex(static_cast<SHORT>(HIWORD(Message.WParam)));
+            break;
+        default:
+            break;
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_HSCROLL: {
+        const Integer page = std::max<Integer>(RowsArea().Width(), 1);
+        const Integer line = std::max<Integer>(Font()->CharWidth(), 1);
+        Integer offset = FLeftOffset;
+        switch (LOWORD(Message.WParam)) {
+        case SB_LINELEFT:
+            offset -= line;
+            break;
+        case SB_LINERIGHT:
+            offset += line;
+            break;
+        case SB_PAGELEFT:
+            offset -= page;
+            break;
+        case SB_PAGERIGHT:
+            offset += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            offset = static_cast<SHORT>(HIWORD(Message.WParam));
+            break;
+        default:
+            break;
+        }
+        offset = std::clamp(offset, 0, std::max(FHorizontalExtent - RowsArea().Width(), 0));
+        if (offset != FLeftOffset) {
+            FLeftOffset = offset;
+            ItemsChanged();
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_MOUSEWHEEL:
+        SetTopIndex(FTopIndex - static_cast<SHORT>(HIWORD(Message.WParam)) * 3 / WHEEL_DELTA);
+        Message.Result = 0;
+        return true;
+    case WM_SIZE:
+        UpdateScrollBars();
+        Invalidate();
+        return false;
+    default:
+        return false;
     }
 }
 
@@ -242,15 +368,14 @@ void TCheckListBox::ItemDeleted(Integer index) {
     } else if (index < FItemIndex) {
         --FItemIndex;
     }
-    if (FTopIndex >= Count()) {
-        FTopIndex = std::max(Count() - 1, 0);
-    }
+    FTopIndex = std::clamp(FTopIndex, 0, MaxTopIndex());
     ItemsChanged();
 }
 
 void TCheckListBox::ItemsCleared() {
     FItemIndex = -1;
     FTopIndex = 0;
+    FLeftOffset = 0;
     ItemsChanged();
 }
 
@@ -329,9 +454,15 @@ void TCheckListBox::WndProc(TMessage& Message) {
     TCustomControl::WndProc(Message);
 }
 
+void TCheckListBox::CreateWindowHandleDone() {
+    TCustomControl::CreateWindowHandleDone();
+    UpdateScrollBars();
+}
+
 void TCheckListBox::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
-    params.Style |= WS_TABSTOP | WS_VSCROLL;
+    // The scroll bars come when the items need them (UpdateScrollBars).
+    params.Style |= WS_TABSTOP;
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -362,18 +493,16 @@ void TCheckListBox::DrawItem(Integer index, TRect rect, TOwnerDrawState state) {
 void TCheckListBox::Paint() {
     TCanvas* canvas = Canvas();
     HDC dc = canvas->Handle();
-    // The sunken edge is the window frame's: the rows are painted inside it.
-    const Integer edge = 2;
+    // The rows are painted where ItemRect puts them, inside the edge.
+    const TRect area = RowsArea();
     if (dc) {
         canvas->Brush()->SetColor(Color());
         canvas->FillRect(ClientRect());
-        SetViewportOrgEx(dc, edge, edge, nullptr);
-        IntersectClipRect(dc, 0, 0, ClientWidth() - 2 * edge, ClientHeight() - 2 * edge);
+        IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
     }
-    const Integer clientHeight = ClientHeight();
     for (Integer index = FTopIndex; index < Count(); ++index) {
         const TRect row = ItemRect(index);
-        if (row.Top >= clientHeight) {
+        if (row.Top >= area.Bottom) {
             break;
         }
         TOwnerDrawState state;
@@ -406,7 +535,7 @@ void TCheckListBox::Paint() {
         DrawItem(index, itemArea, state);
         if (state.Contains(odFocused)) {
             TRect focusArea = itemArea;
-            focusArea.Right = std::min(focusArea.Right, ClientWidth() - 2 * edge);
+            focusArea.Right = std::min(focusArea.Right, area.Right);
             canvas->DrawFocusRect(focusArea);
         }
     }
@@ -425,7 +554,7 @@ void TCheckListBox::HandleMessage(TMessage& Message) {
 
 void TCheckListBox::DefaultHandler(TMessage& Message) {
     if (KeyMessage(Message) || ItemQueryMessage(Message) || ItemChangeMessage(Message) ||
-        SelectionMessage(Message) || RowMessage(Message)) {
+        SelectionMessage(Message) || RowMessage(Message) || ScrollMessage(Message)) {
         return;
     }
     if (Message.Msg == WM_GETDLGCODE) {
@@ -612,9 +741,10 @@ LRESULT TCheckListBox::ItemFromPoint(TPoint point) const {
     if (Count() == 0) {
         return MAKELPARAM(0, 1);
     }
-    const Integer row = point.Y < 0 ? -1 : point.Y / FItemHeight;
+    const TRect area = RowsArea();
+    const Integer row = point.Y < area.Top ? -1 : (point.Y - area.Top) / FItemHeight;
     const Integer nearest = std::clamp(FTopIndex + row, 0, Count() - 1);
-    const bool outside = !ClientRect().Contains(point) || point.Y < 0 ||
-                         FTopIndex + row >= Count() || ItemRect(nearest).Top >= ClientHeight();
+    const bool outside = !area.Contains(point) || row < 0 || FTopIndex + row >= Count() ||
+                         ItemRect(nearest).Top >= area.Bottom;
     return MAKELPARAM(nearest, outside ? 1 : 0);
 }

@@ -4,9 +4,16 @@
 // LB_* messages, so a subclassing hook or the drag list can ask it for its
 // items and their rectangles.
 //
-// Geometry: item i occupies the row from (i - TopIndex) * ItemHeight down, the
-// whole client width; the check box takes the first GetCheckWidth pixels of
-// the row and the rest is the item rectangle that OnDrawItem draws into.
+// Geometry: the rows lie inside the list's 2-pixel sunken edge (and beside
+// its scroll bars); item i occupies the row from (i - TopIndex) * ItemHeight
+// below the edge, as wide as the rows' area or the horizontal extent,
+// whichever is wider, moved left by the sideways scroll; the check box takes
+// the first GetCheckWidth pixels of the row and the rest is the item
+// rectangle that OnDrawItem draws into. The list paints each row where
+// ItemRect places it and hit-tests the same rectangles. TopIndex stays
+// between 0 and the last top row that still fills the list. The scroll bars
+// show when the items or the extent do not fit; the wheel scrolls three rows
+// a notch.
 
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Controls.h"
@@ -69,6 +76,10 @@ public:
     TRect ItemRect(Integer index) const;
     // The number of whole rows the client area shows.
     Integer VisibleRows() const;
+    // The area the rows are painted in, inside the edge (client coordinates).
+    TRect RowsArea() const;
+    // How far the rows are scrolled to the left, in pixels.
+    Integer LeftOffset() const { return FLeftOffset; }
 
     // A left press in the check-box area of an item toggles it and runs
     // OnClickCheck. Public so that code that takes the press from the window
@@ -83,6 +94,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWindowHandleDone() override;
     void HandleMessage(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     void Paint() override;
@@ -114,6 +126,11 @@ private:
     void SelectByKey(Integer index);
     void NotifyParent(WORD code);
     void MakeVisible(Integer index);
+    Integer MaxTopIndex() const;
+    // Sets the scroll bars' ranges and positions from the items, the extent
+    // and the offsets (which it bounds).
+    void UpdateScrollBars();
+    bool ScrollMessage(TMessage& Message);
 
     std::unique_ptr<vcl::CheckListItems> FItems;
     Integer FItemIndex = -1;
@@ -121,5 +138,7 @@ private:
     TListBoxStyle FStyle = lbStandard;
     Integer FItemHeight = 16;
     Integer FHorizontalExtent = 0;
+    Integer FLeftOffset = 0;
+    bool FUpdatingScrollBars = false;
     bool FAllowGrayed = false;
 };

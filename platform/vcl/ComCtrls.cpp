@@ -332,8 +332,8 @@ void TPageControl::AlignControls(TControl* control, TRect& rect) {
     TWinControl::AlignControls(control, rect);
 }
 
-String TPageControl::LookState() const {
-    return TWinControl::LookState() + "|" + std::to_string(ActivePageIndex());
+TLookState TPageControl::LookState() const {
+    return TWinControl::LookState().Add(ActivePageIndex());
 }
 
 void TPageControl::PaintWindow(HDC dc) {
@@ -750,8 +750,8 @@ void TAnimate::Loaded() {
     }
 }
 
-String TAnimate::LookState() const {
-    return TWinControl::LookState() + "|" + std::to_string(FCurrentFrame) + (FOpen ? "|open" : "");
+TLookState TAnimate::LookState() const {
+    return TWinControl::LookState().Add(FCurrentFrame).Add(FOpen);
 }
 
 void TAnimate::PaintWindow(HDC dc) {

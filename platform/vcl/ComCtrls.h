@@ -79,7 +79,7 @@ protected:
     // The row of tabs, the active one raised and joined to the raised frame
     // of the pages; the focus rectangle on the active tab while focused.
     void PaintWindow(HDC dc) override;
-    String LookState() const override;
+    TLookState LookState() const override;
     virtual void Change();
     virtual bool CanChange();
     void Loaded() override;
@@ -222,7 +222,7 @@ protected:
     // The current frame of the clip: for the find clips, a document and a
     // magnifying glass that moves over it from frame to frame.
     void PaintWindow(HDC dc) override;
-    String LookState() const override;
+    TLookState LookState() const override;
     void CreateWindowHandleDone() override;
 
 private:

@@ -1071,6 +1071,11 @@ void TWinControl::AlignControls(TControl*, TRect& rect) {
 }
 
 TRect TWinControl::ClientRect() const {
+    // A window with a non-client area (a menu bar, scroll bars) has less.
+    RECT client{};
+    if (FHandle && GetClientRect(FHandle, &client)) {
+        return Rect(0, 0, client.right, client.bottom);
+    }
     return TControl::ClientRect();
 }
 
@@ -1170,8 +1175,8 @@ void TWinControl::Repaint() {
     }
 }
 
-String TWinControl::LookState() const {
-    return Focused() ? "focused" : "";
+TLookState TWinControl::LookState() const {
+    return TLookState().Add(Focused());
 }
 
 void TWinControl::WndProc(TMessage& Message) {
@@ -1182,7 +1187,7 @@ void TWinControl::WndProc(TMessage& Message) {
     // A message that changed what the control looks like (its focus, its
     // text, a press) has its window painted anew.
     const std::shared_ptr<bool> alive = FAlive;
-    const String before = LookState();
+    const TLookState before = LookState();
     HandleWindowMessage(Message);
     // The focus is the window manager's before the window hears of it, so
     // gaining or losing it always repaints.

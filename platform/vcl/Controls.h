@@ -31,6 +31,7 @@
 
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/LookState.h"
 #include "platform/vcl/ShiftState.h"
 #include "platform/win32/WinTypes.h"
 
@@ -541,7 +542,7 @@ protected:
     void PaintControls(HDC dc);
     // What the control's look depends on beyond what invalidates it anyway:
     // a message after which it differs repaints the window.
-    virtual String LookState() const;
+    virtual TLookState LookState() const;
 
 private:
     friend class TControl;

@@ -9,6 +9,9 @@ constexpr char backspace = 8;
 } // namespace
 
 void EditBuffer::SetText(const String& text) {
+    if (text != text_ || selStart_ != 0 || selLength_ != 0) {
+        ++revision_;
+    }
     text_ = text;
     selStart_ = 0;
     selLength_ = 0;
@@ -16,13 +19,21 @@ void EditBuffer::SetText(const String& text) {
 
 void EditBuffer::SetSelStart(Integer start) {
     const auto size = static_cast<Integer>(text_.size());
-    selStart_ = std::clamp(start, 0, size);
+    const Integer clamped = std::clamp(start, 0, size);
+    if (clamped != selStart_ || selLength_ != 0) {
+        ++revision_;
+    }
+    selStart_ = clamped;
     selLength_ = 0;
 }
 
 void EditBuffer::SetSelLength(Integer length) {
     const auto size = static_cast<Integer>(text_.size());
-    selLength_ = std::clamp(length, 0, size - selStart_);
+    const Integer clamped = std::clamp(length, 0, size - selStart_);
+    if (clamped != selLength_) {
+        ++revision_;
+    }
+    selLength_ = clamped;
 }
 
 void EditBuffer::SetSelection(Integer start, Integer length) {
@@ -41,6 +52,10 @@ void EditBuffer::SetSelText(const String& text) {
         inserted.resize(
             static_cast<std::size_t>(std::clamp(room, 0, static_cast<Integer>(inserted.size()))));
     }
+    // Nothing replaced by nothing leaves text and caret as they are.
+    if (selLength_ != 0 || !inserted.empty()) {
+        ++revision_;
+    }
     text_.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_),
                   inserted);
     selStart_ += static_cast<Integer>(inserted.size());
@@ -55,6 +70,7 @@ bool EditBuffer::TypeCharacter(char character) {
             }
             --selStart_;
             selLength_ = 1;
+            ++revision_;
         }
         SetSelText(String());
         return true;
@@ -73,6 +89,7 @@ bool EditBuffer::DeleteForward() {
             return false;
         }
         selLength_ = 1;
+        ++revision_;
     }
     SetSelText(String());
     return true;

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/SysTypes.h"
 
+#include <cstdint>
+
 namespace vcl {
 
 class EditBuffer {
@@ -38,11 +40,16 @@ public:
     // The Delete key: the selection or the character behind the caret.
     bool DeleteForward();
 
+    // Counts the changes of the text or the selection: a control whose
+    // buffer has another revision looks different.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
     String text_;
     Integer selStart_ = 0;
     Integer selLength_ = 0;
     Integer maxLength_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace vcl

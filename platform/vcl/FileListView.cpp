@@ -89,8 +89,8 @@ void TFileListView::CreateParams(TCreateParams& params) {
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-String TFileListView::LookState() const {
-    return TCustomControl::LookState() + "|" + IntToStr(FItemIndex) + "|" + IntToStr(FTopIndex);
+TLookState TFileListView::LookState() const {
+    return TCustomControl::LookState().Add(FItemIndex).Add(FTopIndex);
 }
 
 void TFileListView::SelectByUser(Integer index) {

@@ -179,9 +179,9 @@ private:
     TComboBox* FOwner;
 };
 
-String TextBufferControl::LookState() const {
-    return TWinControl::LookState() + "|" + std::to_string(FBuffer.SelStart()) + "," +
-           std::to_string(FBuffer.SelLength()) + "|" + FBuffer.Text();
+TLookState TextBufferControl::LookState() const {
+    // The text and the selection change together with the buffer's revision.
+    return TWinControl::LookState().Add(static_cast<std::int64_t>(FBuffer.Revision()));
 }
 
 void TextBufferControl::PaintText(TCanvas& canvas, const TRect& area) {
@@ -538,8 +538,8 @@ void TButton::Click() {
     TWinControl::Click();
 }
 
-String TButton::LookState() const {
-    return TWinControl::LookState() + (Pressed() ? "|pressed" : "") + (FActive ? "|active" : "");
+TLookState TButton::LookState() const {
+    return TWinControl::LookState().Add(Pressed()).Add(FActive);
 }
 
 void TButton::PaintWindow(HDC dc) {
@@ -921,8 +921,8 @@ void TComboBox::SelectByKey(Integer index) {
     Change();
 }
 
-String TComboBox::LookState() const {
-    return TextBufferControl::LookState() + (FDroppedDown ? "|dropped" : "");
+TLookState TComboBox::LookState() const {
+    return TextBufferControl::LookState().Add(FDroppedDown);
 }
 
 void TComboBox::PaintWindow(HDC dc) {
@@ -970,7 +970,9 @@ void TComboBox::PaintWindow(HDC dc) {
 
 void TComboBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
-    params.Style |= WS_TABSTOP | WS_VSCROLL;
+    // No scroll bar of its own: the one it would have belongs to the list it
+    // drops down.
+    params.Style |= WS_TABSTOP;
 }
 
 void TComboBox::DefaultHandler(TMessage& Message) {
@@ -1257,8 +1259,8 @@ void TCheckBox::Toggle() {
     }
 }
 
-String TCheckBox::LookState() const {
-    return TWinControl::LookState() + (Pressed() ? "|pressed" : "");
+TLookState TCheckBox::LookState() const {
+    return TWinControl::LookState().Add(Pressed());
 }
 
 void TCheckBox::PaintWindow(HDC dc) {

@@ -81,7 +81,7 @@ public:
 protected:
     // Runs OnChange, except while the control is read from a form resource.
     virtual void Change();
-    String LookState() const override;
+    TLookState LookState() const override;
     // The text of the edit part in `area`: the selection highlighted and the
     // caret shown while the control has the focus, grey when disabled.
     void PaintText(TCanvas& canvas, const TRect& area);
@@ -193,7 +193,7 @@ protected:
     void PaintWindow(HDC dc) override;
     // The face's content: the caption, centred.
     virtual void PaintContent(TCanvas& canvas, const TRect& rect);
-    String LookState() const override;
+    TLookState LookState() const override;
 
 private:
     // CM_FOCUSCHANGED: the focus moved to `focused`.
@@ -286,7 +286,7 @@ protected:
     // The edit part and the drop-down button; the list, while dropped down,
     // is a window of its own below the box.
     void PaintWindow(HDC dc) override;
-    String LookState() const override;
+    TLookState LookState() const override;
 
     void DestroyWnd() override;
 
@@ -342,7 +342,7 @@ protected:
     // The box in its state, the caption beside it, the focus rectangle
     // around the caption while focused.
     void PaintWindow(HDC dc) override;
-    String LookState() const override;
+    TLookState LookState() const override;
 
 private:
     TCheckBoxState FState = cbUnchecked;

@@ -40,6 +40,7 @@ struct DcState {
 
 struct DeviceContext {
     HWND window = nullptr;
+    bool nonClient = false; // GetWindowDC: draws into the non-client picture
     DcState state;
     std::vector<DcState> saved;
 };
@@ -209,7 +210,8 @@ void Emit(DeviceContext& context, PaintOperation operation) {
         return;
     }
     operation.window = context.window;
-    record->picture.push_back(std::move(operation));
+    (context.nonClient ? record->nonClientPicture : record->picture)
+        .push_back(std::move(operation));
 }
 
 void EmitFill(DeviceContext& context, const RECT& rect, COLORREF color) {
@@ -321,14 +323,24 @@ HGDIOBJ Stock(int index) {
     return handle;
 }
 
-HDC NewContext(HWND window) {
+HDC NewContext(HWND window, bool nonClient = false) {
     auto* record = FindWindowRecord(window);
     if (!record || window == win32::internal::DesktopHandle()) {
         return nullptr;
     }
     DeviceContext context;
     context.window = window;
-    context.state.clip = RECT{0, 0, record->width, record->height};
+    context.nonClient = nonClient;
+    context.state.clip =
+        RECT{0, 0, win32::internal::ClientWidth(*record), win32::internal::ClientHeight(*record)};
+    if (nonClient) {
+        // Window coordinates, kept as client ones: the origin moves by the
+        // client area's offset, and the whole window may be drawn.
+        const RECT inset = record->inset;
+        context.state.origin = POINT{-inset.left, -inset.top};
+        context.state.clip =
+            RECT{-inset.left, -inset.top, record->width - inset.left, record->height - inset.top};
+    }
     context.state.brush = Stock(WHITE_BRUSH);
     context.state.pen = Stock(BLACK_PEN);
     context.state.font = Stock(DEFAULT_GUI_FONT);
@@ -346,7 +358,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     }
     // The area to paint: what was invalidated, within the client area (all
     // of it when the whole window was, or when it was not marked at all).
-    const RECT client{0, 0, record->width, record->height};
+    const RECT client{0, 0, win32::internal::ClientWidth(*record),
+                      win32::internal::ClientHeight(*record)};
     RECT area = client;
     if (record->needsPaint && !record->updateWhole) {
         area = Intersect(record->update, client);
@@ -386,6 +399,10 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
 
 HDC GetDC(HWND window) {
     return NewContext(window);
+}
+
+HDC GetWindowDC(HWND window) {
+    return NewContext(window, true);
 }
 
 int ReleaseDC(HWND, HDC dc) {
@@ -827,14 +844,28 @@ const std::vector<PaintOperation>& WindowPicture(HWND window) {
 
 namespace {
 
+// Adds what the window shows, its rectangle at `offset` in the picture,
+// clipped to `clip`: its non-client area, its client area, the sunken edge
+// of WS_EX_CLIENTEDGE, then its visible children within its client area.
 void ComposeInto(Picture& picture, HWND window, POINT offset, const RECT& clip) {
     auto* record = FindWindowRecord(window);
     if (!record) {
         return;
     }
-    for (PaintOperation operation : record->picture) {
-        operation.rect = Offset(operation.rect, offset.x, offset.y);
+    const RECT inset = record->inset;
+    const POINT client{offset.x + inset.left, offset.y + inset.top};
+    const RECT clientClip =
+        Intersect(clip, RECT{client.x, client.y, client.x + win32::internal::ClientWidth(*record),
+                             client.y + win32::internal::ClientHeight(*record)});
+    for (PaintOperation operation : record->nonClientPicture) {
+        operation.rect = Offset(operation.rect, client.x, client.y);
         if (ClipOperation(operation, clip)) {
+            picture.operations.push_back(std::move(operation));
+        }
+    }
+    for (PaintOperation operation : record->picture) {
+        operation.rect = Offset(operation.rect, client.x, client.y);
+        if (ClipOperation(operation, clientClip)) {
             picture.operations.push_back(std::move(operation));
         }
     }
@@ -868,10 +899,10 @@ void ComposeInto(Picture& picture, HWND window, POINT offset, const RECT& clip) 
         if (!childRecord || !(childRecord->style & WS_VISIBLE)) {
             continue;
         }
-        const POINT childOffset{offset.x + childRecord->x, offset.y + childRecord->y};
-        const RECT childClip =
-            Intersect(clip, RECT{childOffset.x, childOffset.y, childOffset.x + childRecord->width,
-                                 childOffset.y + childRecord->height});
+        const POINT childOffset{client.x + childRecord->x, client.y + childRecord->y};
+        const RECT childClip = Intersect(clientClip, RECT{childOffset.x, childOffset.y,
+                                                          childOffset.x + childRecord->width,
+                                                          childOffset.y + childRecord->height});
         if (!IsEmpty(childClip)) {
             ComposeInto(picture, *child, childOffset, childClip);
         }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,19 +45,42 @@ String Fold(const String& name) {
 // on how the host happened to list them. Each name is folded once.
 template <typename Item, typename NameOf>
 void SortInListingOrder(std::vector<Item>& items, NameOf nameOf) {
-    std::vector<std::pair<String, std::size_t>> keys;
+    if (items.size() < 2) {
+        return;
+    }
+    // The folded names side by side in one buffer; the sort moves only small
+    // keys, and the items once at the end.
+    std::size_t total = 0;
+    for (const Item& item : items) {
+        total += nameOf(item).size();
+    }
+    String folded;
+    folded.reserve(total);
+    struct Key {
+        std::size_t start;
+        std::size_t length;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
     keys.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        keys.emplace_back(Fold(nameOf(items[i])), i);
+        const String& name = nameOf(items[i]);
+        keys.push_back(Key{folded.size(), name.size(), i});
+        for (char c : name) {
+            folded += UpCase(c);
+        }
     }
-    std::sort(keys.begin(), keys.end(), [&](const auto& left, const auto& right) {
-        return left.first != right.first ? left.first < right.first
-                                         : nameOf(items[left.second]) < nameOf(items[right.second]);
+    const auto foldedName = [&folded](const Key& key) {
+        return std::string_view(folded).substr(key.start, key.length);
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Key& left, const Key& right) {
+        const int order = foldedName(left).compare(foldedName(right));
+        return order != 0 ? order < 0 : nameOf(items[left.index]) < nameOf(items[right.index]);
     });
     std::vector<Item> sorted;
     sorted.reserve(items.size());
-    for (const auto& key : keys) {
-        sorted.push_back(std::move(items[key.second]));
+    for (const Key& key : keys) {
+        sorted.push_back(std::move(items[key.index]));
     }
     items = std::move(sorted);
 }

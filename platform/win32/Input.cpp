@@ -2,6 +2,7 @@
 
 #include "platform/win32/Activation.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/ScrollBars.h"
 #include "platform/win32/System.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/internal/WindowManagerState.h"
@@ -62,9 +63,18 @@ LPARAM KeyParameter(WORD key, bool release, bool wasDown, bool alt) {
     return static_cast<LPARAM>(value);
 }
 
+// Alt went down and nothing else was pressed since.
+bool& AltAlone() {
+    static bool alone = false;
+    return alone;
+}
+
 void PostKey(WORD key, bool release, LPARAM extra = 0) {
     auto& state = Input();
     const bool wasDown = Down(state.async, key);
+    if (!release && !wasDown) {
+        AltAlone() = key == VK_MENU;
+    }
     if (release) {
         state.async[key & 0xFF] &= static_cast<BYTE>(~0x80);
     } else {
@@ -129,11 +139,30 @@ WPARAM MouseFlags() {
     return flags;
 }
 
+// The non-client message of a client mouse message (0: none is sent).
+UINT NonClientMessage(UINT message) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN:
+        return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP:
+        return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK:
+        return WM_NCLBUTTONDBLCLK;
+    default:
+        return 0;
+    }
+}
+
 // Posts one mouse message at the screen point; `press` also activates.
 void PostMouse(UINT message, POINT screen, bool press) {
     auto& state = Input();
     state.cursor = screen;
     const DWORD time = win32::internal::NextMessageTime();
+    if (press) {
+        AltAlone() = false;
+    }
     HWND target = win32::MouseTarget(screen);
     if (!target) {
         return;
@@ -149,6 +178,25 @@ void PostMouse(UINT message, POINT screen, bool press) {
             if (!IsWindow(target)) {
                 return;
             }
+        }
+    }
+    // Over the non-client area (a menu bar, a scroll bar) the window says
+    // what lies there, and gets the non-client message of the gesture.
+    const auto* record = win32::internal::FindWindowRecord(target);
+    if (!captured && record && win32::internal::HasNonClientArea(*record)) {
+        const LRESULT hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        if (!IsWindow(target)) {
+            return;
+        }
+        if (hit != HTCLIENT) {
+            const UINT nonClient = NonClientMessage(message);
+            if (nonClient != 0 && hit != HTNOWHERE && hit != HTERROR) {
+                MSG posted{
+                    target, nonClient, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y),
+                    time,   screen};
+                win32::internal::PostInput(posted, state.async);
+            }
+            return;
         }
     }
     POINT client = screen;
@@ -556,6 +604,10 @@ POINT WindowCentre(HWND window) {
 
 namespace win32::internal {
 
+bool MenuKeyAlone() {
+    return AltAlone();
+}
+
 KeyboardState& AsyncKeyboardState() {
     return Input().async;
 }
@@ -573,6 +625,7 @@ void ResetInput() {
     state.async.fill(0);
     state.thread.fill(0);
     state.cursor = POINT{0, 0};
+    AltAlone() = false;
     SetInputSource(nullptr);
 }
 

@@ -71,9 +71,11 @@ ScreenWindow Node(HWND window, POINT offset, const RECT& clip,
     node.handle = window;
     node.className = record->windowClass ? record->windowClass->name : String();
     node.description = DescribeWindow(window);
+    // Parts and children lie in the client area, inside the non-client one.
+    const POINT client{offset.x + record->inset.left, offset.y + record->inset.top};
     for (ScreenPart& part : node.description.parts) {
-        part.rect = RECT{part.rect.left + offset.x, part.rect.top + offset.y,
-                         part.rect.right + offset.x, part.rect.bottom + offset.y};
+        part.rect = RECT{part.rect.left + client.x, part.rect.top + client.y,
+                         part.rect.right + client.x, part.rect.bottom + client.y};
     }
     node.rect = RECT{offset.x, offset.y, offset.x + record->width, offset.y + record->height};
     for (const PaintOperation& operation : operations) {
@@ -88,10 +90,13 @@ ScreenWindow Node(HWND window, POINT offset, const RECT& clip,
         if (!childRecord || !(childRecord->style & WS_VISIBLE)) {
             continue;
         }
-        const POINT childOffset{offset.x + childRecord->x, offset.y + childRecord->y};
-        const RECT childClip =
-            Intersected(clip, RECT{childOffset.x, childOffset.y, childOffset.x + childRecord->width,
-                                   childOffset.y + childRecord->height});
+        const POINT childOffset{client.x + childRecord->x, client.y + childRecord->y};
+        const RECT clientClip =
+            Intersected(clip, RECT{client.x, client.y, client.x + internal::ClientWidth(*record),
+                                   client.y + internal::ClientHeight(*record)});
+        const RECT childClip = Intersected(clientClip, RECT{childOffset.x, childOffset.y,
+                                                            childOffset.x + childRecord->width,
+                                                            childOffset.y + childRecord->height});
         if (!Empty(childClip)) {
             node.children.push_back(Node(*child, childOffset, childClip, operations));
         }

@@ -66,8 +66,17 @@ HWND VisibleWindowAt(const std::vector<HWND>& windows, POINT screenPoint) {
     return nullptr;
 }
 
+// Children lie in the client area: a point in the non-client area is the
+// window's own.
 HWND DeepestAt(HWND window, POINT screenPoint) {
-    HWND child = VisibleWindowAt(FindWindowRecord(window)->children, screenPoint);
+    Window* record = FindWindowRecord(window);
+    const POINT origin = ClientOrigin(window);
+    const RECT client{origin.x, origin.y, origin.x + ClientWidth(*record),
+                      origin.y + ClientHeight(*record)};
+    if (!PtInRect(&client, screenPoint)) {
+        return window;
+    }
+    HWND child = VisibleWindowAt(record->children, screenPoint);
     return child ? DeepestAt(child, screenPoint) : window;
 }
 
@@ -83,7 +92,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     if (!record) {
         return nullptr;
     }
-    RECT client{0, 0, record->width, record->height};
+    RECT client{0, 0, ClientWidth(*record), ClientHeight(*record)};
     if (!PtInRect(&client, point)) {
         return nullptr;
     }

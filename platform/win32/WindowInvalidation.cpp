@@ -5,6 +5,7 @@
 #include "platform/win32/WindowManager.h"
 
 #include "platform/win32/Messages.h"
+#include "platform/win32/ScrollBars.h"
 #include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
@@ -73,6 +74,19 @@ void SendPaint(HWND window, bool sent) {
         return;
     }
     const unsigned before = record->invalidations;
+    // The non-client area first, when it was marked: it is painted anew as
+    // a whole.
+    if (record->frameDirty) {
+        record->frameDirty = false;
+        record->nonClientPicture.clear();
+        if (HasNonClientArea(*record)) {
+            SendMessage(window, WM_NCPAINT, 1, 0);
+        }
+        record = FindWindowRecord(window);
+        if (!record) {
+            return;
+        }
+    }
     if (sent) {
         SendMessage(window, WM_PAINT, 0, 0);
     } else if (record->procedure) {
@@ -101,6 +115,7 @@ void MarkForPaint(Window& record, const RECT* rect = nullptr) {
     }
     if (!rect) {
         record.updateWhole = true;
+        record.frameDirty = true;
     } else if (rect->left < rect->right && rect->top < rect->bottom) {
         const bool first = !record.needsPaint || record.update.left >= record.update.right;
         record.update = first ? *rect
@@ -142,6 +157,17 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
     return TRUE;
 }
 
+BOOL DrawMenuBar(HWND window) {
+    Window* record = Usable(window);
+    if (!record || !record->redraw || record->destroying) {
+        return FALSE;
+    }
+    record->frameDirty = true;
+    record->needsPaint = true;
+    ++record->invalidations;
+    return TRUE;
+}
+
 BOOL ValidateRect(HWND window, const RECT*) {
     Window* record = Usable(window);
     if (!record) {
@@ -168,6 +194,9 @@ BOOL RedrawWindow(HWND window, const RECT* rect, void*, UINT flags) {
     }
     if (flags & RDW_INVALIDATE) {
         InvalidateRect(window, rect, TRUE);
+    }
+    if (flags & RDW_FRAME) {
+        DrawMenuBar(window);
     }
     if (flags & RDW_ALLCHILDREN) {
         if (flags & RDW_INVALIDATE) {

@@ -161,7 +161,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         } catch (...) {
         }
     });
-    if (SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    RecalculateNonClient(handle, false);
+    if (!IsWindow(handle) ||
+        SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         return nullptr;
     }
     if (child && IsWindow(handle)) {

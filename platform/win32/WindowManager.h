@@ -5,7 +5,8 @@
 // Top-level windows are the desktop's children, in z-order (the most recently
 // activated or created on top). Child windows keep creation order: the first
 // created is a parent's first child. A window has no frame: its client area
-// is its whole rectangle. Every call refuses a handle that is not a window
+// is its whole rectangle unless it says otherwise (a menu bar, scroll bars:
+// see ScrollBars.h). Every call refuses a handle that is not a window
 // (answers 0 / FALSE / nullptr).
 
 #include "platform/rtl/SysTypes.h"
@@ -206,6 +207,7 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL UpdateWindow(HWND window);
 BOOL RedrawWindow(HWND window, const RECT* rect, void* region, UINT flags);
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_FRAME = 0x0400; // the non-client area too (ScrollBars.h)
 inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
 inline constexpr UINT RDW_UPDATENOW = 0x0100;
 

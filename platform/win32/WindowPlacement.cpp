@@ -156,6 +156,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         record->height = newHeight;
         sized = true;
     }
+    if (sized || (applied & SWP_FRAMECHANGED)) {
+        RecalculateNonClient(window, false);
+        record = FindWindowRecord(window);
+        if (!record) {
+            return FALSE;
+        }
+        sized = sized || (applied & SWP_FRAMECHANGED) != 0;
+    }
     if (!record->minimized && !record->maximized) {
         record->normalX = record->x;
         record->normalY = record->y;
@@ -232,7 +240,7 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     if (!record || !rect) {
         return FALSE;
     }
-    POINT origin = ClientOrigin(window);
+    POINT origin = WindowOrigin(window);
     *rect = RECT{origin.x, origin.y, origin.x + record->width, origin.y + record->height};
     return TRUE;
 }
@@ -242,7 +250,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     if (!record || !rect) {
         return FALSE;
     }
-    *rect = RECT{0, 0, record->width, record->height};
+    *rect = RECT{0, 0, ClientWidth(*record), ClientHeight(*record)};
     return TRUE;
 }
 

@@ -48,9 +48,27 @@ void AskForContextMenu(HWND window) {
 // The keys a window does something with by default: Alt+F4 closes its
 // top-level window; Shift+F10 and the context-menu key ask for the context
 // menu, which goes up to the parent when the window does not handle it.
+// Alt pressed and released alone, F10, and a character typed with Alt ask
+// the top-level window for its menu bar (WM_SYSCOMMAND with SC_KEYMENU).
 LRESULT DefaultKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool shiftF10 = wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0;
+    const bool plainF10 = wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
+                          GetKeyState(VK_CONTROL) >= 0 &&
+                          (message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
+    if (plainF10) {
+        SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
     switch (message) {
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && MenuKeyAlone()) {
+            SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU,
+                    static_cast<LPARAM>(static_cast<unsigned char>(wParam)));
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == 0x73 /* F4 */ && (lParam & (1 << 29))) {
             SendMessage(TopLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -92,7 +110,8 @@ void PositionChanged(HWND window, const WINDOWPOS* position) {
         WPARAM kind = current->minimized   ? SIZE_MINIMIZED
                       : current->maximized ? SIZE_MAXIMIZED
                                            : SIZE_RESTORED;
-        SendMessage(window, WM_SIZE, kind, MAKELPARAM(position->cx, position->cy));
+        SendMessage(window, WM_SIZE, kind,
+                    MAKELPARAM(ClientWidth(*current), ClientHeight(*current)));
     }
 }
 
@@ -102,6 +121,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* record = Usable(window);
     if (!record) {
         return 0;
+    }
+    bool handled = false;
+    const LRESULT nonClient = DefaultNonClient(window, message, wParam, lParam, handled);
+    if (handled) {
+        return nonClient;
     }
     switch (message) {
     case WM_SETTEXT:
@@ -121,6 +145,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CONTEXTMENU:

@@ -121,14 +121,35 @@ bool IsEnabledWithAncestors(HWND window) {
     return window != nullptr;
 }
 
-POINT ClientOrigin(HWND window) {
-    POINT origin{0, 0};
-    for (Window* record = FindWindowRecord(window); record && record->handle != DesktopHandle();
-         record = FindWindowRecord(record->parent)) {
-        origin.x += record->x;
-        origin.y += record->y;
+POINT WindowOrigin(HWND window) {
+    Window* record = FindWindowRecord(window);
+    if (!record || record->handle == DesktopHandle()) {
+        return POINT{0, 0};
     }
-    return origin;
+    POINT origin = ClientOrigin(record->parent);
+    return POINT{origin.x + record->x, origin.y + record->y};
+}
+
+POINT ClientOrigin(HWND window) {
+    Window* record = FindWindowRecord(window);
+    if (!record || record->handle == DesktopHandle()) {
+        return POINT{0, 0};
+    }
+    const POINT origin = WindowOrigin(window);
+    return POINT{origin.x + record->inset.left, origin.y + record->inset.top};
+}
+
+int ClientWidth(const Window& window) {
+    return std::max(0, window.width - window.inset.left - window.inset.right);
+}
+
+int ClientHeight(const Window& window) {
+    return std::max(0, window.height - window.inset.top - window.inset.bottom);
+}
+
+bool HasNonClientArea(const Window& window) {
+    return window.inset.left != 0 || window.inset.top != 0 || window.inset.right != 0 ||
+           window.inset.bottom != 0;
 }
 
 void BringToTop(HWND window) {

@@ -12,6 +12,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/ScreenRecord.h"
+#include "platform/win32/ScrollBars.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/ShellFolders.h"
 #include "platform/win32/StandardControls.h"

@@ -326,5 +326,41 @@ TEST_F(BrowseTest, ARecursiveAddEndsOnATreeWithALinkBackToAnAncestor) {
     }
 }
 
+// On real folders: a tree of 16 folders, each linking twice to the next,
+// offers 2^15 names below its top; the walk adds the first 10000 folders it
+// enters and says that it stopped there.
+TEST_F(BrowseTest, ARecursiveAddOfATreeOfLinksStopsAtItsBoundAndSaysSo) {
+    namespace fs = std::filesystem;
+    TemporaryFolder folder("pathlark_browse");
+    const fs::path tree = folder.Root() / "Src";
+    for (int level = 1; level <= 16; ++level) {
+        fs::create_directories(tree / ("L" + std::to_string(level)));
+    }
+    for (int level = 1; level < 16; ++level) {
+        for (const char* name : {"x", "y"}) {
+            fs::create_directory_symlink("../L" + std::to_string(level + 1),
+                                         tree / ("L" + std::to_string(level)) / name);
+        }
+    }
+    win32::HostFileSystem host;
+    rtl::ScopedFileSystem installed(host);
+    const String top = host.ToWindowsPath(tree.string());
+    auto form = NewForm();
+    Browse(
+        *form, top,
+        [](ScriptedUser& user) {
+            user.Click(BrowserButton("...recursing"));
+            user.WaitForIdle();
+            user.Click(BrowserButton("Cancel"));
+        },
+        true);
+    EXPECT_EQ(form->DelphiList->Count(), 10000);
+    EXPECT_EQ(form->DelphiList->Items()->Strings(0), top);
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[1], "The recursive add of \"" + top +
+                               "\" stopped after 10000 folders, the most one recursive add "
+                               "takes; the folders beyond them were not added.");
+}
+
 } // namespace
 } // namespace config_test

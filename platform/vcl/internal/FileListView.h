@@ -58,7 +58,7 @@ protected:
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     void Paint() override;
-    String LookState() const override;
+    TLookState LookState() const override;
 
 private:
     void SelectByUser(Integer index);

@@ -52,6 +52,20 @@ struct Window {
     bool redraw = true;         // WM_SETREDRAW
     int paintCount = 0;
     std::vector<win32::PaintOperation> picture; // what it shows
+    // The non-client area (WM_NCCALCSIZE): how far the client area lies
+    // inside the window's rectangle on each side, and what WM_NCPAINT drew
+    // there (in client coordinates, so mostly negative or beyond the size).
+    RECT inset{0, 0, 0, 0};
+    std::vector<win32::PaintOperation> nonClientPicture;
+    bool frameDirty = true; // the non-client area needs WM_NCPAINT
+    struct ScrollBar {
+        int min = 0;
+        int max = 0;
+        unsigned page = 0;
+        int pos = 0;
+        int trackPos = 0;
+    };
+    ScrollBar scrollBars[2]; // SB_HORZ, SB_VERT
     bool destroying = false;
     bool destroySent = false;
 };
@@ -93,6 +107,22 @@ bool IsDescendantOrSelf(HWND ancestor, HWND window);
 bool IsEnabledWithAncestors(HWND window);
 // Where the window's client area starts, in screen coordinates.
 POINT ClientOrigin(HWND window);
+// Where the window's rectangle starts, in screen coordinates.
+POINT WindowOrigin(HWND window);
+// The client area's size (the window's less its non-client area).
+int ClientWidth(const Window& window);
+int ClientHeight(const Window& window);
+bool HasNonClientArea(const Window& window);
+// Asks the window for its client area (WM_NCCALCSIZE) and keeps the
+// non-client insets; with `notify`, a changed client size is reported with
+// WM_SIZE and the window is repainted.
+void RecalculateNonClient(HWND window, bool notify);
+// DefWindowProc's handling of the non-client messages and the scroll bars;
+// `handled` false for another message.
+LRESULT DefaultNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+// Whether the Alt key last released had no other key pressed while it was
+// down (it then opens the menu bar).
+bool MenuKeyAlone();
 // The registered class of that name (compared without regard to case), or null.
 std::shared_ptr<WindowClass> FindClass(const char* name);
 // Brings a top-level window to the top of the z-order (no messages).

@@ -66,7 +66,9 @@ TEST_F(CheckList, OwnerDrawingGetsTheItemRectRightOfTheCheckBoxAndTheItemsColour
     ASSERT_EQ(drawn.size(), 3u);
     for (Integer i = 0; i < 3; ++i) {
         EXPECT_EQ(drawn[i].index, i);
-        EXPECT_EQ(drawn[i].rect, Rect(check, 13 * i, list->ClientWidth(), 13 * i + 13));
+        // Inside the list's 2-pixel edge, where the row is hit-tested too.
+        EXPECT_EQ(drawn[i].rect,
+                  Rect(2 + check, 2 + 13 * i, list->ClientWidth() - 2, 2 + 13 * i + 13));
         EXPECT_EQ(drawn[i].selected, i == 1);
         EXPECT_EQ(drawn[i].brush, i == 1 ? clHighlight : clWindow);
         EXPECT_EQ(drawn[i].font, i == 1 ? clHighlightText : clWindowText);
@@ -196,27 +198,34 @@ TEST_F(CheckList, ItemAtPosAnswersTheItemBelowTheLastOrOutside) {
         bool existing;
         Integer expected;
     };
+    // The rows start inside the 2-pixel edge, as they are painted.
     const Integer height = list->ClientHeight();
     const Case cases[] = {
-        {Point(5, 0), true, 0},    {Point(150, 38), true, 2},        {Point(5, 39), true, -1},
-        {Point(5, 39), false, 3},  {Point(5, height - 1), false, 3}, {Point(5, height), false, -1},
-        {Point(-1, 5), false, -1}, {Point(5, -1), true, -1},
+        {Point(5, 2), true, 0},           {Point(150, 40), true, 2},
+        {Point(5, 41), true, -1},         {Point(5, 41), false, 3},
+        {Point(5, height - 3), false, 3}, {Point(5, height - 2), false, -1},
+        {Point(1, 5), false, -1},         {Point(5, 1), true, -1},
+        {Point(-1, 5), false, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(list->ItemAtPos(c.point, c.existing), c.expected)
             << c.point.X << "," << c.point.Y << " existing " << c.existing;
     }
-    // Scrolled by one item, through the window as a drag list would.
+    // A list that shows two rows, scrolled by one item through the window as
+    // a drag list would; the top row goes no further than the last full page.
+    list->SetHeight(2 + 2 * 13 + 2);
     SendMessage(list->Handle(), LB_SETTOPINDEX, 1, 0);
     EXPECT_EQ(SendMessage(list->Handle(), LB_GETTOPINDEX, 0, 0), 1);
-    EXPECT_EQ(list->ItemAtPos(Point(5, 0), true), 1);
-    EXPECT_EQ(list->ItemAtPos(Point(5, 26), false), 3);
+    SendMessage(list->Handle(), LB_SETTOPINDEX, 2, 0);
+    EXPECT_EQ(SendMessage(list->Handle(), LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(list->ItemAtPos(Point(5, 2), true), 1);
+    EXPECT_EQ(list->ItemAtPos(Point(5, 15), false), 2);
     RECT rect{};
     ASSERT_EQ(SendMessage(list->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rect)), 1);
-    EXPECT_EQ(rect.top, 13);
-    EXPECT_EQ(rect.bottom, 26);
+    EXPECT_EQ(rect.top, 15);
+    EXPECT_EQ(rect.bottom, 28);
     EXPECT_EQ(SendMessage(list->Handle(), LB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(SendMessage(list->Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 14)), 2);
+    EXPECT_EQ(SendMessage(list->Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 16)), 2);
     EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(
                   SendMessage(list->Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 30)))),
               1);

@@ -141,6 +141,39 @@ TEST_F(HostFileSystemTest, AnExactMatchWinsOverCaseBlindOnes) {
     FindClose(search);
 }
 
+TEST_F(HostFileSystemTest, AnOpenListingAnswersNamesAsALookupDoesShortOrLong) {
+    // A folder "a.pas" beside the file "A.PAS": the exact spelling wins,
+    // else the first in listing order. Long listings answer through an
+    // index of their names, short ones by searching them.
+    for (const int fillers : {1, 60}) {
+        SCOPED_TRACE(fillers);
+        const String folder = root + "/Work/Listed" + std::to_string(fillers);
+        MakeHostFile(folder + "/A.PAS");
+        MakeHostFile(folder + "/a.pas/inside.txt");
+        MakeHostFile(folder + "/Unit1.pas");
+        for (int i = 0; i < fillers; ++i) {
+            MakeHostFile(folder + "/filler" + std::to_string(i) + ".pas");
+        }
+        const String windows = "T:\\Listed" + std::to_string(fillers) + "\\";
+        const struct {
+            const char* name;
+            bool exists;
+        } cases[] = {
+            {"A.PAS", true},     {"a.pas", false},       {"a.PaS", true},
+            {"unit1.PAS", true}, {"Missing.pas", false},
+        };
+        TSearchRec listing;
+        ASSERT_EQ(FindFirst(windows + "*.*", faAnyFile, listing), 0);
+        for (const auto& c : cases) {
+            EXPECT_EQ(FileExists(windows + c.name), c.exists) << c.name << ", listing open";
+        }
+        FindClose(listing);
+        for (const auto& c : cases) {
+            EXPECT_EQ(FileExists(windows + c.name), c.exists) << c.name << ", looked up";
+        }
+    }
+}
+
 TEST_F(HostFileSystemTest, AFolderListsSortedByItsNamesUpperCasedWhateverTheHostOrder) {
     // Created out of order; '_' (0x5F) sorts after the upper-case letters
     // and before the lower-case ones, so upper-casing decides where it goes.

@@ -4,7 +4,11 @@ std::vector<LoggedMessage> WindowTest::log;
 std::map<std::pair<HWND, UINT>, std::function<LRESULT(WPARAM, LPARAM)>> WindowTest::handlers;
 
 LRESULT WindowTest::LoggingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    log.push_back(LoggedMessage{window, message, wParam, lParam});
+    // The question for the client area comes with every creation and size
+    // change; the non-client tests look at it on their own.
+    if (message != WM_NCCALCSIZE) {
+        log.push_back(LoggedMessage{window, message, wParam, lParam});
+    }
     auto found = handlers.find({window, message});
     if (found != handlers.end()) {
         auto handler = found->second;
