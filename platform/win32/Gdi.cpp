@@ -409,11 +409,6 @@ int ReleaseDC(HWND, HDC dc) {
     return State().contexts.erase(dc) ? 1 : 0;
 }
 
-HWND WindowFromDC(HDC dc) {
-    DeviceContext* context = FindContext(dc);
-    return context ? context->window : nullptr;
-}
-
 int SaveDC(HDC dc) {
     DeviceContext* context = FindContext(dc);
     if (!context) {
@@ -468,16 +463,6 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     context->state.clip = Intersect(context->state.clip, RECT{left + origin.x, top + origin.y,
                                                               right + origin.x, bottom + origin.y});
     return IsEmpty(context->state.clip) ? 1 : 2; // NULLREGION : SIMPLEREGION
-}
-
-int GetClipBox(HDC dc, RECT* rect) {
-    DeviceContext* context = FindContext(dc);
-    if (!context || !rect) {
-        return 0;
-    }
-    const POINT origin = context->state.origin;
-    *rect = Offset(context->state.clip, -origin.x, -origin.y);
-    return IsEmpty(*rect) ? 1 : 2;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
@@ -728,29 +713,6 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
         context->state = saved;
     }
     return height;
-}
-
-BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
-    DeviceContext* context = FindContext(dc);
-    if (!context || !size || count < 0) {
-        return FALSE;
-    }
-    const LOGFONT font = SelectedFont(*context);
-    const String measured = text ? String(text, static_cast<std::size_t>(count)) : String();
-    *size = SIZE{win32::FontTextWidth(font, measured), win32::FontCellHeight(font)};
-    return TRUE;
-}
-
-BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
-    DeviceContext* context = FindContext(dc);
-    if (!context || !metrics) {
-        return FALSE;
-    }
-    const LOGFONT font = SelectedFont(*context);
-    const int height = win32::FontCellHeight(font);
-    const int ascent = win32::FontAscent(font);
-    *metrics = TEXTMETRIC{height, ascent, height - ascent, win32::FontCharWidth(font)};
-    return TRUE;
 }
 
 namespace win32 {
