@@ -220,9 +220,15 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
     if (parsed.Project) {
         session.Ide().SetProjectName(IdePath(session, *parsed.Project, "--project"));
     }
+    // The main form first: the editor opened then is the active window,
+    // where the person types.
+    if (TCustomForm* main = Application->MainForm()) {
+        main->Show();
+    }
     if (parsed.AtFile) {
         OpenInEditor(session, parsed);
     }
+    Application->ProcessMessages();
     ui::Server server(parsed.Port, ui::EmbeddedPage());
     ui::PageSession page(server, parsed.Width, parsed.Height, [&session](const String& native) {
         return session.ToWindowsPath(native);
@@ -242,9 +248,6 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
     String launcher;
     if (parsed.OpenBrowser) {
         launcher = OpenBrowser(server.Url());
-    }
-    if (TCustomForm* main = Application->MainForm()) {
-        main->Show();
     }
     Application->Run();
     page.SendClosed();

@@ -15,13 +15,6 @@ bool IsIdentifierCharacter(char character) {
     return (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '_';
 }
 
-bool IsValidIdentifier(const String& text) {
-    if (text.empty() || (text[0] >= '0' && text[0] <= '9')) {
-        return false;
-    }
-    return std::all_of(text.begin(), text.end(), IsIdentifierCharacter);
-}
-
 // The text of a block that lies on one line; empty for any other block.
 String SelectedText(TIEditorInterface* editor, TIEditView* view) {
     const TCharPos blockAfter = editor->GetBlockAfter();
@@ -63,13 +56,17 @@ String IdentifierAtCursor(TIEditorInterface* editor, TIEditView* view) {
             }
         }
     }
+    // The name grows while it stays a valid identifier: no digit first, then
+    // identifier characters. Each character is checked once as it comes, so
+    // a long identifier costs its length.
     String name;
     for (;;) {
-        const String longer = name + stream.ReadChar();
-        if (!IsValidIdentifier(longer)) {
+        const char character = stream.ReadChar();
+        if (!IsIdentifierCharacter(character) ||
+            (name.empty() && character >= '0' && character <= '9')) {
             break;
         }
-        name = longer;
+        name += character;
     }
     return name;
 }

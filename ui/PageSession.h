@@ -15,9 +15,12 @@
 // each with an optional "seq" number, which the next screen message
 // acknowledges. M: 1 Shift, 2 Ctrl, 4 Alt. What the page is sent:
 //   {"type":"screen","whole":B,"width":W,"height":H,"ack":N,
-//    "order":[HWND...],"layers":{"HWND":"<g ...>...</g>"}}
-//   order is every top-level window, bottom first; layers holds those that
-//   changed (all of them when whole).
+//    "order":[HWND...],"layers":{"HWND":"<g ...>...</g>"},
+//    "windows":{"HWND":"<g ...><g data-paint>...</g></g>"}}
+//   order is every top-level window, bottom first; layers holds the whole
+//   group of each one that is new or whose tree of windows changed (all of
+//   them when whole); windows the opening tag and painting, without the
+//   children, of each other window whose painting or description changed.
 //   {"type":"note","text":"..."}   a line for the person (a refused drop)
 //   {"type":"closed"}              the IDE was closed
 
@@ -67,6 +70,7 @@ private:
     void Refuse(const String& reason);
     void Note(const String& text);
     void SendScreen(bool whole);
+    void SendAcknowledgement();
     void CloseStep();
 
     Server& FServer;
@@ -74,8 +78,13 @@ private:
     int FHeight;
     PathConverter FToWindowsPath;
     win32::InputSource* FPrevious = nullptr;
-    // The layers the page has, as sent.
-    std::map<HWND, String> FSent;
+    // The layers the page has, as sent: the tree of their windows and each
+    // window's opening tag and painting.
+    struct SentLayer {
+        String shape;
+        std::map<HWND, std::pair<String, String>> windows;
+    };
+    std::map<HWND, SentLayer> FSent;
     std::vector<HWND> FOrder;
     std::uint64_t FSeenChanges = ~std::uint64_t(0);
     bool FPage = false;

@@ -3,48 +3,64 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormResources.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/internal/FileOpenForm.h"
+#include "platform/win32/SystemIcons.h"
+#include "platform/win32/TextLayout.h"
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace vcl {
 namespace {
 
-// A push button of the dialogs: its click sets the form's modal result;
-// Enter reaches the default one and Escape the cancel one.
-class TDialogButton : public TWinControl {
+// The message text of a message box, in lines from its top left.
+class TMessageText : public TCustomControl {
 public:
-    TDialogButton(TComponent* owner, const String& caption, TModalResult result)
-        : TWinControl(owner), FResult(result) {
-        SetText(caption);
-        SetTabStop(true);
+    TMessageText(TComponent* owner, const String& text) : TCustomControl(owner) {
+        SetText(text);
+        SetParentColor(true);
     }
-    void HandleMessage(TMessage& Message) override {
-        if (Message.Msg == CM_DIALOGKEY) {
-            ClickOnDialogKey(*this, Message, Default, Cancel);
-        } else {
-            TWinControl::HandleMessage(Message);
-        }
-    }
-    void Click() override {
-        if (TCustomForm* form = GetParentForm(this)) {
-            form->SetModalResult(FResult);
-        }
-        TWinControl::Click();
-    }
-    bool Default = false;
-    bool Cancel = false;
 
-private:
-    TModalResult FResult;
+protected:
+    void Paint() override {
+        TCanvas* canvas = Canvas();
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(ClientRect());
+        canvas->SetFont(Font());
+        canvas->Brush()->SetStyle(bsClear);
+        Integer top = 0;
+        for (const String& line : win32::WrapTextLines(Font()->LogFont(), Text(), ClientWidth())) {
+            if (!line.empty()) {
+                canvas->TextOut(0, top, line);
+            }
+            top += canvas->TextHeight("Wg");
+        }
+        canvas->Brush()->SetStyle(bsSolid);
+    }
 };
 
-// The message text of a message box.
-class TMessageText : public TWinControl {
+// The icon of a message box's type.
+class TMessageIcon : public TCustomControl {
 public:
-    TMessageText(TComponent* owner, const String& text) : TWinControl(owner) { SetText(text); }
+    TMessageIcon(TComponent* owner, win32::SystemIcon icon) : TCustomControl(owner), FIcon(icon) {
+        SetParentColor(true);
+    }
+
+protected:
+    void Paint() override {
+        Canvas()->Brush()->SetColor(Color());
+        Canvas()->FillRect(ClientRect());
+        if (HDC dc = Canvas()->Handle()) {
+            win32::DrawSystemIcon(dc, 0, 0, FIcon);
+        }
+    }
+
+private:
+    win32::SystemIcon FIcon;
 };
 
 String DialogCaption(TMsgDlgType type) {
@@ -61,6 +77,22 @@ String DialogCaption(TMsgDlgType type) {
         break;
     }
     return Application->Title();
+}
+
+std::optional<win32::SystemIcon> IconOf(TMsgDlgType type) {
+    switch (type) {
+    case mtWarning:
+        return win32::SystemIcon::Exclamation;
+    case mtError:
+        return win32::SystemIcon::Hand;
+    case mtInformation:
+        return win32::SystemIcon::Asterisk;
+    case mtConfirmation:
+        return win32::SystemIcon::Question;
+    case mtCustom:
+        break;
+    }
+    return std::nullopt;
 }
 
 struct TButtonKind {
@@ -92,9 +124,34 @@ TModalResult MessageDlg(const String& message, TMsgDlgType type, TMsgDlgButtons 
     form.SetBorderStyle(bsDialog);
     form.SetPosition(poScreenCenter);
     form.SetCaption(DialogCaption(type));
+
+    // The icon at the top left, the text beside it in lines at most 360
+    // pixels wide, the buttons centred in a row below.
+    constexpr Integer margin = 12;
+    constexpr Integer buttonWidth = 75;
+    constexpr Integer buttonHeight = 25;
+    constexpr Integer buttonGap = 8;
+    const std::optional<win32::SystemIcon> icon = IconOf(type);
+    const LOGFONT font = form.Font()->LogFont();
+    const std::vector<String> lines = win32::WrapTextLines(font, message, 360);
+    Integer textWidth = 0;
+    for (const String& line : lines) {
+        textWidth = std::max<Integer>(textWidth, win32::FontTextWidth(font, line));
+    }
+    const Integer textHeight = static_cast<Integer>(lines.size()) * win32::FontCellHeight(font);
+    const Integer iconSize = icon ? win32::SystemIconSize : 0;
+    const Integer textLeft = icon ? margin + iconSize + margin : margin;
+    const Integer content = std::max(textHeight, iconSize);
+    if (icon) {
+        auto* image = new TMessageIcon(&form, *icon);
+        image->SetName("Image");
+        image->SetBounds(margin, margin, iconSize, iconSize);
+        image->SetParent(&form);
+    }
     auto* text = new TMessageText(&form, message);
     text->SetName("Message");
-    text->SetBounds(16, 12, 300, 40);
+    text->SetBounds(textLeft, margin + (content - textHeight) / 2, std::max<Integer>(textWidth, 1),
+                    std::max<Integer>(textHeight, 1));
     text->SetParent(&form);
 
     const TMsgDlgBtn defaultButton = buttons.Contains(mbOK)    ? mbOK
@@ -103,29 +160,36 @@ TModalResult MessageDlg(const String& message, TMsgDlgType type, TMsgDlgButtons 
     const TMsgDlgBtn cancelButton = buttons.Contains(mbCancel) ? mbCancel
                                     : buttons.Contains(mbNo)   ? mbNo
                                                                : mbOK;
-    Integer left = 16;
-    TDialogButton* first = nullptr;
-    TDialogButton* defaultControl = nullptr;
+    std::vector<TButton*> row;
+    TButton* defaultControl = nullptr;
     for (const TButtonKind& kind : buttonKinds) {
         if (!buttons.Contains(kind.Button)) {
             continue;
         }
-        auto* button = new TDialogButton(&form, kind.Caption, kind.Result);
-        button->SetBounds(left, 64, 75, 25);
+        auto* button = new TButton(&form);
+        button->SetCaption(kind.Caption);
+        button->SetModalResult(kind.Result);
         button->SetParent(&form);
-        button->Default = kind.Button == defaultButton;
-        button->Cancel = kind.Button == cancelButton;
-        if (button->Default) {
+        button->SetDefault(kind.Button == defaultButton);
+        button->SetCancel(kind.Button == cancelButton);
+        if (kind.Button == defaultButton) {
             defaultControl = button;
         }
-        if (!first) {
-            first = button;
-        }
-        left += 83;
+        row.push_back(button);
     }
-    form.SetClientWidth(std::max<Integer>(left + 8, 332));
-    form.SetClientHeight(100);
-    form.SetActiveControl(defaultControl ? defaultControl : first);
+    const Integer rowWidth =
+        static_cast<Integer>(row.size()) * (buttonWidth + buttonGap) - buttonGap;
+    const Integer width =
+        std::max<Integer>({textLeft + textWidth + margin, rowWidth + 2 * margin, 160});
+    const Integer buttonsTop = margin + content + 16;
+    Integer left = (width - rowWidth) / 2;
+    for (TButton* button : row) {
+        button->SetBounds(left, buttonsTop, buttonWidth, buttonHeight);
+        left += buttonWidth + buttonGap;
+    }
+    form.SetClientWidth(width);
+    form.SetClientHeight(buttonsTop + buttonHeight + margin);
+    form.SetActiveControl(defaultControl ? defaultControl : (row.empty() ? nullptr : row.front()));
     return form.ShowModal();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Message boxes and the file-open common dialog. Both are real modal forms
-// that the user answers: the message box shows its text in a window of class
-// "TMessageText" and one button per answer, captioned as the class library
-// captions them ("OK", "Cancel", "&Yes", "&No", ...); the file-open dialog
+// that the user answers: the message box shows the system icon of its type,
+// its text in lines in a window of class "TMessageText" and one button per
+// answer, centred below, captioned as the class library captions them ("OK",
+// "Cancel", "&Yes", "&No", ...); the file-open dialog
 // (caption "Open" unless a Title is set) shows a folder's subfolders and
 // files, with a file-name field of class "TFileNameEdit" and the buttons
 // "&Open" and "Cancel" (see vcl/internal/FileOpenForm.h for how it is

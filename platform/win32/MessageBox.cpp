@@ -7,6 +7,8 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/StandardControls.h"
+#include "platform/win32/SystemIcons.h"
+#include "platform/win32/TextLayout.h"
 #include "platform/win32/WindowManager.h"
 
 #include <algorithm>
@@ -45,17 +47,78 @@ void ShowCriticalError(const String& message) {
 
 const bool criticalErrorsShown = (rtl::SetCriticalErrorHandler(&ShowCriticalError), true);
 
-// The text and one button per answer, the first the default; answers it.
-HWND AddBoxControls(HWND box, const char* text, int width, const std::vector<Answer>& answers) {
-    CreateWindowEx(0, "Static", text ? text : "", WS_CHILD | WS_VISIBLE, 12, 12, width - 24, 48,
-                   box, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_MESSAGE_TEXT)),
-                   nullptr, nullptr);
+// The name of the icon the box shows (a static of style SS_ICON), or none.
+const char* IconOf(UINT type) {
+    switch (type & 0xF0) {
+    case MB_ICONHAND:
+        return "Hand";
+    case MB_ICONQUESTION:
+        return "Question";
+    case MB_ICONEXCLAMATION:
+        return "Exclamation";
+    case MB_ICONASTERISK:
+        return "Asterisk";
+    default:
+        return nullptr;
+    }
+}
+
+// Where the parts of a box go: the icon at the top left, the text beside it
+// in lines at most 360 pixels wide, the buttons centred in a row below.
+struct BoxLayout {
+    int width = 0;
+    int height = 0;
+    RECT text{};
+    int buttonsLeft = 0;
+    int buttonsTop = 0;
+};
+
+constexpr int kMargin = 12;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 10;
+
+BoxLayout LayOut(const String& text, bool withIcon, std::size_t buttons) {
+    const LOGFONT font;
+    int textWidth = 0;
+    const std::vector<String> lines = win32::WrapTextLines(font, text, 360);
+    for (const String& line : lines) {
+        textWidth = std::max(textWidth, win32::FontTextWidth(font, line));
+    }
+    const int textHeight = static_cast<int>(lines.size()) * win32::FontCellHeight(font);
+    const int textLeft = withIcon ? kMargin + win32::SystemIconSize + kMargin : kMargin;
+    const int content = std::max(textHeight, withIcon ? win32::SystemIconSize : 0);
+    const int textTop = kMargin + (content - textHeight) / 2;
+    const int rowWidth = static_cast<int>(buttons) * (kButtonWidth + kButtonGap) - kButtonGap;
+    BoxLayout layout;
+    layout.width = std::max({textLeft + textWidth + kMargin, rowWidth + 2 * kMargin, 160});
+    layout.text = RECT{textLeft, textTop, layout.width - kMargin, textTop + textHeight};
+    layout.buttonsTop = kMargin + content + 16;
+    layout.buttonsLeft = (layout.width - rowWidth) / 2;
+    layout.height = layout.buttonsTop + kButtonHeight + kMargin;
+    return layout;
+}
+
+// The icon, the text and one button per answer, the first the default;
+// answers it.
+HWND AddBoxControls(HWND box, const char* text, const char* icon, const BoxLayout& layout,
+                    const std::vector<Answer>& answers) {
+    if (icon) {
+        CreateWindowEx(0, "Static", icon, WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin,
+                       win32::SystemIconSize, win32::SystemIconSize, box, nullptr, nullptr,
+                       nullptr);
+    }
+    CreateWindowEx(
+        0, "Static", text ? text : "", WS_CHILD | WS_VISIBLE, layout.text.left, layout.text.top,
+        layout.text.right - layout.text.left, layout.text.bottom - layout.text.top, box,
+        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(IDC_MESSAGE_TEXT)), nullptr, nullptr);
     HWND first = nullptr;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         HWND button = CreateWindowEx(
             0, "Button", answers[i].caption,
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-            40 + 85 * static_cast<int>(i), 76, 75, 23, box,
+            layout.buttonsLeft + (kButtonWidth + kButtonGap) * static_cast<int>(i),
+            layout.buttonsTop, kButtonWidth, kButtonHeight, box,
             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(answers[i].id)), nullptr, nullptr);
         first = first ? first : button;
     }
@@ -100,10 +163,16 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     (void)criticalErrorsShown;
     win32::RegisterStandardControls();
     const std::vector<Answer> answers = AnswersOf(type);
-    const int width = 80 + 85 * static_cast<int>(answers.size());
+    const char* icon = IconOf(type);
+    const BoxLayout layout = LayOut(text ? text : "", icon != nullptr, answers.size());
+    // Centred on the screen.
+    RECT screen{};
+    GetWindowRect(GetDesktopWindow(), &screen);
     HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME, "#32770", caption ? caption : "Error",
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 100, width, 120, owner,
-                              nullptr, nullptr, nullptr);
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                              (screen.right - screen.left - layout.width) / 2,
+                              (screen.bottom - screen.top - layout.height) / 2, layout.width,
+                              layout.height, owner, nullptr, nullptr, nullptr);
     if (!box) {
         return 0;
     }
@@ -119,7 +188,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
             }
             return 0;
         });
-    HWND defaultButton = AddBoxControls(box, text, width, answers);
+    HWND defaultButton = AddBoxControls(box, text, icon, layout, answers);
     HWND previousActive = GetActiveWindow();
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     auto cleanUp = [&] {

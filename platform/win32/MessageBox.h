@@ -1,9 +1,10 @@
 #pragma once
-// The system's message box: a modal window of class "#32770" with the text
-// in a "Static" child and one "Button" per answer, owned by `owner` (which
-// is disabled meanwhile). Enter answers the first button, Escape Cancel when
-// there is one; the close box answers Cancel too. The critical-error box
-// of a drive without a disk is one of these (see rtl::ReportDriveNotReady).
+// The system's message box: a modal window of class "#32770", centred on
+// the screen and sized to its text, with the icon the type asks for (a
+// "Static" of style SS_ICON), the text in a "Static" child and one "Button"
+// per answer, owned by `owner` (which is disabled meanwhile). Enter answers the first button,
+// Escape Cancel when there is one; the close box answers Cancel too. The critical-error box of a
+// drive without a disk is one of these (see rtl::ReportDriveNotReady).
 
 #include "platform/win32/WindowTypes.h"
 
@@ -15,6 +16,9 @@ inline constexpr UINT MB_YESNO = 0x0004;
 inline constexpr UINT MB_RETRYCANCEL = 0x0005;
 inline constexpr UINT MB_CANCELTRYCONTINUE = 0x0006;
 inline constexpr UINT MB_ICONHAND = 0x0010;
+inline constexpr UINT MB_ICONQUESTION = 0x0020;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr UINT MB_ICONASTERISK = 0x0040;
 inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 
 inline constexpr int IDABORT = 3;

@@ -5,13 +5,20 @@
 // wParam, its window in lParam) when the left button is released over it
 // after a press on it, on the space bar while it has the focus, and on
 // BM_CLICK. An edit field types the characters it gets and notifies
-// EN_CHANGE. The classes are registered by RegisterStandardControls.
+// EN_CHANGE. Each paints itself in the classic look (a raised face, black
+// framed while Enter presses it; the text in lines; a sunken white field)
+// and a dialog its area in the button face colour. The classes are
+// registered by RegisterStandardControls.
 
 #include "platform/win32/WindowTypes.h"
 
 // Button styles.
 inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+
+// Static styles: SS_ICON shows the system icon (SystemIcons.h) that its
+// text names: "Hand", "Exclamation", "Question" or "Asterisk".
+inline constexpr DWORD SS_ICON = 0x0003;
 
 // Standard dialog command ids.
 inline constexpr int IDOK = 1;

@@ -1,10 +1,14 @@
 #include "platform/win32/TreeView.h"
 
+#include "platform/win32/ScrollBars.h"
+
 #include "platform/win32/Activation.h"
 #include "platform/win32/ControlMessages.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WindowManager.h"
+#include "platform/win32/internal/SystemLook.h"
 #include "platform/win32/internal/WindowManagerState.h"
 
 #include <algorithm>
@@ -14,8 +18,6 @@
 #include <set>
 
 namespace {
-
-constexpr int kCharacterWidth = 6;
 
 struct Item {
     String text;
@@ -29,7 +31,10 @@ struct Item {
 struct Tree {
     Item root; // hidden; its kids are the top-level items
     Item* caret = nullptr;
-    int top = 0; // the first row shown
+    int top = 0;  // the first row shown
+    int left = 0; // how far the rows are scrolled to the left, in pixels
+    int edge = 0; // the sunken edge of a tree with WS_BORDER, inside its client area
+    bool updatingBars = false;
     std::set<const Item*> live;
 };
 
@@ -84,13 +89,18 @@ int RowOf(const Tree& tree, const Item* item) {
 int VisibleRowCount(HWND window) {
     RECT client;
     GetClientRect(window, &client);
-    return std::max(1, static_cast<int>((client.bottom - client.top) / win32::kTreeRowHeight));
+    const Tree* tree = TreeOf(window);
+    const int edges = tree ? 2 * tree->edge : 0;
+    return std::max(1,
+                    static_cast<int>((client.bottom - client.top - edges) / win32::kTreeRowHeight));
 }
 
+// A row: the button of its branch, its icon, its text.
 RECT TextRect(const Tree& tree, const Item& item, int row) {
-    const int left = (LevelOf(item) + 1) * win32::kTreeIndent;
-    const int top = (row - tree.top) * win32::kTreeRowHeight;
-    return RECT{left, top, left + static_cast<int>(item.text.size()) * kCharacterWidth + 4,
+    const int left =
+        tree.edge + (LevelOf(item) + 1) * win32::kTreeIndent + win32::kTreeIconRoom - tree.left;
+    const int top = tree.edge + (row - tree.top) * win32::kTreeRowHeight;
+    return RECT{left, top, left + win32::FontTextWidth(LOGFONT{}, item.text) + 4,
                 top + win32::kTreeRowHeight};
 }
 
@@ -347,18 +357,19 @@ void KeyDown(HWND window, Tree& tree, WPARAM key) {
 // The row under a client point and whether the point is on its button.
 Item* HitTest(const Tree& tree, POINT point, bool& onButton) {
     onButton = false;
-    if (point.y < 0) {
+    if (point.y < tree.edge) {
         return nullptr;
     }
     const auto rows = Rows(tree);
-    const int row = tree.top + static_cast<int>(point.y / win32::kTreeRowHeight);
+    const int row = tree.top + static_cast<int>((point.y - tree.edge) / win32::kTreeRowHeight);
     if (row >= static_cast<int>(rows.size())) {
         return nullptr;
     }
     Item* item = rows[static_cast<std::size_t>(row)];
     const RECT text = TextRect(tree, *item, row);
-    if (point.x < text.left) {
-        onButton = point.x >= text.left - win32::kTreeIndent && item->children;
+    if (point.x < text.left - win32::kTreeIconRoom) {
+        onButton =
+            point.x >= text.left - win32::kTreeIconRoom - win32::kTreeIndent && item->children;
         return onButton ? item : nullptr;
     }
     return point.x < text.right ? item : nullptr;
@@ -466,34 +477,187 @@ void DoubleClick(HWND window, Tree& tree, LPARAM lParam) {
     }
 }
 
+// The scroll bars from the rows: the vertical one while they do not all fit,
+// the horizontal one while the widest does not; the offsets stay in range.
+void UpdateBars(HWND window, Tree& tree) {
+    if (tree.updatingBars) {
+        return;
+    }
+    tree.updatingBars = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto rows = Rows(tree);
+        const int visible = VisibleRowCount(window);
+        tree.top = std::clamp(tree.top, 0, std::max(static_cast<int>(rows.size()) - visible, 0));
+        RECT client{};
+        GetClientRect(window, &client);
+        const int inside = std::max(1, static_cast<int>(client.right) - 2 * tree.edge);
+        int widest = 0;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const RECT text = TextRect(tree, *rows[row], static_cast<int>(row));
+            widest = std::max(widest, static_cast<int>(text.right) + tree.left - tree.edge);
+        }
+        tree.left = std::clamp(tree.left, 0, std::max(widest - inside, 0));
+        SCROLLINFO vertical;
+        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        vertical.nMax = std::max(static_cast<int>(rows.size()) - 1, 0);
+        vertical.nPage = static_cast<UINT>(visible);
+        vertical.nPos = tree.top;
+        SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+        SCROLLINFO horizontal;
+        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        horizontal.nMax = std::max(widest - 1, 0);
+        horizontal.nPage = static_cast<UINT>(inside);
+        horizontal.nPos = tree.left;
+        SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+    }
+    tree.updatingBars = false;
+}
+
+void Scroll(HWND window, Tree& tree, UINT message, WPARAM wParam) {
+    const bool vertical = message == WM_VSCROLL;
+    int& offset = vertical ? tree.top : tree.left;
+    const int line = vertical ? 1 : win32::kTreeIndent;
+    RECT client{};
+    GetClientRect(window, &client);
+    const int page = vertical ? std::max(VisibleRowCount(window) - 1, 1)
+                              : std::max(1, static_cast<int>(client.right) - 2 * tree.edge);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        offset -= line;
+        break;
+    case SB_LINEDOWN:
+        offset += line;
+        break;
+    case SB_PAGEUP:
+        offset -= page;
+        break;
+    case SB_PAGEDOWN:
+        offset += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window, vertical ? SB_VERT : SB_HORZ, &info);
+        offset = info.nTrackPos;
+        break;
+    }
+    default:
+        break;
+    }
+    offset = std::max(offset, 0);
+    UpdateBars(window, tree);
+}
+
+// The rows from the top one shown: a branch's button (a boxed plus or
+// minus), the folder icon, the text, the selection highlighted (grey
+// without the focus) and framed by the focus rectangle.
+void Paint(HWND window, const Tree& tree) {
+    namespace look = win32::look;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    RECT inside = client;
+    if (tree.edge) {
+        look::SunkenEdge(dc, inside);
+    }
+    look::Fill(dc, inside, look::Window);
+    IntersectClipRect(dc, inside.left, inside.top, inside.right, inside.bottom);
+    const bool focused = GetFocus() == window;
+    const auto rows = Rows(tree);
+    const int shown = VisibleRowCount(window) + 1;
+    for (int row = tree.top; row < static_cast<int>(rows.size()) && row < tree.top + shown; ++row) {
+        const Item& item = *rows[static_cast<std::size_t>(row)];
+        const RECT text = TextRect(tree, item, row);
+        const int iconLeft = text.left - win32::kTreeIconRoom;
+        if (item.children) {
+            const int left = iconLeft - win32::kTreeIndent + 5;
+            const int top = text.top + 3;
+            RECT box{left, top, left + 9, top + 9};
+            look::Fill(dc, box, look::Window);
+            look::Frame3D(dc, box, look::Shadow, look::Shadow);
+            look::Line(dc, left + 2, top + 4, left + 7, top + 4, look::WindowText);
+            if (!item.expanded) {
+                look::Line(dc, left + 4, top + 2, left + 4, top + 7, look::WindowText);
+            }
+        }
+        look::FolderIcon(dc, iconLeft, text.top);
+        const bool selected = &item == tree.caret;
+        if (selected) {
+            look::Fill(dc, text, focused ? look::Selection : look::Face);
+        }
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, selected && focused ? look::SelectionText : look::WindowText);
+        TEXTMETRIC metrics{};
+        GetTextMetrics(dc, &metrics);
+        TextOut(dc, text.left + 2, text.top + (win32::kTreeRowHeight - metrics.tmHeight) / 2,
+                item.text.c_str(), static_cast<int>(item.text.size()));
+        if (selected && focused) {
+            DrawFocusRect(dc, &text);
+        }
+    }
+    EndPaint(window, &paint);
+}
+
 LRESULT TreeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE || message == WM_CREATE) {
         if (!TreeOf(window)) {
             Trees()[window] = std::make_unique<Tree>();
         }
+        TreeOf(window)->edge = (GetWindowLongPtr(window, GWL_STYLE) & WS_BORDER) ? 2 : 0;
         return message == WM_NCCREATE ? TRUE : 0;
     }
     Tree* tree = TreeOf(window);
     if (!tree) {
         return DefWindowProc(window, message, wParam, lParam);
     }
+    // What the tree shows depends on its rows, the selection and the focus:
+    // every message but the questions may change one of them and repaints it.
+    const bool question =
+        message == WM_PAINT || message == WM_GETDLGCODE || message == WM_NCDESTROY ||
+        message == TVM_GETITEMRECT || message == TVM_GETCOUNT || message == TVM_GETNEXTITEM ||
+        message == TVM_GETITEM || message == WM_GETTEXT || message == WM_GETTEXTLENGTH ||
+        message == WM_MOUSEMOVE || message == WM_NCPAINT || message == WM_NCHITTEST ||
+        message == WM_NCCALCSIZE || message == WM_NCMOUSEMOVE;
+    if (!question) {
+        InvalidateRect(window, nullptr, TRUE);
+    }
     if (auto answer = ItemMessage(window, *tree, message, wParam, lParam)) {
+        if (!question && TreeOf(window)) {
+            UpdateBars(window, *TreeOf(window));
+        }
         return *answer;
     }
     switch (message) {
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(window, *tree, message, wParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        tree->top = std::max(0, tree->top - static_cast<SHORT>(HIWORD(wParam)) * 3 / WHEEL_DELTA);
+        UpdateBars(window, *tree);
+        return 0;
+    case WM_PAINT:
+        Paint(window, *tree);
+        return 0;
     case WM_LBUTTONDOWN:
         MouseDown(window, *tree, lParam);
+        UpdateBars(window, *tree);
         return 0;
     case WM_LBUTTONDBLCLK:
         DoubleClick(window, *tree, lParam);
+        UpdateBars(window, *tree);
         return 0;
     case WM_KEYDOWN:
         KeyDown(window, *tree, wParam);
+        UpdateBars(window, *tree);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE:
         EnsureVisible(window, *tree, tree->caret);
+        UpdateBars(window, *tree);
         break;
     case WM_NCDESTROY:
         Trees().erase(window);

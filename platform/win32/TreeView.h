@@ -1,7 +1,9 @@
 #pragma once
 // The common controls' tree view, window class "SysTreeview32": items with a
 // text, a value (lParam) and children, shown as rows of kTreeRowHeight pixels
-// indented by level, scrolled so that the selected item is visible.
+// indented by level (the branch's button, the folder icon, the text), inside
+// a sunken edge with WS_BORDER, scrolled so that the selected item is
+// visible.
 //
 // The user selects with a click on a row, expands and collapses with a
 // double click or a click left of the text (the button), and with the keys
@@ -105,6 +107,8 @@ namespace win32 {
 
 inline constexpr int kTreeRowHeight = 16;
 inline constexpr int kTreeIndent = 19;
+// The room of a row's icon, between its branch's button and its text.
+inline constexpr int kTreeIconRoom = 18;
 
 // Registers the tree view's window class unless it is registered already.
 void RegisterTreeView();

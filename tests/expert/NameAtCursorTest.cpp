@@ -247,6 +247,17 @@ TEST_F(NameAtCursorTest, TakesTheSelectionOnOneLineElseTheIdentifierAtTheCursor)
     }
 }
 
+// A buffer of one identifier 4 MiB long (a generated file, a minified one):
+// the whole identifier comes back, at the cost of reading it once; the name
+// was rebuilt and checked whole for each character, which took hours.
+TEST_F(NameAtCursorTest, AnIdentifierOfMegabytesIsTakenWhole) {
+    const String identifier(std::size_t{4} << 20, 'A');
+    editors.OpenBuffer(unitFile, "x := " + identifier + ";");
+    editors.SetCursor(unitFile, 1, 1, 10);
+    editors.ActivateView(unitFile, 1);
+    EXPECT_EQ(NameAtCursor(), identifier);
+}
+
 TEST_F(NameAtCursorTest, ViewIndexComesFromTheActiveEditWindowsCaption) {
     editors.OpenBuffer(unitFile, "unit Unit1;");
     editors.OpenBuffer("C:\\Src\\Unit2.pas", "unit Unit2;");

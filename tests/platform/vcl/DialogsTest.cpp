@@ -117,3 +117,68 @@ TEST_F(Dialogs, TheFileDialogRefusesAMissingFileAndChangesTheCurrentDirectory) {
     EXPECT_FALSE(dialog->Execute());
     EXPECT_EQ(dialog->FileName(), before);
 }
+
+TEST_F(Dialogs, AMessageBoxPaintsItsIconItsTextInLinesAndItsButtons) {
+    struct Case {
+        TMsgDlgType type;
+        const char* caption;
+        COLORREF iconColour; // 0: no icon
+    };
+    const Case cases[] = {
+        {mtError, "Error", RGBColor(255, 0, 0)},
+        {mtWarning, "Warning", RGBColor(255, 255, 0)},
+        {mtConfirmation, "Confirm", RGBColor(0, 0, 255)},
+        {mtInformation, "Information", RGBColor(0, 0, 255)},
+        {mtCustom, "", 0},
+    };
+    // Two lines given, the second too long for one line of the box.
+    const String message = "The folder 'D:\\old-units' does not exist.\r\nRemove it from the list "
+                           "now, or keep it there for a drive that is not mapped yet?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        win32::Picture picture;
+        RECT textBounds{};
+        win32::ScriptedUser user;
+        user.WhenShown(
+            win32::WindowQuery::TopLevel(c.caption), [&](win32::ScriptedUser& u, HWND box) {
+                u.Do(
+                     [&, box] {
+                         RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                         picture = win32::ComposeWindow(box);
+                         HWND text = FindWindowEx(box, nullptr, "TMessageText", nullptr);
+                         GetClientRect(text, &textBounds);
+                         MapWindowPoints(text, box, reinterpret_cast<POINT*>(&textBounds), 2);
+                     },
+                     "look")
+                    .Press(VK_ESCAPE);
+            });
+        MessageDlg(message, c.type, mbOKCancel, 0);
+
+        std::vector<String> lines;
+        bool iconDrawn = false;
+        std::vector<String> captions;
+        for (const win32::PaintOperation& op : picture.operations) {
+            if (op.kind == win32::PaintOperation::Text && op.rect.left >= textBounds.left &&
+                op.rect.right <= textBounds.right && op.rect.top >= textBounds.top &&
+                op.rect.bottom <= textBounds.bottom) {
+                lines.push_back(op.text);
+            } else if (op.kind == win32::PaintOperation::Text) {
+                captions.push_back(op.text);
+            }
+            // The icon stands left of the text.
+            iconDrawn =
+                iconDrawn || (c.iconColour != 0 && op.color == c.iconColour &&
+                              op.rect.right <= textBounds.left && op.rect.top < textBounds.bottom);
+        }
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "The folder 'D:\\old-units' does not exist.");
+        EXPECT_EQ(lines[1] + " " + lines[2],
+                  "Remove it from the list now, or keep it there for a drive that is not "
+                  "mapped yet?");
+        EXPECT_EQ(iconDrawn, c.iconColour != 0);
+        EXPECT_NE(std::find(captions.begin(), captions.end(), "OK"), captions.end());
+        EXPECT_NE(std::find(captions.begin(), captions.end(), "Cancel"), captions.end());
+        // Without an icon the text starts at the margin.
+        EXPECT_EQ(textBounds.left, c.iconColour != 0 ? 56 : 12);
+    }
+}

@@ -121,7 +121,8 @@ TEST_F(FolderBrowser, KeysWalkTheTreeAndOkIsOnlyForFileSystemFolders) {
 POINT RowPoint(HWND tree, const String& text, bool button) {
     for (const auto& row : win32::VisibleTreeRows(tree)) {
         if (row.text == text) {
-            POINT point{button ? row.rect.left - win32::kTreeIndent / 2 : row.rect.left + 3,
+            POINT point{button ? row.rect.left - win32::kTreeIconRoom - win32::kTreeIndent / 2
+                               : row.rect.left + 3,
                         (row.rect.top + row.rect.bottom) / 2};
             ClientToScreen(tree, &point);
             return point;
