@@ -333,9 +333,8 @@ public:
 
 protected:
     // Registers the handler for a message number and answers the handler it
-    // replaced (empty when none): a handler that wants the inherited
-    // behaviour calls CallInherited(previous, Message), which without a
-    // previous handler is the class's own HandleMessage.
+    // replaced (empty when none), which a handler that wants the inherited
+    // behaviour calls; without one, the class's own HandleMessage.
     TMessageHandler SetMessageHandler(UINT message, TMessageHandler handler);
     // The class's own handling of a message that no registered handler took;
     // see the top of this file. The base passes it to DefaultHandler.

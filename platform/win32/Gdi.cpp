@@ -715,6 +715,29 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     return height;
 }
 
+BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
+    DeviceContext* context = FindContext(dc);
+    if (!context || !size || count < 0) {
+        return FALSE;
+    }
+    const LOGFONT font = SelectedFont(*context);
+    const String measured = text ? String(text, static_cast<std::size_t>(count)) : String();
+    *size = SIZE{win32::FontTextWidth(font, measured), win32::FontCellHeight(font)};
+    return TRUE;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+    DeviceContext* context = FindContext(dc);
+    if (!context || !metrics) {
+        return FALSE;
+    }
+    const LOGFONT font = SelectedFont(*context);
+    const int height = win32::FontCellHeight(font);
+    const int ascent = win32::FontAscent(font);
+    *metrics = TEXTMETRIC{height, ascent, height - ascent, win32::FontCharWidth(font)};
+    return TRUE;
+}
+
 namespace win32 {
 
 int FontCellHeight(const LOGFONT& font) {

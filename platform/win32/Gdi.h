@@ -139,6 +139,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char
 // accelerator (underlined) unless DT_NOPREFIX; "&&" is one '&'. Answers the
 // text height; DT_CALCRECT only sets rect's right and bottom.
 int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);
+BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size);
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 
 namespace win32 {
 

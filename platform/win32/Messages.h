@@ -4,8 +4,8 @@
 // One UI thread, one queue. SendMessage calls the window procedure at once,
 // after the WH_CALLWNDPROC hooks have seen the message; PostMessage queues.
 // When the queue is empty, PeekMessage (PM_REMOVE) asks the installed input
-// source for input that is due now; GetMessage and WaitMessage ask it for the
-// next input and fail with win32::EInputExhausted when none can come.
+// source for input that is due now; GetMessage asks it for the next input
+// and fails with win32::EInputExhausted when none can come.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
