@@ -220,13 +220,44 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
     if (parsed.Project) {
         session.Ide().SetProjectName(IdePath(session, *parsed.Project, "--project"));
     }
+    // The main form first: the editor opened then is the active window,
+    // where the person types.
+    if (TCustomForm* main = Application->MainForm()) {
+        main->Show();
+    }
     if (parsed.AtFile) {
         OpenInEditor(session, parsed);
     }
+    Application->ProcessMessages();
     ui::Server server(parsed.Port, ui::EmbeddedPage());
-    ui::PageSession page(server, parsed.Width, parsed.Height, [&session](const String& native) {
-        return session.ToWindowsPath(native);
-    });
+    bool commitFailed = false;
+    ui::PageSession page(server, parsed.Width, parsed.Height,
+                         [&session](const String& native) { return session.ToWindowsPath(native); },
+                         {.reloadIfChanged =
+                              [&session] {
+                                  try {
+                                      session.ReloadStoreIfChanged();
+                                  } catch (const Exception& error) {
+                                      // A store damaged meanwhile: the IDE goes on with what it
+                                      // read.
+                                      std::cerr << "pathlark: " << ForTerminal(error.Message())
+                                                << '\n';
+                                  }
+                              },
+                          .commit =
+                              [&session, &commitFailed] {
+                                  try {
+                                      session.CommitStore();
+                                      commitFailed = false;
+                                  } catch (const Exception& error) {
+                                      // The changes stay for the next commit; said once a failure.
+                                      if (!commitFailed) {
+                                          std::cerr << "pathlark: " << ForTerminal(error.Message())
+                                                    << '\n';
+                                      }
+                                      commitFailed = true;
+                                  }
+                              }});
     struct sigaction action {};
     action.sa_handler = &CloseOnSignal;
     sigemptyset(&action.sa_mask);
@@ -242,9 +273,6 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
     String launcher;
     if (parsed.OpenBrowser) {
         launcher = OpenBrowser(server.Url());
-    }
-    if (TCustomForm* main = Application->MainForm()) {
-        main->Show();
     }
     Application->Run();
     page.SendClosed();
@@ -287,6 +315,7 @@ const CommandRegistration ui(Command{
                "Runs until the IDE is closed (File > Exit, the main form's close box) or until "
                "SIGINT or SIGTERM, which close it the same way: an open dialog is cancelled, the "
                "store keeps what the dialogs saved. Exit status 0.",
+    .SharesStore = true,
 });
 
 } // namespace

@@ -70,8 +70,10 @@ bool HasControlCharacter(const String& text) {
 
 } // namespace
 
-PageSession::PageSession(Server& server, int width, int height, PathConverter toWindowsPath)
-    : FServer(server), FWidth(width), FHeight(height), FToWindowsPath(std::move(toWindowsPath)) {
+PageSession::PageSession(Server& server, int width, int height, PathConverter toWindowsPath,
+                         SharedStore store)
+    : FServer(server), FWidth(width), FHeight(height), FToWindowsPath(std::move(toWindowsPath)),
+      FStore(std::move(store)) {
     FPrevious = win32::SetInputSource(this);
 }
 
@@ -99,6 +101,11 @@ bool PageSession::ProvideInput(bool mustWait) {
     for (int taken = 0; taken < EventsPerAsk; ++taken) {
         // Waits only when the IDE has nothing else to do and nothing came yet.
         const bool wait = mustWait && !gave && taken == 0;
+        if (wait && FUncommitted && FStore.commit) {
+            // The IDE did what the input asked: the store gets its changes.
+            FUncommitted = false;
+            FStore.commit();
+        }
         if (wait && FPage) {
             SendScreen(false);
         }
@@ -107,6 +114,10 @@ bool PageSession::ProvideInput(bool mustWait) {
         if (!event) {
             break;
         }
+        if (taken == 0 && event->kind == ServerEvent::Message && FStore.reloadIfChanged) {
+            FStore.reloadIfChanged();
+        }
+        FUncommitted = FUncommitted || event->kind == ServerEvent::Message;
         Take(*event);
         gave = true;
     }
@@ -295,16 +306,49 @@ void PageSession::Play(const String& message) {
     }
 }
 
+namespace {
+
+// The tree of handles of a layer: a layer whose tree is as the page has it
+// gets only its changed windows again.
+void AppendShape(String& shape, const win32::SvgWindowPart& part) {
+    shape += HandleText(part.handle) + "(";
+    for (const win32::SvgWindowPart& child : part.children) {
+        AppendShape(shape, child);
+    }
+    shape += ")";
+}
+
+void CollectWindows(const win32::SvgWindowPart& part,
+                    std::map<HWND, std::pair<String, String>>& windows) {
+    windows[part.handle] = {part.opening, part.paint};
+    for (const win32::SvgWindowPart& child : part.children) {
+        CollectWindows(child, windows);
+    }
+}
+
+void AppendEntry(String& out, HWND handle, const String& markup) {
+    if (!out.empty()) {
+        out += ',';
+    }
+    out += "\"" + HandleText(handle) + "\":" + JsonString(markup);
+}
+
+} // namespace
+
+void PageSession::SendAcknowledgement() {
+    if (FAcknowledged != FSentAcknowledged) {
+        // Nothing shows the input: the page still learns it was taken.
+        FServer.Send("{\"type\":\"ack\",\"ack\":" +
+                     std::to_string(static_cast<std::uint64_t>(FAcknowledged)) + "}");
+        FSentAcknowledged = FAcknowledged;
+    }
+}
+
 void PageSession::SendScreen(bool whole) {
     whole = whole || FResendWhole;
     const std::uint64_t changes = win32::WindowChangeCount();
     if (!whole && changes == FSeenChanges) {
-        if (FAcknowledged != FSentAcknowledged) {
-            // Nothing shows the input: the page still learns it was taken.
-            FServer.Send("{\"type\":\"ack\",\"ack\":" +
-                         std::to_string(static_cast<std::uint64_t>(FAcknowledged)) + "}");
-            FSentAcknowledged = FAcknowledged;
-        }
+        SendAcknowledgement();
         return;
     }
     FSeenChanges = changes;
@@ -312,27 +356,33 @@ void PageSession::SendScreen(bool whole) {
     const win32::Screen screen = win32::ComposeScreen(FWidth, FHeight);
     std::vector<HWND> order;
     String layers;
-    std::map<HWND, String> sent;
+    String windows;
+    std::map<HWND, SentLayer> sent;
     for (const win32::ScreenLayer& layer : screen.layers) {
-        HWND handle = layer.window.handle;
+        const HWND handle = layer.window.handle;
         order.push_back(handle);
-        String svg = win32::ScreenLayerToSvg(layer);
+        const win32::SvgWindowPart parts = win32::ScreenLayerParts(layer);
+        SentLayer now;
+        AppendShape(now.shape, parts);
+        CollectWindows(parts, now.windows);
         const auto previous = FSent.find(handle);
-        if (whole || previous == FSent.end() || previous->second != svg) {
-            if (!layers.empty()) {
-                layers += ',';
+        if (whole || previous == FSent.end() || previous->second.shape != now.shape) {
+            String markup;
+            win32::AppendSvgWindowPart(markup, parts);
+            AppendEntry(layers, handle, markup);
+        } else {
+            for (const auto& [window, pieces] : now.windows) {
+                const auto before = previous->second.windows.find(window);
+                if (before == previous->second.windows.end() || before->second != pieces) {
+                    AppendEntry(windows, window, pieces.first + pieces.second + "</g>");
+                }
             }
-            layers += "\"" + HandleText(handle) + "\":" + JsonString(svg);
         }
-        sent.emplace(handle, std::move(svg));
+        sent.emplace(handle, std::move(now));
     }
     FSent = std::move(sent);
-    if (!whole && layers.empty() && order == FOrder) {
-        if (FAcknowledged != FSentAcknowledged) {
-            FServer.Send("{\"type\":\"ack\",\"ack\":" +
-                         std::to_string(static_cast<std::uint64_t>(FAcknowledged)) + "}");
-            FSentAcknowledged = FAcknowledged;
-        }
+    if (!whole && layers.empty() && windows.empty() && order == FOrder) {
+        SendAcknowledgement();
         return;
     }
     FOrder = order;
@@ -344,7 +394,7 @@ void PageSession::SendScreen(bool whole) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         message += (i ? ",\"" : "\"") + HandleText(order[i]) + "\"";
     }
-    message += "],\"layers\":{" + layers + "}}";
+    message += "],\"layers\":{" + layers + "},\"windows\":{" + windows + "}}";
     FSentAcknowledged = FAcknowledged;
     FResendWhole = false;
     ++FScreenMessages;

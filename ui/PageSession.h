@@ -15,9 +15,12 @@
 // each with an optional "seq" number, which the next screen message
 // acknowledges. M: 1 Shift, 2 Ctrl, 4 Alt. What the page is sent:
 //   {"type":"screen","whole":B,"width":W,"height":H,"ack":N,
-//    "order":[HWND...],"layers":{"HWND":"<g ...>...</g>"}}
-//   order is every top-level window, bottom first; layers holds those that
-//   changed (all of them when whole).
+//    "order":[HWND...],"layers":{"HWND":"<g ...>...</g>"},
+//    "windows":{"HWND":"<g ...><g data-paint>...</g></g>"}}
+//   order is every top-level window, bottom first; layers holds the whole
+//   group of each one that is new or whose tree of windows changed (all of
+//   them when whole); windows the opening tag and painting, without the
+//   children, of each other window whose painting or description changed.
 //   {"type":"note","text":"..."}   a line for the person (a refused drop)
 //   {"type":"closed"}              the IDE was closed
 
@@ -40,7 +43,15 @@ public:
     // Host paths of drops become the IDE's paths through toWindowsPath
     // (empty: no drive reaches it). Installs itself as the input source.
     using PathConverter = std::function<String(const String& nativePath)>;
-    PageSession(Server& server, int width, int height, PathConverter toWindowsPath);
+    // The store shared with the commands run meanwhile: read again before
+    // the person's input is taken when another saved it, and what the IDE
+    // changed written once it has done what the input asked.
+    struct SharedStore {
+        std::function<void()> reloadIfChanged;
+        std::function<void()> commit;
+    };
+    PageSession(Server& server, int width, int height, PathConverter toWindowsPath,
+                SharedStore store = SharedStore());
     ~PageSession() override;
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
@@ -67,15 +78,23 @@ private:
     void Refuse(const String& reason);
     void Note(const String& text);
     void SendScreen(bool whole);
+    void SendAcknowledgement();
     void CloseStep();
 
     Server& FServer;
     int FWidth;
     int FHeight;
     PathConverter FToWindowsPath;
+    SharedStore FStore;
+    bool FUncommitted = false;
     win32::InputSource* FPrevious = nullptr;
-    // The layers the page has, as sent.
-    std::map<HWND, String> FSent;
+    // The layers the page has, as sent: the tree of their windows and each
+    // window's opening tag and painting.
+    struct SentLayer {
+        String shape;
+        std::map<HWND, std::pair<String, String>> windows;
+    };
+    std::map<HWND, SentLayer> FSent;
     std::vector<HWND> FOrder;
     std::uint64_t FSeenChanges = ~std::uint64_t(0);
     bool FPage = false;

@@ -240,6 +240,10 @@ public:
         : FSocket(std::move(socket)), FServer(server) {}
 
     void Accept(http::request<http::string_body> request) {
+        // A screen message is written at once, not held back until the
+        // page acknowledged the one before (which it may delay by 40 ms).
+        beast::error_code ignored;
+        beast::get_lowest_layer(FSocket).socket().set_option(tcp::no_delay(true), ignored);
         FSocket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         FSocket.read_message_max(MaxMessageBytes);
         FSocket.async_accept(request, [self = shared_from_this()](beast::error_code error) {

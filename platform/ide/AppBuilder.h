@@ -1,7 +1,10 @@
 #pragma once
-// The IDE's main form "AppBuilder" with its main menu. Its Tools menu
-// "ToolsMenu" holds the Environment Options command "ToolsOptionsItem",
-// which shows the Environment Options dialog modally.
+// The IDE's main form "AppBuilder", captioned "Delphi 4 - " and the current
+// project's name ("Project1" without one), with its main menu as a menu bar:
+// "&File" ("&Open...", "&Close", "E&xit"), "&Tools" (the Environment Options
+// command "ToolsOptionsItem" in "ToolsMenu", and what add-ins insert) and
+// "&Help" ("&About..."). It lies across the top of the screen; the edit
+// windows are below it.
 
 #include "platform/vcl/Forms.h"
 
@@ -22,12 +25,22 @@ public:
     // The Environment Options command: creates the dialog, shows it
     // modally and frees it.
     void ToolsOptionsItemClick(TObject* Sender);
+    // File > Open: the standard Open dialog, then the file in the editor.
+    void FileOpenItemClick(TObject* Sender);
+    // File > Close: closes the current module (nothing is saved).
+    void FileCloseItemClick(TObject* Sender);
+    void FileExitItemClick(TObject* Sender);
+    void HelpAboutItemClick(TObject* Sender);
+    // The caption for a project file name (empty: none).
+    void ShowProject(const String& projectName);
 
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TMainMenu* FMainMenu = nullptr;
     TMenuItem* FToolsMenu = nullptr;
+    TMenuItem* FFileMenu = nullptr;
+    TMenuItem* FHelpMenu = nullptr;
     TMenuItem* FToolsOptionsItem = nullptr;
 };
 

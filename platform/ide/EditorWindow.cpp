@@ -183,6 +183,21 @@ public:
     TEditorTabs* FTabs;
     TEditorStatusBar* FStatusBar;
     TEditControl* FEditor;
+
+protected:
+    // Alt, F10 and Alt+letter in the editor work the main form's menu bar.
+    void HandleMessage(TMessage& Message) override {
+        if (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == SC_KEYMENU) {
+            if (auto* main = dynamic_cast<TCustomForm*>(Application->MainForm());
+                main && main != this && main->HandleAllocated() &&
+                IsWindowEnabled(main->Handle())) {
+                main->OpenMenuBarByKey(static_cast<char>(Message.LParam));
+            }
+            Message.Result = 0;
+            return;
+        }
+        TForm::HandleMessage(Message);
+    }
 };
 
 EditorWindow::EditorWindow(Integer number) : FNumber(number), FForm(new TEditWindow(*this)) {

@@ -74,6 +74,13 @@ const std::vector<LoadedPackage>& Ide::Packages() const {
     return FPackages->Packages();
 }
 
+void Ide::SetProjectName(const String& projectName) {
+    FProjectName = projectName;
+    if (FMainForm) {
+        FMainForm->ShowProject(projectName);
+    }
+}
+
 void Ide::Shutdown() {
     if (!FRunning) {
         return;

@@ -70,7 +70,8 @@ public:
     // replaces it (and stores it).
     const String& LibraryPath() const override { return FLibraryPath; }
     void SetLibraryPath(const String& path) override { FLibraryPath = path; }
-    void SetProjectName(const String& projectName) { FProjectName = projectName; }
+    // Also shows the project's name in the main form's caption.
+    void SetProjectName(const String& projectName);
 
     // --- Errors ------------------------------------------------------------
     // Records the message and passes it to the sink.

@@ -30,7 +30,9 @@ void TFileListView::SetEntries(std::vector<FileListEntry> entries) {
     FEntries = std::move(entries);
     FItemIndex = -1;
     FTopIndex = 0;
+    FLeftOffset = 0;
     Invalidate();
+    UpdateScrollBars();
 }
 
 void TFileListView::SetItemIndex(Integer value) {
@@ -54,39 +56,159 @@ Integer TFileListView::MaxTopIndex() const {
 }
 
 void TFileListView::SetTopIndex(Integer value) {
-    FTopIndex = std::clamp<Integer>(value, 0, MaxTopIndex());
-    Invalidate();
+    value = std::clamp<Integer>(value, 0, MaxTopIndex());
+    if (value != FTopIndex) {
+        FTopIndex = value;
+        Invalidate();
+        UpdateScrollBars();
+    }
+}
+
+void TFileListView::SetLeftOffset(Integer value) {
+    value = std::clamp<Integer>(value, 0, std::max<Integer>(RowsWidth() - RowsArea().Width(), 0));
+    if (value != FLeftOffset) {
+        FLeftOffset = value;
+        Invalidate();
+        UpdateScrollBars();
+    }
+}
+
+TRect TFileListView::RowsArea() const {
+    const DWORD style = HandleAllocated()
+                            ? static_cast<DWORD>(GetWindowLongPtr(
+                                  const_cast<TFileListView*>(this)->Handle(), GWL_STYLE))
+                            : DWORD{0};
+    const TRect client = ClientRect();
+    return Rect(edge, edge, client.Right - ((style & WS_VSCROLL) ? 0 : edge),
+                client.Bottom - ((style & WS_HSCROLL) ? 0 : edge));
 }
 
 Integer TFileListView::VisibleRows() const {
-    return std::max<Integer>((ClientHeight() - 2 * edge) / ItemHeight, 0);
+    return std::max<Integer>(RowsArea().Height() / ItemHeight, 0);
+}
+
+Integer TFileListView::RowsWidth() const {
+    Integer widest = 0;
+    for (const FileListEntry& entry : FEntries) {
+        widest = std::max<Integer>(widest, Font()->TextWidth(entry.Name));
+    }
+    return widest == 0 ? 0 : nameLeft + widest + 4;
 }
 
 TRect TFileListView::ItemRect(Integer index) const {
-    const Integer top = edge + (index - FTopIndex) * ItemHeight;
-    return Rect(edge, top, ClientWidth() - edge, top + ItemHeight);
+    const TRect area = RowsArea();
+    const Integer top = area.Top + (index - FTopIndex) * ItemHeight;
+    return Rect(area.Left - FLeftOffset, top,
+                area.Left + std::max(area.Width(), RowsWidth()) - FLeftOffset, top + ItemHeight);
+}
+
+void TFileListView::UpdateScrollBars() {
+    if (!HandleAllocated() || FUpdatingScrollBars) {
+        return;
+    }
+    HWND window = Handle();
+    FUpdatingScrollBars = true;
+    // Twice: a bar that comes or goes changes the room the other one has.
+    for (int pass = 0; pass < 2; ++pass) {
+        FTopIndex = std::clamp<Integer>(FTopIndex, 0, MaxTopIndex());
+        const TRect area = RowsArea();
+        FLeftOffset =
+            std::clamp<Integer>(FLeftOffset, 0, std::max<Integer>(RowsWidth() - area.Width(), 0));
+        SCROLLINFO vertical;
+        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        vertical.nMax = std::max<Integer>(Count() - 1, 0);
+        vertical.nPage = static_cast<UINT>(std::max<Integer>(VisibleRows(), 1));
+        vertical.nPos = FTopIndex;
+        SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+        SCROLLINFO horizontal;
+        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        horizontal.nMax = std::max<Integer>(RowsWidth() - 1, 0);
+        horizontal.nPage = static_cast<UINT>(std::max<Integer>(area.Width(), 1));
+        horizontal.nPos = FLeftOffset;
+        SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+    }
+    FUpdatingScrollBars = false;
+}
+
+// The scroll bars, the wheel and a change of size.
+bool TFileListView::ScrollMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        const bool vertical = Message.Msg == WM_VSCROLL;
+        const Integer position = vertical ? FTopIndex : FLeftOffset;
+        const Integer line = vertical ? 1 : std::max<Integer>(Font()->CharWidth(), 1);
+        const Integer page = vertical ? std::max<Integer>(VisibleRows(), 1)
+                                      : std::max<Integer>(RowsArea().Width(), 1);
+        Integer wanted = position;
+        switch (LOWORD(Message.WParam)) {
+        case SB_LINEUP:
+            wanted -= line;
+            break;
+        case SB_LINEDOWN:
+            wanted += line;
+            break;
+        case SB_PAGEUP:
+            wanted -= page;
+            break;
+        case SB_PAGEDOWN:
+            wanted += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            wanted = static_cast<SHORT>(HIWORD(Message.WParam));
+            break;
+        default:
+            break;
+        }
+        if (vertical) {
+            SetTopIndex(wanted);
+        } else {
+            SetLeftOffset(wanted);
+        }
+        Message.Result = 0;
+        return true;
+    }
+    case WM_MOUSEWHEEL:
+        SetTopIndex(FTopIndex -
+                    static_cast<SHORT>(HIWORD(Message.WParam)) / WHEEL_DELTA * wheelRows);
+        Message.Result = 0;
+        return true;
+    case WM_SIZE:
+        UpdateScrollBars();
+        Invalidate();
+        return false;
+    default:
+        return false;
+    }
 }
 
 TRect TFileListView::LabelRect(Integer index) const {
     const TRect row = ItemRect(index);
     const Integer width = Font()->TextWidth(FEntries[static_cast<std::size_t>(index)].Name);
-    return Rect(row.Left + nameLeft - 2, row.Top + 1,
-                std::min(row.Left + nameLeft + width + 2, row.Right), row.Bottom - 1);
+    return Rect(row.Left + nameLeft - 2, row.Top + 1, row.Left + nameLeft + width + 2,
+                row.Bottom - 1);
 }
 
 Integer TFileListView::ItemAtPos(TPoint point) const {
-    if (point.X < edge || point.X >= ClientWidth() - edge || point.Y < edge ||
-        point.Y >= ClientHeight() - edge) {
+    const TRect area = RowsArea();
+    if (!area.Contains(point)) {
         return -1;
     }
-    const Integer index = FTopIndex + (point.Y - edge) / ItemHeight;
+    const Integer index = FTopIndex + (point.Y - area.Top) / ItemHeight;
     return index < Count() ? index : -1;
 }
 
 void TFileListView::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
+    // The scroll bars come when the rows need them (UpdateScrollBars).
     params.Style |= WS_TABSTOP;
     params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TFileListView::CreateWindowHandleDone() {
+    TCustomControl::CreateWindowHandleDone();
+    UpdateScrollBars();
 }
 
 TLookState TFileListView::LookState() const {
@@ -126,22 +248,14 @@ void TFileListView::WndProc(TMessage& Message) {
 }
 
 void TFileListView::DefaultHandler(TMessage& Message) {
-    if (KeyMessage(Message)) {
+    if (KeyMessage(Message) || ScrollMessage(Message)) {
         return;
     }
-    switch (Message.Msg) {
-    case WM_GETDLGCODE:
+    if (Message.Msg == WM_GETDLGCODE) {
         Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
         return;
-    case WM_MOUSEWHEEL: {
-        const auto delta = static_cast<short>(HIWORD(Message.WParam));
-        SetTopIndex(FTopIndex - delta / WHEEL_DELTA * wheelRows);
-        Message.Result = 0;
-        return;
     }
-    default:
-        TCustomControl::DefaultHandler(Message);
-    }
+    TCustomControl::DefaultHandler(Message);
 }
 
 bool TFileListView::KeyMessage(TMessage& Message) {
@@ -196,12 +310,13 @@ void TFileListView::Paint() {
     canvas->Brush()->SetColor(Color());
     canvas->Brush()->SetStyle(bsSolid);
     canvas->FillRect(ClientRect());
+    const TRect area = RowsArea();
     if (HDC dc = canvas->Handle()) {
-        IntersectClipRect(dc, edge, edge, ClientWidth() - edge, ClientHeight() - edge);
+        IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
     }
     for (Integer index = FTopIndex; index < Count(); ++index) {
         const TRect row = ItemRect(index);
-        if (row.Top >= ClientHeight() - edge) {
+        if (row.Top >= area.Bottom) {
             break;
         }
         const FileListEntry& entry = FEntries[static_cast<std::size_t>(index)];
@@ -241,9 +356,10 @@ void DescribeFileList(HWND window, win32::WindowDescription& description) {
         return;
     }
     description.role = "listbox";
+    const TRect area = list->RowsArea();
     for (Integer index = list->TopIndex(); index < list->Count(); ++index) {
         const TRect row = list->ItemRect(index);
-        if (row.Top >= list->ClientHeight() - edge) {
+        if (row.Top >= area.Bottom) {
             break;
         }
         const FileListEntry& entry = list->Entries()[static_cast<std::size_t>(index)];

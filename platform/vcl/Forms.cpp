@@ -4,6 +4,7 @@
 #include "platform/vcl/DragDrop.h"
 
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/internal/MenuBar.h"
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
@@ -106,6 +107,94 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     if (value) {
         value->FreeNotification(this);
     }
+    // The menu bar takes its room above the client area, or gives it back.
+    if (HandleAllocated()) {
+        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+}
+
+bool TCustomForm::HasMenuBar() const {
+    return FMenu != nullptr && Parent() == nullptr;
+}
+
+void TCustomForm::MenuBarMessage(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+        DefaultHandler(Message);
+        if (auto* rect = reinterpret_cast<RECT*>(Message.LParam)) {
+            rect->top = std::min<LONG>(rect->top + vcl::MenuBarHeight, rect->bottom);
+        }
+        return;
+    case WM_NCPAINT:
+        DefaultHandler(Message);
+        vcl::PaintMenuBar(*this, -1, -1);
+        return;
+    case WM_NCHITTEST: {
+        RECT window{};
+        GetWindowRect(Handle(), &window);
+        const POINT point{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+        if (point.x >= window.left && point.x < window.right && point.y >= window.top &&
+            point.y < window.top + vcl::MenuBarHeight) {
+            Message.Result = HTMENU;
+            return;
+        }
+        DefaultHandler(Message);
+        return;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (Message.WParam == static_cast<WPARAM>(HTMENU)) {
+            RECT window{};
+            GetWindowRect(Handle(), &window);
+            const TPoint point = Point(GET_X_LPARAM(Message.LParam) - window.left,
+                                       GET_Y_LPARAM(Message.LParam) - window.top);
+            const auto items = vcl::MenuBarItems(*FMenu);
+            for (Integer index = 0; index < static_cast<Integer>(items.size()); ++index) {
+                if (vcl::MenuBarItemRect(*this, index).Contains(point)) {
+                    vcl::RunMenuBar(*this, index, true, true);
+                    break;
+                }
+            }
+            Message.Result = 0;
+            return;
+        }
+        DefaultHandler(Message);
+        return;
+    case WM_SYSCOMMAND:
+        if ((Message.WParam & 0xFFF0) == SC_KEYMENU) {
+            OpenMenuBarByKey(static_cast<char>(Message.LParam));
+            Message.Result = 0;
+            return;
+        }
+        DefaultHandler(Message);
+        return;
+    default:
+        DefaultHandler(Message);
+        return;
+    }
+}
+
+bool TCustomForm::OpenMenuBarByKey(char accelerator) {
+    if (!HasMenuBar() || !HandleAllocated()) {
+        return false;
+    }
+    if (accelerator == 0) {
+        vcl::RunMenuBar(*this, -1, false, false);
+        return true;
+    }
+    const auto items = vcl::MenuBarItems(*FMenu);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (Integer index = 0; index < static_cast<Integer>(items.size()); ++index) {
+        const String& caption = items[static_cast<std::size_t>(index)]->Caption();
+        const std::size_t mark = caption.find('&');
+        if (mark != String::npos && mark + 1 < caption.size() &&
+            upper(caption[mark + 1]) == upper(accelerator)) {
+            vcl::RunMenuBar(*this, index, false, true);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TCustomForm::IsShortCut(Word key, TShiftState shift) {
@@ -392,6 +481,18 @@ void TCustomForm::HandleMessage(TMessage& Message) {
         return;
     case CM_RELEASE:
         Free();
+        return;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+    case WM_NCHITTEST:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_SYSCOMMAND:
+        if (HasMenuBar()) {
+            MenuBarMessage(Message);
+            return;
+        }
+        TWinControl::HandleMessage(Message);
         return;
     default:
         TWinControl::HandleMessage(Message);

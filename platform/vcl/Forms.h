@@ -89,6 +89,13 @@ public:
     void SetMenu(TMainMenu* value);
     // Offers a key to the form's main menu: runs the matching item.
     bool IsShortCut(Word key, TShiftState shift) override;
+    // A top-level form with a main menu shows it as a menu bar above its
+    // client area, worked by mouse and keys (Alt or F10, Alt+letter).
+    bool HasMenuBar() const;
+    // Enters the menu bar from the keyboard: accelerator 0 highlights its
+    // first item, a letter opens the item it marks. False when there is no
+    // bar or no such item.
+    bool OpenMenuBarByKey(char accelerator);
 
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult value) { FModalResult = value; }
@@ -156,6 +163,7 @@ protected:
 
 private:
     void DialogKey(TMessage& Message);
+    void MenuBarMessage(TMessage& Message);
     void Activated(bool active);
     void CenterOnScreen();
 

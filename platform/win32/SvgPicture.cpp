@@ -231,13 +231,15 @@ void Described(String& out, const String& role, const String& label, int checked
     out += State("aria-checked", checked) + State("aria-selected", selected);
 }
 
-// A window's group: its own painting, the parts that are no windows (as
-// transparent areas a pointer and a screen reader find), then its children.
-void WindowGroup(String& out, const ScreenWindow& window, SvgTextPlacement placement,
-                 const String& extra) {
+// A window's group opens with its description; its painting is a group of
+// its own: what it drew, then the parts that are no windows (a list's rows,
+// tabs) as transparent areas a pointer and a screen reader find. The
+// children's groups follow it.
+String WindowOpening(const ScreenWindow& window, const String& extra) {
     const WindowDescription& description = window.description;
-    out += "<g data-hwnd=\"" + std::to_string(reinterpret_cast<std::uintptr_t>(window.handle)) +
-           "\" data-class=\"" + Escaped(window.className) + "\"";
+    String out = "<g data-hwnd=\"" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(window.handle)) +
+                 "\" data-class=\"" + Escaped(window.className) + "\"";
     if (!description.name.empty()) {
         out += " data-name=\"" + Escaped(description.name) + "\"";
     }
@@ -245,11 +247,15 @@ void WindowGroup(String& out, const ScreenWindow& window, SvgTextPlacement place
     if (description.disabled) {
         out += " aria-disabled=\"true\"";
     }
-    out += extra + ">\n";
+    return out + extra + ">\n";
+}
+
+String WindowPaint(const ScreenWindow& window, SvgTextPlacement placement, const String& before) {
+    String out = "<g data-paint=\"\">\n" + before;
     for (const PaintOperation& operation : window.operations) {
         Operation(out, operation, placement);
     }
-    for (const ScreenPart& part : description.parts) {
+    for (const ScreenPart& part : window.description.parts) {
         out += "<g";
         Described(out, part.role, part.label, part.checked, part.selected);
         out += "><rect x=\"" + std::to_string(part.rect.left) + "\" y=\"" +
@@ -257,27 +263,46 @@ void WindowGroup(String& out, const ScreenWindow& window, SvgTextPlacement place
                std::to_string(part.rect.right - part.rect.left) + "\" height=\"" +
                std::to_string(part.rect.bottom - part.rect.top) + "\" fill=\"transparent\"/></g>\n";
     }
+    return out + "</g>\n";
+}
+
+SvgWindowPart Parts(const ScreenWindow& window, SvgTextPlacement placement, const String& extra,
+                    const String& before) {
+    SvgWindowPart part;
+    part.handle = window.handle;
+    part.opening = WindowOpening(window, extra);
+    part.paint = WindowPaint(window, placement, before);
     for (const ScreenWindow& child : window.children) {
-        WindowGroup(out, child, placement, String());
+        part.children.push_back(Parts(child, placement, String(), String()));
     }
-    out += "</g>\n";
+    return part;
 }
 
 } // namespace
 
-String ScreenLayerToSvg(const ScreenLayer& layer, SvgTextPlacement placement) {
-    String out;
+SvgWindowPart ScreenLayerParts(const ScreenLayer& layer, SvgTextPlacement placement) {
     const String position = " transform=\"translate(" + std::to_string(layer.origin.x) + " " +
                             std::to_string(layer.origin.y) + ")\"";
-    // The frame belongs to the window's group, drawn before what it holds.
+    // The frame belongs to the window's painting, drawn before what it holds.
     String frame;
     if (layer.framed) {
         Frame(frame, layer.width, layer.height, layer.caption, layer.active, placement);
     }
-    String group;
-    WindowGroup(group, layer.window, placement, position);
-    const std::size_t opened = group.find(">\n") + 2;
-    out = group.substr(0, opened) + frame + group.substr(opened);
+    return Parts(layer.window, placement, position, frame);
+}
+
+void AppendSvgWindowPart(String& out, const SvgWindowPart& part) {
+    out += part.opening;
+    out += part.paint;
+    for (const SvgWindowPart& child : part.children) {
+        AppendSvgWindowPart(out, child);
+    }
+    out += "</g>\n";
+}
+
+String ScreenLayerToSvg(const ScreenLayer& layer, SvgTextPlacement placement) {
+    String out;
+    AppendSvgWindowPart(out, ScreenLayerParts(layer, placement));
     return out;
 }
 

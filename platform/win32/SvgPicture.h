@@ -8,6 +8,8 @@
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/Gdi.h"
 
+#include <vector>
+
 namespace win32 {
 
 // How texts are written: each line as one text stretched to the width the
@@ -33,5 +35,21 @@ String ScreenToSvg(const Screen& screen, SvgTextPlacement placement = SvgTextPla
 // a window with a caption.
 String ScreenLayerToSvg(const ScreenLayer& layer,
                         SvgTextPlacement placement = SvgTextPlacement::Stretched);
+
+// The same group in its pieces, for a page that replaces one window at a
+// time: each window's opening tag (with its description; the layer's with
+// its place on the screen) and its painting (a group marked data-paint: what
+// it drew, its parts, and for the layer's window its frame), then its
+// children's pieces.
+struct SvgWindowPart {
+    HWND handle = nullptr;
+    String opening;
+    String paint;
+    std::vector<SvgWindowPart> children;
+};
+SvgWindowPart ScreenLayerParts(const ScreenLayer& layer,
+                               SvgTextPlacement placement = SvgTextPlacement::Stretched);
+// Appends the pieces joined into the window's whole group.
+void AppendSvgWindowPart(String& out, const SvgWindowPart& part);
 
 } // namespace win32

@@ -15,7 +15,7 @@
   let ended = false;
   const waiting = new Map(); // sequence number -> time sent
   // What tests and the benchmark read.
-  const figures = { latencies: [], sent: 0, acknowledged: 0, screens: 0, screenBytes: 0, notes: [] };
+  const figures = { latencies: [], sent: 0, acknowledged: 0, screens: 0, screenBytes: 0, applyMs: 0, receivedAt: [], notes: [] };
   window.pathlark = figures;
 
   function say(text, alert) {
@@ -75,6 +75,20 @@
       if (old) old.replaceWith(layer); else layers.appendChild(layer);
       present.set(handle, layer);
     }
+    // A window whose painting or description changed: its attributes and
+    // its painting are replaced, its children stay.
+    for (const [handle, markup] of Object.entries(message.windows || {})) {
+      const fresh = layerOf(markup);
+      const old = layers.querySelector(`g[data-hwnd="${handle}"]`);
+      if (!fresh || !old) continue;
+      for (const name of old.getAttributeNames()) {
+        if (!fresh.hasAttribute(name)) old.removeAttribute(name);
+      }
+      for (const name of fresh.getAttributeNames()) old.setAttribute(name, fresh.getAttribute(name));
+      const paint = fresh.querySelector(':scope > g[data-paint]');
+      const oldPaint = old.querySelector(':scope > g[data-paint]');
+      if (paint && oldPaint) oldPaint.replaceWith(paint);
+    }
     const wanted = new Set(message.order);
     for (const [handle, layer] of present) {
       if (!wanted.has(handle)) {
@@ -93,6 +107,8 @@
   }
 
   function receive(text) {
+    figures.receivedAt.push(performance.now());
+    if (figures.receivedAt.length > 100) figures.receivedAt.shift();
     let message;
     try {
       message = JSON.parse(text);
@@ -103,7 +119,11 @@
       case 'screen':
         figures.screens += 1;
         figures.screenBytes += text.length;
-        apply(message);
+        {
+          const started = performance.now();
+          apply(message);
+          figures.applyMs += performance.now() - started;
+        }
         acknowledge(message.ack);
         if (status.textContent.startsWith('Connecting')) say('');
         break;
@@ -151,7 +171,11 @@
   screen.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     screen.focus();
-    screen.setPointerCapture(event.pointerId);
+    try {
+      screen.setPointerCapture(event.pointerId); // drags go on outside the screen
+    } catch {
+      // A pointer that is no longer down.
+    }
     send({ type: 'mouse', action: 'down', button: event.button, ...point(event), mods: modifiers(event) });
   });
   screen.addEventListener('pointerup', (event) => {

@@ -38,6 +38,8 @@ public:
     const FileListEntry* SelectedEntry() const;
     Integer TopIndex() const { return FTopIndex; }
     void SetTopIndex(Integer value);
+    // How far the rows are scrolled sideways, in pixels.
+    Integer LeftOffset() const { return FLeftOffset; }
 
     static constexpr Integer ItemHeight = 16;
     // The row under a client point; -1 where there is none.
@@ -49,12 +51,15 @@ public:
     TRect LabelRect(Integer index) const;
     // The number of whole rows the list shows.
     Integer VisibleRows() const;
+    // Where the rows are shown, in client coordinates.
+    TRect RowsArea() const;
 
     // The user moved the selection (click or key).
     TNotifyEvent OnSelect;
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWindowHandleDone() override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     void Paint() override;
@@ -63,11 +68,18 @@ protected:
 private:
     void SelectByUser(Integer index);
     bool KeyMessage(TMessage& Message);
+    bool ScrollMessage(TMessage& Message);
     Integer MaxTopIndex() const;
+    // The width of the widest row: what scrolls sideways.
+    Integer RowsWidth() const;
+    void SetLeftOffset(Integer value);
+    void UpdateScrollBars();
 
     std::vector<FileListEntry> FEntries;
     Integer FItemIndex = -1;
     Integer FTopIndex = 0;
+    Integer FLeftOffset = 0;
+    bool FUpdatingScrollBars = false;
 };
 
 } // namespace vcl

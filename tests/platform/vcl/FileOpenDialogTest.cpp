@@ -375,3 +375,62 @@ TEST_F(FileOpenDialogTest, EachRowIsPaintedWhereItIsHitTested) {
         EXPECT_EQ(drawn, 1);
     }
 }
+
+TEST_F(FileOpenDialogTest, TheScrollBarsAndTheWheelScrollTheRows) {
+    volume.AddFolder("C:\\Many");
+    for (int i = 0; i < 30; ++i) {
+        volume.AddFile("C:\\Many\\File" + IntToStr(100 + i) + ".pas");
+    }
+    volume.AddFile("C:\\Many\\Zeta with a name much longer than the list is wide, so that it "
+                   "must be scrolled sideways to be read.pas");
+    dialog->SetInitialDir("C:\\Many");
+    // A point of a part of a scroll bar of the list, on the screen.
+    const auto barPoint = [](int bar, bool lineDown) {
+        HWND list = Named("FileList");
+        win32::ScrollBarParts parts;
+        EXPECT_TRUE(win32::GetScrollBarParts(list, bar, parts));
+        const RECT& arrow = lineDown ? parts.lineDown : parts.lineUp;
+        POINT point{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2};
+        ClientToScreen(list, &point);
+        return point;
+    };
+    std::vector<String> firstRows;
+    Integer firstLeft = 0;
+    Integer scrolledLeft = 0;
+    const auto note = [&](ScriptedUser& u) {
+        u.Do([&] { firstRows.push_back(Rows().front()); }, "note the first row");
+    };
+    ScriptedUser user;
+    PlaySteps(
+        user,
+        {note,
+         [&](ScriptedUser& u) {
+             u.ClickAt(barPoint(SB_VERT, true)).ClickAt(barPoint(SB_VERT, true));
+         },
+         note,
+         [&](ScriptedUser& u) {
+             // The wheel turns the list with the focus.
+             u.ClickAt(RowPoint("File103.pas")).Wheel(RowPoint("File105.pas"), -1);
+         },
+         note, [&](ScriptedUser& u) { u.ClickAt(barPoint(SB_VERT, false)); }, note,
+         [&](ScriptedUser& u) {
+             u.Do([&] { firstLeft = win32::DescribeWindow(Named("FileList")).parts[0].rect.left; },
+                  "note where the rows start");
+             for (int i = 0; i < 5; ++i) {
+                 u.ClickAt(barPoint(SB_HORZ, true));
+             }
+         },
+         [&](ScriptedUser& u) {
+             u.Do(
+                 [&] {
+                     scrolledLeft = win32::DescribeWindow(Named("FileList")).parts[0].rect.left;
+                 },
+                 "note where the rows start now");
+             u.Press(VK_ESCAPE);
+         }});
+    EXPECT_FALSE(dialog->Execute());
+    // Two lines down, three more for a notch of the wheel, one back up.
+    EXPECT_EQ(firstRows,
+              (std::vector<String>{"File100.pas", "File102.pas", "File105.pas", "File104.pas"}));
+    EXPECT_LT(scrolledLeft, firstLeft);
+}
