@@ -1,18 +1,20 @@
 // What "go to definition" costs through `pathlark lsp`, from the moment the
 // request is written to the moment its answer is read, against a run of
-// `pathlark open` for the same kind of name:
+// `pathlark open --at` on the same name:
 //
-// - a name the history keeps (the folder cache answers): REQUESTS requests
-//   on the same name, median and 90th percentile;
-// - names searched for the first time (not cached), each a unit of its own
-//   in the last of three library folders: REQUESTS requests, and RUNS runs
-//   of `pathlark open --at` on such names, and on the cached one;
+// - the name the history keeps (the folder cache answers): REQUESTS
+//   requests, median and 90th percentile;
+// - the same name not cached: before each of UNCACHED requests another
+//   command (`pathlark history --remove`, not timed) makes the history
+//   forget it, so the server reads the changed store and the search walks
+//   the three library folders of 200 units each to the last; and RUNS runs
+//   of `pathlark open --at` on it, cached and not;
 // - the server's resident memory every 1,000 requests over MEMORY requests
 //   on the cached name, which should stay flat.
 //
 //     cmake --preset release && cmake --build --preset release
 //     build/release/bin/lsp_definition      # the pathlark beside it
-//     build/release/bin/lsp_definition --requests 1000 --runs 30 --memory 10000
+//     build/release/bin/lsp_definition --requests 1000 --uncached 200 --runs 30 --memory 10000
 
 #include "support/LanguageClient.h"
 #include "support/ProgramRun.h"
@@ -72,8 +74,14 @@ std::string UnitName(int index) {
 
 class Server {
 public:
+    // Started in the workspace folder, as editors start their servers.
     Server(const std::string& program, const fs::path& store, const fs::path& folder)
-        : FClient(program, {"--registry", store.string(), "lsp"}, (folder / "lsp.log").string()) {}
+        : FClient(program, {"--registry", store.string(), "lsp"},
+                  (store.parent_path() / "lsp.log").string(), [folder] {
+                      if (chdir(folder.c_str()) != 0) {
+                          _exit(126);
+                      }
+                  }) {}
 
     json Call(const std::string& method, const json& params) {
         FClient.Send(
@@ -110,6 +118,9 @@ public:
         }
         return took;
     }
+    // Returns once the server did everything asked before (it writes the
+    // store right after an answer): requests are handled in order.
+    void Settle() { Call("pathlark/settle", json::object()); }
     void Stop() {
         Call("shutdown", json::object());
         Notify("exit", json::object());
@@ -127,11 +138,14 @@ private:
 int main(int argc, char** argv) {
     int requests = 1000;
     int runs = 30;
+    int uncachedRequests = 200;
     int memoryRequests = 10000;
     std::string program = (fs::canonical("/proc/self/exe").parent_path() / "pathlark").string();
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--requests") == 0) {
             requests = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--uncached") == 0) {
+            uncachedRequests = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--memory") == 0) {
@@ -149,8 +163,11 @@ int main(int argc, char** argv) {
     // searched once lie in the last. The document names each of them.
     TemporaryFolder temporary("pathlark-lsp-bench");
     const fs::path folder = temporary.Root();
-    const fs::path store = folder / "registry.reg";
-    const int fresh = requests + runs;
+    // The store lies apart, as in a user's configuration folder: each save
+    // changes its folder, whose listing the listings cache then reads again
+    // for a moment, and it is to be no folder the search passes through.
+    TemporaryFolder storeFolder("pathlark-lsp-bench-store");
+    const fs::path store = storeFolder.Root() / "registry.reg";
     std::string text = "program App;\nuses Greeter;\n";
     for (const char* library : {"lib1", "lib2", "lib3"}) {
         fs::create_directories(folder / library);
@@ -161,10 +178,6 @@ int main(int argc, char** argv) {
         }
     }
     std::ofstream(folder / "lib3" / "Greeter.pas") << "unit Greeter;\n";
-    for (int index = 0; index < fresh; ++index) {
-        std::ofstream(folder / "lib3" / (UnitName(index) + ".pas")) << "unit X;\n";
-        text += "uses " + UnitName(index) + ";\n";
-    }
     const fs::path app = folder / "App.dpr";
     std::ofstream(app) << text;
     // A code base that was not changed this very moment: the listings cache
@@ -173,7 +186,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     const auto pathlark = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--registry", store.string()});
-        return support::RunProgram(program, arguments, folder, [&folder] {
+        return support::RunProgram(program, arguments, storeFolder.Root(), [&folder] {
             if (chdir(folder.c_str()) != 0) {
                 _exit(126);
             }
@@ -200,10 +213,19 @@ int main(int argc, char** argv) {
     for (int index = 0; index < requests; ++index) {
         cached.milliseconds.push_back(server.Definition(uri, 1, 8, "Greeter.pas"));
     }
+    const auto forget = [&pathlark, &server](bool serverRunning) {
+        if (serverRunning) {
+            server.Settle();
+        }
+        if (pathlark({"history", "--remove", "Greeter"}).status != 0) {
+            std::fprintf(stderr, "lsp_definition: history --remove failed\n");
+            std::exit(2);
+        }
+    };
     Figures uncached;
-    for (int index = 0; index < requests; ++index) {
-        const std::string name = UnitName(index);
-        uncached.milliseconds.push_back(server.Definition(uri, 2 + index, 7, name + ".pas"));
+    for (int index = 0; index < uncachedRequests; ++index) {
+        forget(true);
+        uncached.milliseconds.push_back(server.Definition(uri, 1, 8, "Greeter.pas"));
     }
 
     // Memory over many requests on the cached name.
@@ -216,13 +238,13 @@ int main(int argc, char** argv) {
     }
     server.Stop();
 
-    // `pathlark open` on names not searched before, and on the cached one.
+    // `pathlark open` on the same name, not cached and cached.
     Figures openUncached;
     Figures openCached;
     for (int index = 0; index < runs; ++index) {
-        const std::string line = std::to_string(3 + requests + index);
+        forget(false);
         auto start = Clock::now();
-        const auto found = pathlark({"open", "--at", app.string() + ":" + line + ":8"});
+        const auto found = pathlark({"open", "--at", app.string() + ":2:8"});
         openUncached.milliseconds.push_back(Since(start));
         start = Clock::now();
         const auto again = pathlark({"open", "--at", app.string() + ":2:8"});
@@ -238,12 +260,14 @@ int main(int argc, char** argv) {
     std::printf("  cached name (folder cache), %d requests: median %.3f, 90%% %.3f  (target: "
                 "median at most 1 ms)\n",
                 requests, cached.At(0.5), cached.At(0.9));
-    std::printf("  names searched first, %d requests:        median %.3f, 90%% %.3f\n", requests,
-                uncached.At(0.5), uncached.At(0.9));
-    std::printf("pathlark open --at, a process per request (ms), %d runs\n", runs);
-    std::printf("  names searched first:  median %.3f\n", openUncached.At(0.5));
-    std::printf("  cached name:           median %.3f\n", openCached.At(0.5));
-    std::printf("  uncached: pathlark open / lsp = %.1f\n",
+    std::printf("  the same name not cached, %d requests:    median %.3f, 90%% %.3f\n",
+                uncachedRequests, uncached.At(0.5), uncached.At(0.9));
+    std::printf("pathlark open --at on the same name, a process per run (ms), %d runs\n", runs);
+    std::printf("  not cached:  median %.3f\n", openUncached.At(0.5));
+    std::printf("  cached:      median %.3f\n", openCached.At(0.5));
+    std::printf("  cached:   pathlark open / lsp = %.1f\n",
+                openCached.At(0.5) / std::max(cached.At(0.5), 1e-6));
+    std::printf("  not cached: pathlark open / lsp = %.1f\n",
                 openUncached.At(0.5) / std::max(uncached.At(0.5), 1e-6));
     std::printf("server's resident memory (KiB) after each 1,000 of %d requests on the cached "
                 "name:\n ",

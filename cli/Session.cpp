@@ -223,12 +223,21 @@ bool Session::CommitStore() {
         win32::SharedRegistryFile& store;
         ~Reinstall() { win32::SetCurrentRegistryHive(store.Hive()); }
     } reinstall{*FSharedStore};
-    if (FKeepStore) {
-        FKeepStore = false;
-        FSharedStore->DropChanges();
-        return false;
+    if (FKeptHive) {
+        FSharedStore->Rewind(*FKeptHive);
+        FKeptHive.reset();
     }
     return FSharedStore->CommitChanges();
+}
+
+void Session::KeepStoreAsItWas() {
+    if (FSharedStore) {
+        if (!FKeptHive) {
+            FKeptHive = win32::CopyRegistryHive(*FSharedStore->Hive());
+        }
+        return;
+    }
+    FKeepStore = true;
 }
 
 bool Session::ErrorsReported() const {

@@ -54,9 +54,10 @@ public:
     // command asked to keep it as it was) and gives up the store's lock, so
     // that the process may then end without unwinding.
     void Finish();
-    // The store is not saved, whatever the IDE changed in it. A shared
-    // store drops, at its next commit, what changed since the last one.
-    void KeepStoreAsItWas() { FKeepStore = true; }
+    // The store is not saved, whatever the IDE changed in it from now on. A
+    // shared store drops, at its next commit, what changed since this call,
+    // and commits what changed before it.
+    void KeepStoreAsItWas();
     // Whether the add-in or a package reported an error to the IDE.
     bool ErrorsReported() const;
 
@@ -64,8 +65,8 @@ public:
     // disk (true then); the IDE works on the new version from then on.
     bool ReloadStoreIfChanged();
     // Writes what the IDE changed in the store, merged onto the file as it
-    // stands (or drops it, after KeepStoreAsItWas); true when the file was
-    // written. Raises ERegistryException
+    // stands (but what changed after KeepStoreAsItWas); true when the file
+    // was written. Raises ERegistryException
     // when it could not be, the changes staying for the next time.
     bool CommitStore();
 
@@ -88,6 +89,8 @@ private:
     bool FErrorsReported = false;
     // Also set for a reading command on a store it cannot write.
     bool FKeepStore = false;
+    // A shared store as it was when KeepStoreAsItWas was called.
+    std::shared_ptr<win32::RegistryHive> FKeptHive;
 };
 
 // Where the add-in's package lies: next to the running program, as built,

@@ -137,11 +137,6 @@ DefinitionAnswer IdeEditor::Definition(const DefinitionRequest& request) {
         answer.Files.push_back(nativePath(opened));
     }
     CloseFilesTheIdeOpened();
-    try {
-        FSession->CommitStore();
-    } catch (const ERegistryException& error) {
-        answer.StoreWarning = error.Message();
-    }
     if (answer.Files.empty()) {
         const String searched =
             outcome.SearchedNames.empty() ? outcome.StartText : outcome.SearchedNames.back();
@@ -160,16 +155,24 @@ DefinitionAnswer IdeEditor::Definition(const DefinitionRequest& request) {
 
 std::vector<String> IdeEditor::OtherMatches(const String& fileName,
                                             const DefinitionRequest& request) {
-    // The same gesture with the search going on to its end; what it changed
+    // The same gesture with the search going on to its end; what it changes
     // in the store (a search that finds nothing forgets the name's folder)
-    // is dropped.
+    // is dropped at the next commit, what the hot key changed before stays.
     ide::EditorManager& editors = FSession->Ide().Editors();
     const cli::MatchSearchResult found =
         cli::FindMatches(*FSession, PlaceCursor(editors, fileName, request), cli::MatchSearch());
-    FSession->CommitStore();
     FSession->Ide().ClearReportedErrors();
     CloseFilesTheIdeOpened();
     return found.Matches;
+}
+
+String IdeEditor::Commit() {
+    try {
+        FSession->CommitStore();
+    } catch (const ERegistryException& error) {
+        return error.Message();
+    }
+    return String();
 }
 
 void IdeEditor::Finish() {

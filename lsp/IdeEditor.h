@@ -61,7 +61,11 @@ public:
     void SetText(const String& hostPath, const String& text);
     void Close(const String& hostPath);
 
+    // Leaves what the search changed in the store (the history) to Commit.
     DefinitionAnswer Definition(const DefinitionRequest& request);
+    // Writes what the IDE changed in the store since the last time, merged
+    // onto the file as it stands; answers what went wrong, or nothing.
+    String Commit();
 
     // Shuts the IDE down and writes what it changed in the store.
     void Finish();

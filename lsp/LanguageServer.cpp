@@ -202,6 +202,8 @@ void LanguageServer::Dispatch(const json& message) {
     }
     const String method = message.at("method").get<String>();
     const json params = message.contains("params") ? message.at("params") : json::object();
+    const bool isDefinition =
+        method == "textDocument/definition" || method == "textDocument/declaration";
     try {
         if (!params.is_object() && !params.is_array()) {
             throw ProtocolError{InvalidParams, "params must be an object or an array"};
@@ -236,7 +238,7 @@ void LanguageServer::Dispatch(const json& message) {
             DidChange(params);
         } else if (method == "textDocument/didClose") {
             DidClose(params);
-        } else if (method == "textDocument/definition" || method == "textDocument/declaration") {
+        } else if (isDefinition) {
             result = Definition(params);
         } else if (isRequest) {
             throw ProtocolError{MethodNotFound, "no method \"" + method + "\""};
@@ -270,6 +272,11 @@ void LanguageServer::Dispatch(const json& message) {
         } else {
             Log(ErrorMessage, method + ": " + error.what());
         }
+    }
+    // After the answer, whatever it was: the client need not wait for the
+    // store's write.
+    if (isDefinition && FEditor && FState == State::Running) {
+        CommitStore();
     }
 }
 
@@ -506,6 +513,12 @@ json LanguageServer::Definition(const json& params) {
         Log(InfoMessage, text);
     }
     return locations;
+}
+
+void LanguageServer::CommitStore() {
+    if (const String warning = FEditor->Commit(); !warning.empty()) {
+        Log(WarningMessage, warning);
+    }
 }
 
 void LanguageServer::Send(const json& message) {

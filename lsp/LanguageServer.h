@@ -65,6 +65,8 @@ private:
     void ApplyChange(Document& document, const nlohmann::json& change);
     std::size_t HeldText() const;
 
+    // Writes what the last definition changed in the store.
+    void CommitStore();
     void Send(const nlohmann::json& message);
     void RespondError(const nlohmann::json& id, int code, const String& message);
     // window/logMessage to the client (once initialized), and the same on

@@ -129,6 +129,65 @@ void TEditControl::ScrollTo(Integer topLine, Integer leftColumn) {
         FView->TopLeft = TEditPos{static_cast<SmallInt>(leftColumn), topLine};
         Invalidate();
     }
+    UpdateScrollBars();
+}
+
+void TEditControl::UpdateScrollBars() {
+    if (!HandleAllocated()) {
+        return;
+    }
+    HWND window = Handle();
+    SCROLLINFO vertical;
+    vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    vertical.nMin = 1;
+    vertical.nMax = FBuffer ? std::max<Integer>(FBuffer->LineCount(), 1) : 1;
+    vertical.nPage = static_cast<UINT>(VisibleLines());
+    vertical.nPos = FView ? FView->TopLeft.Line : 1;
+    SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+    SCROLLINFO horizontal;
+    horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    horizontal.nMin = 1;
+    horizontal.nMax = FBuffer ? std::min<Integer>(FBuffer->LongestLine() + 1, 32767) : 1;
+    horizontal.nPage = static_cast<UINT>(VisibleColumns());
+    horizontal.nPos = FView ? FView->TopLeft.Col : 1;
+    SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+}
+
+void TEditControl::Scrolled(WORD request, Integer position, bool vertical) {
+    const Integer current = vertical ? FView->TopLeft.Line : FView->TopLeft.Col;
+    const Integer page = std::max<Integer>((vertical ? VisibleLines() : VisibleColumns()) - 1, 1);
+    Integer next = current;
+    switch (request) {
+    case SB_LINEUP:
+        next = current - 1;
+        break;
+    case SB_LINEDOWN:
+        next = current + 1;
+        break;
+    case SB_PAGEUP:
+        next = current - page;
+        break;
+    case SB_PAGEDOWN:
+        next = current + page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The whole position: the message's is only 16 bits wide.
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        next = GetScrollInfo(Handle(), vertical ? SB_VERT : SB_HORZ, &info) ? info.nTrackPos
+                                                                            : position;
+        break;
+    }
+    default:
+        return;
+    }
+    if (vertical) {
+        const Integer last = std::max<Integer>(FBuffer->LineCount() - VisibleLines() + 1, 1);
+        ScrollTo(std::clamp<Integer>(next, 1, last), FView->TopLeft.Col);
+    } else {
+        ScrollTo(FView->TopLeft.Line, std::max<Integer>(next, 1));
+    }
 }
 
 void TEditControl::ScrollToCursor() {
@@ -150,6 +209,7 @@ void TEditControl::ScrollToCursor() {
 
 void TEditControl::Changed() {
     RestartBlink();
+    UpdateScrollBars();
     if (OnCursorChange) {
         OnCursorChange(this);
     }
@@ -391,7 +451,14 @@ void TEditControl::HandleMessage(TMessage& Message) {
         break;
     case WM_SIZE:
         Invalidate();
+        UpdateScrollBars();
         break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scrolled(LOWORD(Message.WParam), static_cast<SHORT>(HIWORD(Message.WParam)),
+                 Message.Msg == WM_VSCROLL);
+        Message.Result = 0;
+        return;
     default:
         break;
     }

@@ -61,6 +61,14 @@ Integer EditorBuffer::LineLength(Integer line) const {
     return end - start;
 }
 
+Integer EditorBuffer::LongestLine() const {
+    Integer longest = 0;
+    for (Integer line = 1; line <= LineCount(); ++line) {
+        longest = std::max(longest, LineLength(line));
+    }
+    return longest;
+}
+
 TCharPos EditorBuffer::PositionOf(Integer offset) const {
     offset = std::clamp<Integer>(offset, 0, Size());
     const auto after = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset);

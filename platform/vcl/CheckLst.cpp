@@ -301,9 +301,14 @@ bool TCheckListBox::ScrollMessage(TMessage& Message) {
             SetTopIndex(FTopIndex + page);
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            SetTopIndex(static_cast<SHORT>(HIWORD(Message.WParam)));
+        case SB_THUMBPOSITION: {
+            // The whole position: the message's is only 16 bits wide.
+            SCROLLINFO info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(Handle(), SB_VERT, &info);
+            SetTopIndex(info.nTrackPos);
             break;
+        }
         default:
             break;
         }
@@ -328,9 +333,13 @@ bool TCheckListBox::ScrollMessage(TMessage& Message) {
             offset += page;
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            offset = static_cast<SHORT>(HIWORD(Message.WParam));
+        case SB_THUMBPOSITION: {
+            SCROLLINFO info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(Handle(), SB_HORZ, &info);
+            offset = info.nTrackPos;
             break;
+        }
         default:
             break;
         }

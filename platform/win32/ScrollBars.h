@@ -21,7 +21,8 @@
 // DefWindowProc paints it and works it: a click on an arrow scrolls a line
 // (WM_VSCROLL / WM_HSCROLL with SB_LINEUP / SB_LINEDOWN), on the track a page,
 // and a drag of the thumb sends SB_THUMBTRACK with the position under the
-// mouse, then SB_THUMBPOSITION; every gesture ends with SB_ENDSCROLL. The
+// mouse, then SB_THUMBPOSITION (the 16-bit position in wParam's high word,
+// the whole one as SIF_TRACKPOS); every gesture ends with SB_ENDSCROLL. The
 // position itself changes only when the window sets it.
 
 #include "platform/win32/WindowTypes.h"

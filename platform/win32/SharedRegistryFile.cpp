@@ -184,8 +184,9 @@ bool SharedRegistryFile::ReloadIfChangedOnDisk() {
     return true;
 }
 
-void SharedRegistryFile::DropChanges() {
-    FHive = CopyRegistryHive(*FBaseline);
+void SharedRegistryFile::Rewind(const RegistryHive& earlier) {
+    FHive = CopyRegistryHive(earlier);
+    FHive->SetChanged(true);
 }
 
 bool SharedRegistryFile::CommitChanges() {

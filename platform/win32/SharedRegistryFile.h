@@ -62,8 +62,10 @@ public:
     // taken. Raises ERegistryException when the store cannot be locked,
     // read or written; the changes then stay pending.
     bool CommitChanges();
-    // Forgets what changed in the hive since it was last read or written.
-    void DropChanges();
+    // Puts back a copy of the hive as it was (CopyRegistryHive of Hive()
+    // taken earlier): what changed since that copy is forgotten, what
+    // changed before it stays to be committed.
+    void Rewind(const RegistryHive& earlier);
 
 private:
     struct Stamp {

@@ -1,5 +1,7 @@
 #include "platform/win32/TreeView.h"
 
+#include "platform/win32/ScrollBars.h"
+
 #include "platform/win32/Activation.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Gdi.h"
@@ -30,7 +32,9 @@ struct Tree {
     Item root; // hidden; its kids are the top-level items
     Item* caret = nullptr;
     int top = 0;  // the first row shown
+    int left = 0; // how far the rows are scrolled to the left, in pixels
     int edge = 0; // the sunken edge of a tree with WS_BORDER, inside its client area
+    bool updatingBars = false;
     std::set<const Item*> live;
 };
 
@@ -93,7 +97,8 @@ int VisibleRowCount(HWND window) {
 
 // A row: the button of its branch, its icon, its text.
 RECT TextRect(const Tree& tree, const Item& item, int row) {
-    const int left = tree.edge + (LevelOf(item) + 1) * win32::kTreeIndent + win32::kTreeIconRoom;
+    const int left =
+        tree.edge + (LevelOf(item) + 1) * win32::kTreeIndent + win32::kTreeIconRoom - tree.left;
     const int top = tree.edge + (row - tree.top) * win32::kTreeRowHeight;
     return RECT{left, top, left + win32::FontTextWidth(LOGFONT{}, item.text) + 4,
                 top + win32::kTreeRowHeight};
@@ -472,6 +477,78 @@ void DoubleClick(HWND window, Tree& tree, LPARAM lParam) {
     }
 }
 
+// The scroll bars from the rows: the vertical one while they do not all fit,
+// the horizontal one while the widest does not; the offsets stay in range.
+void UpdateBars(HWND window, Tree& tree) {
+    if (tree.updatingBars) {
+        return;
+    }
+    tree.updatingBars = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto rows = Rows(tree);
+        const int visible = VisibleRowCount(window);
+        tree.top = std::clamp(tree.top, 0, std::max(static_cast<int>(rows.size()) - visible, 0));
+        RECT client{};
+        GetClientRect(window, &client);
+        const int inside = std::max(1, static_cast<int>(client.right) - 2 * tree.edge);
+        int widest = 0;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const RECT text = TextRect(tree, *rows[row], static_cast<int>(row));
+            widest = std::max(widest, static_cast<int>(text.right) + tree.left - tree.edge);
+        }
+        tree.left = std::clamp(tree.left, 0, std::max(widest - inside, 0));
+        SCROLLINFO vertical;
+        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        vertical.nMax = std::max(static_cast<int>(rows.size()) - 1, 0);
+        vertical.nPage = static_cast<UINT>(visible);
+        vertical.nPos = tree.top;
+        SetScrollInfo(window, SB_VERT, &vertical, TRUE);
+        SCROLLINFO horizontal;
+        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        horizontal.nMax = std::max(widest - 1, 0);
+        horizontal.nPage = static_cast<UINT>(inside);
+        horizontal.nPos = tree.left;
+        SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+    }
+    tree.updatingBars = false;
+}
+
+void Scroll(HWND window, Tree& tree, UINT message, WPARAM wParam) {
+    const bool vertical = message == WM_VSCROLL;
+    int& offset = vertical ? tree.top : tree.left;
+    const int line = vertical ? 1 : win32::kTreeIndent;
+    RECT client{};
+    GetClientRect(window, &client);
+    const int page = vertical ? std::max(VisibleRowCount(window) - 1, 1)
+                              : std::max(1, static_cast<int>(client.right) - 2 * tree.edge);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        offset -= line;
+        break;
+    case SB_LINEDOWN:
+        offset += line;
+        break;
+    case SB_PAGEUP:
+        offset -= page;
+        break;
+    case SB_PAGEDOWN:
+        offset += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window, vertical ? SB_VERT : SB_HORZ, &info);
+        offset = info.nTrackPos;
+        break;
+    }
+    default:
+        break;
+    }
+    offset = std::max(offset, 0);
+    UpdateBars(window, tree);
+}
+
 // The rows from the top one shown: a branch's button (a boxed plus or
 // minus), the folder icon, the text, the selection highlighted (grey
 // without the focus) and framed by the focus rectangle.
@@ -537,34 +614,50 @@ LRESULT TreeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     // What the tree shows depends on its rows, the selection and the focus:
     // every message but the questions may change one of them and repaints it.
-    const bool question = message == WM_PAINT || message == WM_GETDLGCODE ||
-                          message == WM_NCDESTROY || message == TVM_GETITEMRECT ||
-                          message == TVM_GETCOUNT || message == TVM_GETNEXTITEM ||
-                          message == TVM_GETITEM || message == WM_GETTEXT ||
-                          message == WM_GETTEXTLENGTH || message == WM_MOUSEMOVE;
+    const bool question =
+        message == WM_PAINT || message == WM_GETDLGCODE || message == WM_NCDESTROY ||
+        message == TVM_GETITEMRECT || message == TVM_GETCOUNT || message == TVM_GETNEXTITEM ||
+        message == TVM_GETITEM || message == WM_GETTEXT || message == WM_GETTEXTLENGTH ||
+        message == WM_MOUSEMOVE || message == WM_NCPAINT || message == WM_NCHITTEST ||
+        message == WM_NCCALCSIZE || message == WM_NCMOUSEMOVE;
     if (!question) {
         InvalidateRect(window, nullptr, TRUE);
     }
     if (auto answer = ItemMessage(window, *tree, message, wParam, lParam)) {
+        if (!question && TreeOf(window)) {
+            UpdateBars(window, *TreeOf(window));
+        }
         return *answer;
     }
     switch (message) {
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(window, *tree, message, wParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        tree->top = std::max(0, tree->top - static_cast<SHORT>(HIWORD(wParam)) * 3 / WHEEL_DELTA);
+        UpdateBars(window, *tree);
+        return 0;
     case WM_PAINT:
         Paint(window, *tree);
         return 0;
     case WM_LBUTTONDOWN:
         MouseDown(window, *tree, lParam);
+        UpdateBars(window, *tree);
         return 0;
     case WM_LBUTTONDBLCLK:
         DoubleClick(window, *tree, lParam);
+        UpdateBars(window, *tree);
         return 0;
     case WM_KEYDOWN:
         KeyDown(window, *tree, wParam);
+        UpdateBars(window, *tree);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE:
         EnsureVisible(window, *tree, tree->caret);
+        UpdateBars(window, *tree);
         break;
     case WM_NCDESTROY:
         Trees().erase(window);

@@ -236,6 +236,13 @@ protected:
         return Answer(*FClient);
     }
 
+    // Returns once the server has done everything asked before: requests
+    // are handled in order, so the answer to one more comes after it.
+    void Settle() {
+        FClient->Send(Request(++FId, "pathlark/settle").dump());
+        EXPECT_EQ(Answer(*FClient)["error"]["code"], -32601);
+    }
+
     // The files of a definition's answer, in order.
     static std::vector<std::string> Files(const json& answer) {
         std::vector<std::string> files;
@@ -323,11 +330,13 @@ TEST_F(LanguageServerSessionTest, DefinitionsFromTheClientsTextInTheAddInsOrder)
 TEST_F(LanguageServerSessionTest, TheStoreIsSharedWithTheCommandsRunMeanwhile) {
     const std::string greeterValue = "\"Greeter\"=\"Z:" + Escaped(FFolder / "lib") + "\\\\\"";
     EXPECT_EQ(Files(Definition(1, 8)).front(), Uri(FGreeter));
-    // The history is written at once, not when the server ends.
+    // The history is written right after the answer, not when the server
+    // ends; once the next request is answered, it is in the store.
+    Settle();
     EXPECT_NE(ReadFile(FStore).find(greeterValue), std::string::npos) << ReadFile(FStore);
 
-    // Other commands take the lock without waiting (the server holds none)
-    // and leave Greeter found in other/ last.
+    // Other commands take the lock without waiting (the server holds none
+    // between requests) and leave Greeter found in other/ last.
     ASSERT_EQ(Pathlark({"library-path", "--clear"}).status, 0);
     ASSERT_EQ(Pathlark({"history", "--remove", "Greeter"}).status, 0);
     ASSERT_EQ(Pathlark({"open", "Greeter"}).out, FOtherGreeter.string() + "\n");
@@ -340,6 +349,7 @@ TEST_F(LanguageServerSessionTest, TheStoreIsSharedWithTheCommandsRunMeanwhile) {
     // What it writes next is merged onto the store as the commands left it.
     Change(json::array({{{"text", "uses Local;"}}}));
     EXPECT_EQ(Files(Definition(0, 6)), (std::vector<std::string>{Uri(FLocal)}));
+    Settle();
     const std::string store = ReadFile(FStore);
     EXPECT_NE(store.find("\"Local\"=\"Z:" + Escaped(FFolder / "src" / "units")), std::string::npos)
         << store;

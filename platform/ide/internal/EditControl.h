@@ -63,6 +63,9 @@ private:
     void DeleteAt(Integer offset, Integer count);
     void SelectWordAt(TEditPos position);
     void ScrollTo(Integer topLine, Integer leftColumn);
+    // The scroll bars' ranges and positions from the text and the view.
+    void UpdateScrollBars();
+    void Scrolled(WORD request, Integer position, bool vertical);
     void ScrollToCursor();
     void Changed();
     void RestartBlink();

@@ -49,6 +49,8 @@ public:
     Integer LineCount() const { return static_cast<Integer>(FLineStarts.size()); }
     String Line(Integer line) const;
     Integer LineLength(Integer line) const;
+    // The length of the longest line.
+    Integer LongestLine() const;
 
     // Editing in memory (nothing is written to any file): replaces `count`
     // characters at `offset` with `text`, whose line breaks become CR LF.

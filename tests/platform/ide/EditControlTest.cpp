@@ -299,6 +299,43 @@ TEST_F(EditControlTest, TheWheelAndTheKeysScrollSoThatTheCursorStaysInView) {
     module->Release();
 }
 
+TEST_F(EditControlTest, TheScrollBarsScrollTheTextByLinePageAndThumb) {
+    String text;
+    for (int line = 1; line <= 100; ++line) {
+        text +=
+            "line " + std::to_string(line) + (line == 50 ? String(200, '-') : String()) + "\r\n";
+    }
+    Ide().Editors().OpenBuffer(File2, text);
+    const Integer visible = Edit()->VisibleLines();
+    const auto middle = [this](const RECT& part) {
+        POINT point{(part.left + part.right) / 2, (part.top + part.bottom) / 2};
+        ClientToScreen(Edit()->Handle(), &point);
+        return point;
+    };
+    win32::ScrollBarParts vertical;
+    ASSERT_TRUE(win32::GetScrollBarParts(Edit()->Handle(), SB_VERT, vertical));
+    FUser.ClickAt(middle(vertical.lineDown)).ClickAt(middle(vertical.lineDown));
+    Play();
+    EXPECT_EQ(View().TopLeft.Line, 3);
+    ASSERT_TRUE(win32::GetScrollBarParts(Edit()->Handle(), SB_VERT, vertical));
+    FUser.ClickAt(POINT{middle(vertical.thumb).x, middle(vertical.lineDown).y - 10});
+    Play();
+    EXPECT_EQ(View().TopLeft.Line, 3 + visible - 1) << "a page";
+    ASSERT_TRUE(win32::GetScrollBarParts(Edit()->Handle(), SB_VERT, vertical));
+    const POINT thumb = middle(vertical.thumb);
+    FUser.Drag(thumb, POINT{thumb.x, middle(vertical.lineDown).y + 20});
+    Play();
+    EXPECT_EQ(View().TopLeft.Line, 101 - visible + 1) << "the last page";
+
+    win32::ScrollBarParts horizontal;
+    ASSERT_TRUE(win32::GetScrollBarParts(Edit()->Handle(), SB_HORZ, horizontal))
+        << "line 50 is wider than the window";
+    FUser.ClickAt(middle(horizontal.lineDown));
+    Play();
+    EXPECT_EQ(View().TopLeft.Col, 2);
+    EXPECT_EQ(View().Cursor.Line, 1) << "scrolling leaves the cursor";
+}
+
 TEST_F(EditControlTest, ATabPerModuleAndAClickOnATabMakesItsModuleCurrent) {
     Ide().Editors().OpenBuffer(File2, "unit Greeter;");
     ASSERT_EQ(Window()->TabCount(), 2);

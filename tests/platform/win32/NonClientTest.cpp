@@ -104,4 +104,42 @@ TEST_F(NonClient, AScrollBarShowsWhileItsRangeExceedsThePageAndItsPartsSendScrol
     EXPECT_EQ(GetScrollPos(window, SB_VERT), 20) << "the window itself moves the position";
 }
 
+TEST_F(NonClient, ATreeLongerThanItsWindowScrollsByItsBarAndTheWheel) {
+    win32::RegisterTreeView();
+    HWND parent = Make("Browse", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, RECT{0, 0, 300, 300});
+    HWND tree = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 150,
+                               4 + 5 * win32::kTreeRowHeight, parent, nullptr, nullptr, nullptr);
+    std::vector<String> names;
+    for (int index = 0; index < 12; ++index) {
+        names.push_back("Folder" + std::to_string(index));
+        TVINSERTSTRUCT insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = names.back().data();
+        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert));
+    }
+    const auto first = [tree] { return win32::VisibleTreeRows(tree).front().text; };
+    win32::ScrollBarParts parts;
+    ASSERT_TRUE(win32::GetScrollBarParts(tree, SB_VERT, parts));
+    POINT down{(parts.lineDown.left + parts.lineDown.right) / 2, parts.lineDown.top + 4};
+    ClientToScreen(tree, &down);
+    win32::ScriptedUser user;
+    const auto play = [&user] {
+        MSG message{};
+        while (!user.Finished() || PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessage(&message);
+            }
+        }
+    };
+    user.ClickAt(down).ClickAt(down);
+    play();
+    EXPECT_EQ(first(), "Folder2");
+    user.Do([tree] { SetFocus(tree); }, "focus the tree").Wheel(down, -5);
+    play();
+    EXPECT_EQ(first(), "Folder7") << "the last full page, not beyond";
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 7);
+}
+
 } // namespace

@@ -156,11 +156,17 @@ TEST_F(SharedRegistryFileTest, AChangeOnDiskIsReadAgainWithPendingChangesKept) {
     EXPECT_TRUE(shared.CommitChanges());
     EXPECT_FALSE(shared.ReloadIfChangedOnDisk());
     EXPECT_EQ(FormatRegistryText(*shared.Hive()), FileText());
-    // Dropped changes are not written.
+    // Rewound to a copy taken earlier: what changed after it is not
+    // written, what changed before it is.
+    SetText(*shared.Hive(), "Kept", "k");
+    const auto earlier = win32::CopyRegistryHive(*shared.Hive());
     SetText(*shared.Hive(), "Dropped", "d");
-    shared.DropChanges();
-    EXPECT_FALSE(shared.CommitChanges());
-    EXPECT_EQ(FormatRegistryText(*shared.Hive()), FileText());
+    SetText(*shared.Hive(), "Mine", "changed");
+    shared.Rewind(*earlier);
+    EXPECT_TRUE(shared.CommitChanges());
+    EXPECT_EQ(
+        Formatted("[HKEY_CURRENT_USER\\H]\n\"Theirs\"=\"t\"\n\"Mine\"=\"m\"\n\"Kept\"=\"k\"\n"),
+        FileText());
 }
 
 TEST_F(SharedRegistryFileTest, ADamagedFileOnDiskLeavesTheHiveAsItWas) {
