@@ -347,3 +347,15 @@ private:
     bool FAllowGrayed = false;
     TAlignment FAlignment = taRightJustify;
 };
+
+// A group box: a frame etched in the shadow and highlight colours around its
+// controls, its caption standing in a gap of the frame's top line.
+class TGroupBox : public TCustomControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+    ~TGroupBox() override;
+
+protected:
+    void Paint() override;
+    void TextChanged() override;
+};
