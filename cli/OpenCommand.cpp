@@ -51,6 +51,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -220,19 +221,35 @@ String ReadStandardInput() {
     if (StandardInputWasClosed()) {
         throw Exception("cannot read the buffer from standard input: it is closed");
     }
+    // Read with read(2) rather than std::cin, which takes a failed read (a
+    // folder on standard input, an I/O error) for the end of the text.
     String text;
     char block[65536];
-    while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
-        text.append(block, static_cast<std::size_t>(std::cin.gcount()));
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, block, sizeof block);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A pipe left non-blocking by the editor: wait for the text.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&input, 1, -1) >= 0 || errno == EINTR) {
+                continue;
+            }
+        }
+        if (count < 0) {
+            throw Exception(String("cannot read the buffer from standard input: ") +
+                            std::strerror(errno));
+        }
+        if (count == 0) {
+            return text;
+        }
+        text.append(block, static_cast<std::size_t>(count));
         if (text.size() > LargestBuffer) {
             throw Exception("the buffer on standard input is larger than " +
                             std::to_string(LargestBuffer / (1024 * 1024)) + " MiB");
         }
     }
-    if (std::cin.bad()) {
-        throw Exception("cannot read the buffer from standard input");
-    }
-    return text;
 }
 
 // Opens the file in the IDE's editor, or a buffer of that name with the

@@ -154,6 +154,45 @@ TEST_F(OpenCommandTest, WithStdinTheEditorsUnsavedTextIsSearchedNotTheFileOnDisk
     EXPECT_EQ(empty.err, "pathlark: no name to search for\n");
 }
 
+// Standard input that is a folder cannot be read, which is said, not taken
+// for an empty buffer; a pipe left non-blocking is waited for.
+TEST_F(OpenCommandTest, WithStdinAnInputThatFailsIsReportedAndANonBlockingPipeIsWaitedFor) {
+    const fs::path source = File("App.dpr", "program App;\nuses Saved;\n");
+    File("lib/Saved.pas");
+    ASSERT_EQ(Pathlark({"library-path", "lib"}).status, 0);
+    const std::vector<std::string> arguments = {
+        "--registry", FStore.string(), "open", "--stdin", "--at", source.string() + ":2:7"};
+    const RunResult folder = RunProgram(arguments, [this] {
+        const int input = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (input < 0 || dup2(input, 0) < 0) {
+            _exit(126);
+        }
+    });
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "pathlark: cannot read the buffer from standard input: Is a directory\n");
+    // The text comes a moment after the command starts reading.
+    const RunResult later = RunProgram(arguments, [] {
+        int ends[2];
+        if (pipe(ends) != 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
+            _exit(126);
+        }
+        if (fork() == 0) {
+            close(ends[0]);
+            usleep(300 * 1000);
+            const std::string text = "program App;\nuses Saved;\n";
+            _exit(write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size())
+                      ? 0
+                      : 1);
+        }
+        close(ends[1]);
+        if (dup2(ends[0], 0) < 0) {
+            _exit(126);
+        }
+    });
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.out, (FFolder / "lib" / "Saved.pas").string() + "\n");
+}
+
 TEST_F(OpenCommandTest, ASelectionOnOneLineIsSearchedAsItStands) {
     const fs::path source = File("src/Main.pas", "unit Main;\n{$I inc\\Config.inc}\n");
     const fs::path include = File("src/inc/Config.inc");
