@@ -371,11 +371,11 @@ TEST_F(EditControlTest, TheTextIsPaintedInAFixedPitchFontWithTheCaretWhileFocuse
     bool caret = false;
     const TPoint origin = Edit()->CellOrigin(3, 6);
     for (const win32::PaintOperation& operation : picture) {
-        if (operation.kind == win32::PaintOperation::Text &&
-            operation.text == "uses Greeter, Sys.Utils;") {
+        // Each word at its cell: "Greeter," in column 6.
+        if (operation.kind == win32::PaintOperation::Text && operation.text == "Greeter,") {
             usesLine = true;
             EXPECT_EQ(operation.face, "Courier New");
-            EXPECT_EQ(operation.rect.left, ide::TEditControl::LeftMargin);
+            EXPECT_EQ(operation.rect.left, ide::TEditControl::LeftMargin + 5 * Edit()->CellWidth());
             EXPECT_EQ(operation.rect.top, origin.Y);
             for (int advance : operation.advances) {
                 EXPECT_EQ(advance, Edit()->CellWidth());
