@@ -252,6 +252,18 @@ String ReadStandardInput() {
     }
 }
 
+// The editor's buffer given with --stdin, read before the IDE starts.
+std::optional<String> BufferGiven;
+
+// The arguments' check; with --stdin it also reads the buffer, before the
+// store is locked: a standard input that comes slowly (or from a terminal)
+// keeps no other command waiting for the lock.
+void CheckOpenArgumentsAndReadBuffer(const std::vector<String>& arguments) {
+    if (ParseOpenArguments(arguments).BufferOnStandardInput) {
+        BufferGiven = ReadStandardInput();
+    }
+}
+
 // Opens the file in the IDE's editor, or a buffer of that name with the
 // text given, with the cursor, or the selection, in place; answers its edit
 // window.
@@ -399,11 +411,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 
     HWND window = nullptr;
     if (parsed.At) {
-        std::optional<String> text;
-        if (parsed.BufferOnStandardInput) {
-            text = ReadStandardInput();
-        }
-        window = OpenAtPosition(session, *parsed.At, text);
+        window = OpenAtPosition(session, *parsed.At, BufferGiven);
     } else {
         window = ShowMainWindow(session);
     }
@@ -510,7 +518,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 const CommandRegistration openCommand(Command{
     .Name = "open",
     .Summary = "find and open a file as the hot key does; print its path",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParseOpenArguments(arguments); },
+    .CheckArguments = &CheckOpenArgumentsAndReadBuffer,
     .Run = &RunOpen,
     .Options =
         {

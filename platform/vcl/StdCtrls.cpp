@@ -845,14 +845,6 @@ TStrings* TComboBox::Items() const {
     return FItems.get();
 }
 
-void TComboBox::SetItems(const TStrings* value) {
-    if (value) {
-        FItems->Assign(*value);
-    } else {
-        FItems->Clear();
-    }
-}
-
 bool TComboBox::Sorted() const {
     return FItems->Sorted();
 }

@@ -42,7 +42,6 @@ class ButtonPress {
 public:
     // Whether the mouse or the space bar holds the control down.
     bool Pressed() const { return FPressed; }
-    void SetPressed(bool value) { FPressed = value; }
     // Handles WM_LBUTTONDOWN, WM_LBUTTONDBLCLK and WM_LBUTTONUP, and the space
     // bar's WM_KEYDOWN and WM_KEYUP, for the control (Result 0) and answers
     // true, running `click` for a release that clicks: the mouse released
@@ -247,7 +246,6 @@ public:
     ~TComboBox() override;
 
     TStrings* Items() const;
-    void SetItems(const TStrings* value);
     Integer ItemIndex() const { return FItemIndex; }
     // Selects the item and shows its text in the edit part; -1 empties it.
     void SetItemIndex(Integer value);

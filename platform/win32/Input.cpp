@@ -240,11 +240,6 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) {
-    Input().cursor = POINT{x, y};
-    return TRUE;
-}
-
 namespace {
 
 // The code typed on the numeric keypad while Alt is held; -1 when none.
@@ -607,10 +602,6 @@ namespace win32::internal {
 
 bool MenuKeyAlone() {
     return AltAlone();
-}
-
-KeyboardState& AsyncKeyboardState() {
-    return Input().async;
 }
 
 KeyboardState& ThreadKeyboardState() {

@@ -12,7 +12,6 @@
 #include <vector>
 
 BOOL GetCursorPos(POINT* point);
-BOOL SetCursorPos(int x, int y);
 
 namespace win32 {
 
