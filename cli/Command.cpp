@@ -54,6 +54,7 @@ const std::vector<OptionHelp>& GlobalOptionHelp() {
          "convert) just before the command's last gesture in it",
          {Completion::Files, {}}},
         {"--picture-page", "NAME", "with --picture: the page control shows page NAME first", {}},
+        {"--screen", "", "with --picture: the whole screen, the IDE's windows and the dialog", {}},
         {"--help", "", "shows the help, of the command when one is named", {}},
         {"--version", "", "shows the version", {}},
     };

@@ -56,6 +56,10 @@ struct Command {
     // options, and owns standard input and output.
     std::function<int(const GlobalOptions& options, const std::vector<String>& arguments)>
         RunFrontEnd{};
+    // A front end that runs with the IDE for long (the web page): its
+    // session shares the store with the commands run meanwhile, taking the
+    // lock only to write (StoreUse::Shared).
+    bool SharesStore = false;
     // Whether a run with these arguments only reads the settings store; such
     // a run takes no lock. Empty: the command may write.
     std::function<bool(const std::vector<String>& arguments)> ReadsOnly{};

@@ -169,8 +169,9 @@ const std::vector<HelpSection>& OverviewSections() {
                   {"1", "open found nothing, history --remove a name not in the history, or the "
                         "configuration form showed a message to paths or settings"},
                   {"2", "bad arguments, a damaged store (left as it was), a store whose lock could "
-                        "not be had, a package that could not be loaded, or an error the add-in "
-                        "reported to the IDE"}}},
+                        "not be had, a package that could not be loaded, an error the add-in "
+                        "reported to the IDE, or output that could not be written to standard "
+                        "output (the store saved first)"}}},
         {.Title = "Files",
          .Text = "The settings store is a REGEDIT4 text file, written only when a command "
                  "changed a value, always whole (a temporary file renamed over it). A command "

@@ -57,7 +57,11 @@ int RunCommand(const cli::Command& command, const cli::GlobalOptions& options) {
         const int status = command.RunWithoutIde(options.Arguments, out);
         return Deliver(out.str(), status);
     }
-    cli::Session session(options, command.ReadsOnly && command.ReadsOnly(options.Arguments));
+    const cli::StoreUse use = command.SharesStore ? cli::StoreUse::Shared
+                              : command.ReadsOnly && command.ReadsOnly(options.Arguments)
+                                  ? cli::StoreUse::ReadsOnly
+                                  : cli::StoreUse::MayWrite;
+    cli::Session session(options, use);
     int status = cli::ExitSuccess;
     {
         // What the command found is shown even when it failed afterwards.

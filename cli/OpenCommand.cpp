@@ -51,6 +51,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -220,19 +221,47 @@ String ReadStandardInput() {
     if (StandardInputWasClosed()) {
         throw Exception("cannot read the buffer from standard input: it is closed");
     }
+    // Read with read(2) rather than std::cin, which takes a failed read (a
+    // folder on standard input, an I/O error) for the end of the text.
     String text;
     char block[65536];
-    while (std::cin.read(block, sizeof block) || std::cin.gcount() > 0) {
-        text.append(block, static_cast<std::size_t>(std::cin.gcount()));
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, block, sizeof block);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A pipe left non-blocking by the editor: wait for the text.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&input, 1, -1) >= 0 || errno == EINTR) {
+                continue;
+            }
+        }
+        if (count < 0) {
+            throw Exception(String("cannot read the buffer from standard input: ") +
+                            std::strerror(errno));
+        }
+        if (count == 0) {
+            return text;
+        }
+        text.append(block, static_cast<std::size_t>(count));
         if (text.size() > LargestBuffer) {
             throw Exception("the buffer on standard input is larger than " +
                             std::to_string(LargestBuffer / (1024 * 1024)) + " MiB");
         }
     }
-    if (std::cin.bad()) {
-        throw Exception("cannot read the buffer from standard input");
+}
+
+// The editor's buffer given with --stdin, read before the IDE starts.
+std::optional<String> BufferGiven;
+
+// The arguments' check; with --stdin it also reads the buffer, before the
+// store is locked: a standard input that comes slowly (or from a terminal)
+// keeps no other command waiting for the lock.
+void CheckOpenArgumentsAndReadBuffer(const std::vector<String>& arguments) {
+    if (ParseOpenArguments(arguments).BufferOnStandardInput) {
+        BufferGiven = ReadStandardInput();
     }
-    return text;
 }
 
 // Opens the file in the IDE's editor, or a buffer of that name with the
@@ -382,11 +411,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 
     HWND window = nullptr;
     if (parsed.At) {
-        std::optional<String> text;
-        if (parsed.BufferOnStandardInput) {
-            text = ReadStandardInput();
-        }
-        window = OpenAtPosition(session, *parsed.At, text);
+        window = OpenAtPosition(session, *parsed.At, BufferGiven);
     } else {
         window = ShowMainWindow(session);
     }
@@ -493,7 +518,7 @@ int RunOpen(Session& session, const std::vector<String>& arguments, std::ostream
 const CommandRegistration openCommand(Command{
     .Name = "open",
     .Summary = "find and open a file as the hot key does; print its path",
-    .CheckArguments = [](const std::vector<String>& arguments) { ParseOpenArguments(arguments); },
+    .CheckArguments = &CheckOpenArgumentsAndReadBuffer,
     .Run = &RunOpen,
     .Options =
         {

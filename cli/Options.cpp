@@ -3,6 +3,7 @@
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -71,6 +72,20 @@ std::optional<String> TakeOptionValue(const std::vector<String>& arguments, std:
     return std::nullopt;
 }
 
+namespace {
+
+// "WxH": digits, 'x', digits.
+bool IsScreenSize(const String& text) {
+    const std::size_t cross = text.find('x');
+    const auto digits = [](const String& part) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return cross != String::npos && digits(text.substr(0, cross)) && digits(text.substr(cross + 1));
+}
+
+} // namespace
+
 GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
     GlobalOptions options;
     bool onlyArguments = false;
@@ -91,6 +106,16 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
             }
             if (argument == "--version") {
                 options.Version = true;
+                continue;
+            }
+            // `ui --screen WxH` sizes the page's screen: that one is the
+            // command's own, with its size after it.
+            if (argument == "--screen" &&
+                !(index + 1 < arguments.size() && IsScreenSize(arguments[index + 1]))) {
+                if (options.PictureScreen) {
+                    throw UsageError("--screen is given twice");
+                }
+                options.PictureScreen = true;
                 continue;
             }
             if (auto file = TakeOptionValue(arguments, index, "--registry")) {
@@ -138,6 +163,9 @@ GlobalOptions ParseCommandLine(const std::vector<String>& arguments) {
     }
     if (!options.PicturePage.empty() && options.PictureFile.empty()) {
         throw UsageError("--picture-page needs --picture FILE");
+    }
+    if (options.PictureScreen && options.PictureFile.empty()) {
+        throw UsageError("--screen needs --picture FILE");
     }
     return options;
 }

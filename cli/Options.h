@@ -26,6 +26,8 @@ struct GlobalOptions {
     // through a converter); --picture-page NAME: the page shown first.
     String PictureFile;
     String PicturePage;
+    // --screen: the picture shows the whole screen, every window on it.
+    bool PictureScreen = false;
     bool Help = false;
     bool Version = false;
     // Empty when no subcommand was named.

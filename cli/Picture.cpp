@@ -62,8 +62,10 @@ PictureRequest* watching = nullptr;
 
 } // namespace
 
-PictureRequest::PictureRequest(String file, String page, std::vector<String> dialogCaptions)
-    : FFile(std::move(file)), FPage(std::move(page)), FDialogCaptions(std::move(dialogCaptions)) {
+PictureRequest::PictureRequest(String file, String page, std::vector<String> dialogCaptions,
+                               bool screen)
+    : FFile(std::move(file)), FPage(std::move(page)), FDialogCaptions(std::move(dialogCaptions)),
+      FScreen(screen) {
     if (Wanted() && watching == nullptr) {
         watching = this;
         FHook = SetWindowsHookEx(WH_CALLWNDPROC, &WatchProcedure, nullptr, 0);
@@ -87,7 +89,11 @@ LRESULT PictureRequest::WatchProcedure(int code, WPARAM wParam, LPARAM lParam) {
         const String caption = win32::ScreenCaption(message->hwnd);
         for (const String& dialog : watching->FDialogCaptions) {
             if (caption == dialog) {
-                watching->FClosingPicture = PaintedPicture(message->hwnd);
+                if (watching->FScreen) {
+                    watching->FClosingScreen = PaintedScreen();
+                } else {
+                    watching->FClosingPicture = PaintedPicture(message->hwnd);
+                }
             }
         }
     }
@@ -97,6 +103,15 @@ LRESULT PictureRequest::WatchProcedure(int code, WPARAM wParam, LPARAM lParam) {
 win32::Picture PaintedPicture(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return win32::ComposeWindow(window);
+}
+
+win32::Screen PaintedScreen() {
+    for (HWND window : win32::TopLevelWindows()) {
+        if (IsWindowVisible(window)) {
+            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+    }
+    return win32::ComposeScreen(win32::DefaultScreenWidth, win32::DefaultScreenHeight);
 }
 
 bool PictureRequest::BeforeClosingGesture(win32::ScriptedUser& user, HWND dialog) {
@@ -116,7 +131,11 @@ bool PictureRequest::BeforeClosingGesture(win32::ScriptedUser& user, HWND dialog
             return true;
         }
     }
-    FPicture = PaintedPicture(dialog);
+    if (FScreen) {
+        FScreenPicture = PaintedScreen();
+    } else {
+        FPicture = PaintedPicture(dialog);
+    }
     return false;
 }
 
@@ -125,11 +144,20 @@ void PictureRequest::Write() const {
         return;
     }
     const std::optional<win32::Picture>& picture = FPicture ? FPicture : FClosingPicture;
-    if (!picture) {
+    const std::optional<win32::Screen>& screen = FScreenPicture ? FScreenPicture : FClosingScreen;
+    if (FScreen ? !screen : !picture) {
         throw Exception("no dialog of the add-in was shown to picture");
     }
     if (!FPage.empty() && !FPageFound) {
         throw Exception("the dialog has no page \"" + Shown(FPage) + "\"");
+    }
+    if (FScreen) {
+        if (EndsWith(LowerCase(FFile), ".png")) {
+            WritePngFile(FFile, win32::ScreenToSvg(*screen, win32::SvgTextPlacement::PerCharacter));
+        } else {
+            WriteSvgFile(FFile, win32::ScreenToSvg(*screen));
+        }
+        return;
     }
     if (EndsWith(LowerCase(FFile), ".png")) {
         // Converters may not stretch a line of text to a width, so each

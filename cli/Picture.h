@@ -5,6 +5,7 @@
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Screen.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/WinTypes.h"
 
@@ -23,7 +24,9 @@ public:
     // Watches the add-in's dialogs (by caption) from now on, so that a
     // dialog that closes by itself, with no gesture in it, is pictured as it
     // goes away.
-    PictureRequest(String file, String page, std::vector<String> dialogCaptions);
+    // With `screen` the picture is the whole screen at that moment.
+    PictureRequest(String file, String page, std::vector<String> dialogCaptions,
+                   bool screen = false);
     ~PictureRequest();
     PictureRequest(const PictureRequest&) = delete;
     PictureRequest& operator=(const PictureRequest&) = delete;
@@ -50,11 +53,16 @@ private:
     HHOOK FHook = nullptr;
     bool FPageFound = false;
     bool FPageClicked = false;
+    bool FScreen = false;
     std::optional<win32::Picture> FPicture;
     std::optional<win32::Picture> FClosingPicture;
+    std::optional<win32::Screen> FScreenPicture;
+    std::optional<win32::Screen> FClosingScreen;
 };
 
 // The top-level window's picture after painting what is pending in it.
 win32::Picture PaintedPicture(HWND window);
+// The whole screen after painting what is pending in every window.
+win32::Screen PaintedScreen();
 
 } // namespace cli

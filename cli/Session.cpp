@@ -3,6 +3,7 @@
 #include "cli/TextArguments.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include "platform/ide/AppBuilder.h"
 #include "platform/ide/IdeSettings.h"
 #include "platform/ide/Packages.h"
 #include "platform/rtl/Exceptions.h"
@@ -167,7 +168,12 @@ void Session::Start(const GlobalOptions& options, const String& packageName,
     }
     FPicture = std::make_unique<PictureRequest>(
         options.PictureFile, options.PicturePage,
-        std::vector<String>{"Open File", "Customize path settings"});
+        std::vector<String>{"Open File", "Customize path settings"}, options.PictureScreen);
+    // A picture of the screen shows the IDE as a person sees it: its main
+    // form across the top, the edit windows and dialogs as they come.
+    if (options.PictureScreen && FIde->MainForm()) {
+        FIde->MainForm()->Show();
+    }
 }
 
 Session::~Session() {

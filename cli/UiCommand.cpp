@@ -230,9 +230,34 @@ int RunUi(Session& session, const std::vector<String>& arguments, std::ostream& 
     }
     Application->ProcessMessages();
     ui::Server server(parsed.Port, ui::EmbeddedPage());
-    ui::PageSession page(server, parsed.Width, parsed.Height, [&session](const String& native) {
-        return session.ToWindowsPath(native);
-    });
+    bool commitFailed = false;
+    ui::PageSession page(server, parsed.Width, parsed.Height,
+                         [&session](const String& native) { return session.ToWindowsPath(native); },
+                         {.reloadIfChanged =
+                              [&session] {
+                                  try {
+                                      session.ReloadStoreIfChanged();
+                                  } catch (const Exception& error) {
+                                      // A store damaged meanwhile: the IDE goes on with what it
+                                      // read.
+                                      std::cerr << "pathlark: " << ForTerminal(error.Message())
+                                                << '\n';
+                                  }
+                              },
+                          .commit =
+                              [&session, &commitFailed] {
+                                  try {
+                                      session.CommitStore();
+                                      commitFailed = false;
+                                  } catch (const Exception& error) {
+                                      // The changes stay for the next commit; said once a failure.
+                                      if (!commitFailed) {
+                                          std::cerr << "pathlark: " << ForTerminal(error.Message())
+                                                    << '\n';
+                                      }
+                                      commitFailed = true;
+                                  }
+                              }});
     struct sigaction action {};
     action.sa_handler = &CloseOnSignal;
     sigemptyset(&action.sa_mask);
@@ -290,6 +315,7 @@ const CommandRegistration ui(Command{
                "Runs until the IDE is closed (File > Exit, the main form's close box) or until "
                "SIGINT or SIGTERM, which close it the same way: an open dialog is cancelled, the "
                "store keeps what the dialogs saved. Exit status 0.",
+    .SharesStore = true,
 });
 
 } // namespace

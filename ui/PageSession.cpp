@@ -70,8 +70,10 @@ bool HasControlCharacter(const String& text) {
 
 } // namespace
 
-PageSession::PageSession(Server& server, int width, int height, PathConverter toWindowsPath)
-    : FServer(server), FWidth(width), FHeight(height), FToWindowsPath(std::move(toWindowsPath)) {
+PageSession::PageSession(Server& server, int width, int height, PathConverter toWindowsPath,
+                         SharedStore store)
+    : FServer(server), FWidth(width), FHeight(height), FToWindowsPath(std::move(toWindowsPath)),
+      FStore(std::move(store)) {
     FPrevious = win32::SetInputSource(this);
 }
 
@@ -99,6 +101,11 @@ bool PageSession::ProvideInput(bool mustWait) {
     for (int taken = 0; taken < EventsPerAsk; ++taken) {
         // Waits only when the IDE has nothing else to do and nothing came yet.
         const bool wait = mustWait && !gave && taken == 0;
+        if (wait && FUncommitted && FStore.commit) {
+            // The IDE did what the input asked: the store gets its changes.
+            FUncommitted = false;
+            FStore.commit();
+        }
         if (wait && FPage) {
             SendScreen(false);
         }
@@ -107,6 +114,10 @@ bool PageSession::ProvideInput(bool mustWait) {
         if (!event) {
             break;
         }
+        if (taken == 0 && event->kind == ServerEvent::Message && FStore.reloadIfChanged) {
+            FStore.reloadIfChanged();
+        }
+        FUncommitted = FUncommitted || event->kind == ServerEvent::Message;
         Take(*event);
         gave = true;
     }

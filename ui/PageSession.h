@@ -43,7 +43,15 @@ public:
     // Host paths of drops become the IDE's paths through toWindowsPath
     // (empty: no drive reaches it). Installs itself as the input source.
     using PathConverter = std::function<String(const String& nativePath)>;
-    PageSession(Server& server, int width, int height, PathConverter toWindowsPath);
+    // The store shared with the commands run meanwhile: read again before
+    // the person's input is taken when another saved it, and what the IDE
+    // changed written once it has done what the input asked.
+    struct SharedStore {
+        std::function<void()> reloadIfChanged;
+        std::function<void()> commit;
+    };
+    PageSession(Server& server, int width, int height, PathConverter toWindowsPath,
+                SharedStore store = SharedStore());
     ~PageSession() override;
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
@@ -77,6 +85,8 @@ private:
     int FWidth;
     int FHeight;
     PathConverter FToWindowsPath;
+    SharedStore FStore;
+    bool FUncommitted = false;
     win32::InputSource* FPrevious = nullptr;
     // The layers the page has, as sent: the tree of their windows and each
     // window's opening tag and painting.

@@ -38,12 +38,9 @@ public:
     void SetRoot(TRootID value) { FRoot = value; }
     TBrowseFlags Options() const { return FOptions; }
     void SetOptions(TBrowseFlags value) { FOptions = value; }
-    bool ShowSelectionInStatus() const { return FShowSelectionInStatus; }
     void SetShowSelectionInStatus(bool value) { FShowSelectionInStatus = value; }
-    bool EnableOKButton() const { return FEnableOKButton; }
     void SetEnableOKButton(bool value) { FEnableOKButton = value; }
     const String& StatusText() const { return FStatusText; }
-    void SetStatusText(const String& value) { FStatusText = value; }
     bool Center() const { return FCenter; }
     void SetCenter(bool value) { FCenter = value; }
     // The folder pre-selected before, and chosen after, Execute.

@@ -465,6 +465,26 @@ void TEditControl::HandleMessage(TMessage& Message) {
     TCustomControl::HandleMessage(Message);
 }
 
+void TEditControl::DrawWords(TCanvas& canvas, Integer line, Integer column, const String& text) {
+    // Each run of characters between blanks at its own cell: blanks keep
+    // their width in every picture, however a renderer treats them.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start] == ' ') {
+            ++start;
+        }
+        std::size_t end = start;
+        while (end < text.size() && text[end] != ' ') {
+            ++end;
+        }
+        if (end > start) {
+            const TPoint origin = CellOrigin(line, column + static_cast<Integer>(start));
+            canvas.TextOut(origin.X, origin.Y, text.substr(start, end - start));
+        }
+        start = end;
+    }
+}
+
 void TEditControl::Paint() {
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetColor(Color());
@@ -495,12 +515,9 @@ void TEditControl::Paint() {
             selectedBefore =
                 line == blockAfter.Line ? blockAfter.Col : FBuffer->LineLength(line) + 2;
         }
-        const TPoint origin = CellOrigin(line, top.Col);
         canvas->Font()->SetColor(clWindowText);
         canvas->Brush()->SetColor(clWindow);
-        if (!shown.empty()) {
-            canvas->TextOut(origin.X, origin.Y, shown);
-        }
+        DrawWords(*canvas, line, top.Col, shown);
         if (selectedBefore > selectedFrom) {
             const Integer from = std::max<Integer>(selectedFrom, top.Col);
             const Integer before = std::min<Integer>(selectedBefore, top.Col + columns);
@@ -513,8 +530,8 @@ void TEditControl::Paint() {
                 if (index < shown.size()) {
                     canvas->Font()->SetColor(clHighlightText);
                     canvas->Brush()->SetStyle(bsClear);
-                    canvas->TextOut(left.X, left.Y,
-                                    shown.substr(index, static_cast<std::size_t>(before - from)));
+                    DrawWords(*canvas, line, from,
+                              shown.substr(index, static_cast<std::size_t>(before - from)));
                     canvas->Brush()->SetStyle(bsSolid);
                 }
             }

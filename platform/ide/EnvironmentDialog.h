@@ -2,6 +2,10 @@
 // The IDE's Environment Options dialog. Its library page shows the IDE's
 // library path in "ecLibraryPath"; "OKButton" applies that text as the new
 // library path and closes the dialog; Cancel leaves the path as it was.
+// Its pages (Preferences, Library, Editor, Display, Palette) show the IDE's
+// other options too, in group boxes as the IDE lays them out, each in its
+// default state; they can be worked while the dialog is open, and only the
+// library path is kept.
 
 #include "platform/vcl/Forms.h"
 

@@ -109,7 +109,6 @@ TIMainMenuIntf* Ide::NewMainMenuInterface() {
 }
 
 void Ide::ReportWarning(const String& message) {
-    FReportedWarnings.push_back(message);
     if (FWarningSink) {
         FWarningSink(message);
     }

@@ -83,7 +83,6 @@ public:
     // Warnings: something the IDE passed over without failing (an entry of
     // "Known Packages" that names no file). Recorded and passed to their sink.
     void ReportWarning(const String& message);
-    const std::vector<String>& ReportedWarnings() const { return FReportedWarnings; }
     void SetWarningSink(ErrorSink sink) { FWarningSink = std::move(sink); }
 
 private:
@@ -96,7 +95,6 @@ private:
     String FLibraryPath;
     std::vector<String> FReportedErrors;
     ErrorSink FErrorSink;
-    std::vector<String> FReportedWarnings;
     ErrorSink FWarningSink;
     bool FRunning = false;
 };

@@ -11,7 +11,6 @@ public:
     explicit Exception(String message);
     ~Exception() override;
     const String& Message() const { return FMessage; }
-    void SetMessage(String message) { FMessage = std::move(message); }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:

@@ -49,7 +49,6 @@ public:
     void SetSize(Integer newSize) override;
     void Clear();
 
-    const void* Memory() const { return FData.data(); }
     // The bytes as a text.
     String DataString() const { return String(FData.begin(), FData.end()); }
 

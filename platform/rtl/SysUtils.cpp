@@ -32,24 +32,6 @@ unsigned char UpperAnsi(unsigned char c) {
         return c;
     }
 }
-unsigned char LowerAnsi(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return static_cast<unsigned char>(c + 0x20);
-    }
-    switch (c) {
-    case 0x8A:
-        return 0x9A;
-    case 0x8C:
-        return 0x9C;
-    case 0x8E:
-        return 0x9E;
-    case 0x9F:
-        return 0xFF;
-    default:
-        return c;
-    }
-}
-
 template <typename Fold> int CompareFolded(const String& left, const String& right, Fold fold) {
     const auto length = std::min(left.size(), right.size());
     for (String::size_type i = 0; i < length; ++i) {
@@ -231,14 +213,6 @@ String AnsiUpperCase(const String& text) {
     return result;
 }
 
-String AnsiLowerCase(const String& text) {
-    String result = text;
-    for (char& c : result) {
-        c = static_cast<char>(LowerAnsi(static_cast<unsigned char>(c)));
-    }
-    return result;
-}
-
 int CompareText(const String& left, const String& right) {
     return CompareFolded(left, right, [](unsigned char c) {
         return static_cast<unsigned char>(UpCase(static_cast<char>(c)));
@@ -251,10 +225,6 @@ bool SameText(const String& left, const String& right) {
 
 bool StartsText(const String& prefix, const String& text) {
     return prefix.size() <= text.size() && SameText(text.substr(0, prefix.size()), prefix);
-}
-
-int CompareStr(const String& left, const String& right) {
-    return CompareFolded(left, right, [](unsigned char c) { return c; });
 }
 
 int AnsiCompareText(const String& left, const String& right) {
@@ -288,14 +258,6 @@ String Trim(const String& text) {
 String IntToStr(Int64 value) {
     String text = Digits(value, 10, true);
     return value < 0 ? "-" + text : text;
-}
-
-String IntToHex(Int64 value, int digits) {
-    String text = Digits(value, 16, true);
-    if (static_cast<int>(text.size()) < digits) {
-        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-    }
-    return text;
 }
 
 namespace {
@@ -429,11 +391,6 @@ String ChangeFileExt(const String& fileName, const String& extension) {
         return fileName + extension;
     }
     return fileName.substr(0, last) + extension;
-}
-
-bool IsPathDelimiter(const String& text, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < text.size() &&
-           text[static_cast<std::size_t>(index)] == '\\';
 }
 
 String IncludeTrailingBackslash(const String& path) {

@@ -46,13 +46,11 @@ String UpperCase(const String& text);
 String LowerCase(const String& text);
 // Case mapping of the ANSI code page (Windows-1252): accented letters too.
 String AnsiUpperCase(const String& text);
-String AnsiLowerCase(const String& text);
 
 // Case-blind comparisons: negative, zero or positive. CompareText folds a to
 // z only; the Ansi forms fold the code page's letters as well.
 int CompareText(const String& left, const String& right);
 bool SameText(const String& left, const String& right);
-int CompareStr(const String& left, const String& right);
 int AnsiCompareText(const String& left, const String& right);
 bool AnsiSameText(const String& left, const String& right);
 // Whether text begins with prefix, a to z folded as CompareText does.
@@ -64,7 +62,6 @@ String TrimLeft(const String& text);
 String TrimRight(const String& text);
 
 String IntToStr(Int64 value);
-String IntToHex(Int64 value, int digits);
 // Decimal, or hexadecimal after '$' or "0x", with leading blanks and a sign;
 // anything else raises EConvertError "'text' is not a valid integer value".
 Integer StrToInt(const String& text);
@@ -79,6 +76,5 @@ String ExtractFileDrive(const String& fileName); // "C:" or "\\server\share", el
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingBackslash(const String& path);
 String ExcludeTrailingBackslash(const String& path);
-bool IsPathDelimiter(const String& text, int index); // index is zero-based
 // The last position (zero-based) of any of the delimiters, or npos.
 String::size_type LastDelimiter(const String& delimiters, const String& text);

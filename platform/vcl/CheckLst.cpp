@@ -111,14 +111,6 @@ TStrings* TCheckListBox::Items() const {
     return FItems.get();
 }
 
-void TCheckListBox::SetItems(const TStrings* value) {
-    if (value) {
-        FItems->Assign(*value);
-    } else {
-        FItems->Clear();
-    }
-}
-
 Integer TCheckListBox::Count() const {
     return FItems->Count();
 }

@@ -40,7 +40,6 @@ public:
     // insert) does not carry its check state along; replacing an item's text
     // keeps the state at that position.
     TStrings* Items() const;
-    void SetItems(const TStrings* value);
     Integer Count() const;
     void Clear();
 

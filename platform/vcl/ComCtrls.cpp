@@ -92,22 +92,6 @@ void TTabSheet::SetPageIndex(Integer value) {
     }
 }
 
-Integer TTabSheet::TabIndex() const {
-    if (!FPageControl || !FTabVisible) {
-        return -1;
-    }
-    Integer index = 0;
-    for (TTabSheet* page : FPageControl->FPages) {
-        if (page == this) {
-            return index;
-        }
-        if (page->FTabVisible) {
-            ++index;
-        }
-    }
-    return -1;
-}
-
 void TTabSheet::SetTabVisible(bool value) {
     FTabVisible = value;
     if (FPageControl) {

@@ -25,8 +25,6 @@ public:
     // it moves the sheet.
     Integer PageIndex() const;
     void SetPageIndex(Integer value);
-    // The position of its tab among the visible tabs; -1 when hidden.
-    Integer TabIndex() const;
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool value);
     Integer ImageIndex() const { return FImageIndex; }

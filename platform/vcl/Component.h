@@ -56,7 +56,6 @@ public:
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
 
-    TComponentState ComponentState() const { return FComponentState; }
     bool IsLoading() const { return FComponentState.Contains(csLoading); }
     bool IsDestroying() const { return FComponentState.Contains(csDestroying); }
 

@@ -460,14 +460,6 @@ TMessageHandler TControl::SetMessageHandler(UINT message, TMessageHandler handle
     return previous;
 }
 
-void TControl::CallInherited(const TMessageHandler& previous, TMessage& Message) {
-    if (previous) {
-        previous(Message);
-    } else {
-        HandleMessage(Message);
-    }
-}
-
 void TControl::HandleMouseMessage(TMessage& Message) {
     const Integer x = GET_X_LPARAM(Message.LParam);
     const Integer y = GET_Y_LPARAM(Message.LParam);
@@ -998,14 +990,8 @@ void TWinControl::Broadcast(TMessage& Message) {
     }
 }
 
-void TWinControl::EnableAlign() {
-    if (FAlignDisabled > 0 && --FAlignDisabled == 0) {
-        Realign();
-    }
-}
-
 void TWinControl::Realign() {
-    if (FAlignDisabled > 0 || FAligning || IsLoading()) {
+    if (FAligning || IsLoading()) {
         return;
     }
     TRect rect = ClientRect();

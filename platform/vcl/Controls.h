@@ -227,9 +227,6 @@ public:
     void SetHeight(Integer value) { SetBounds(FLeft, FTop, FWidth, value); }
     virtual void SetBounds(Integer left, Integer top, Integer width, Integer height);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
-    void SetBoundsRect(const TRect& rect) {
-        SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
-    }
     // The client area, at (0, 0); the whole control unless a class says less.
     virtual TRect ClientRect() const;
     Integer ClientWidth() const { return ClientRect().Width(); }
@@ -336,11 +333,9 @@ public:
 
 protected:
     // Registers the handler for a message number and answers the handler it
-    // replaced (empty when none): a handler that wants the inherited
-    // behaviour calls CallInherited(previous, Message), which without a
-    // previous handler is the class's own HandleMessage.
+    // replaced (empty when none), which a handler that wants the inherited
+    // behaviour calls; without one, the class's own HandleMessage.
     TMessageHandler SetMessageHandler(UINT message, TMessageHandler handler);
-    void CallInherited(const TMessageHandler& previous, TMessage& Message);
     // The class's own handling of a message that no registered handler took;
     // see the top of this file. The base passes it to DefaultHandler.
     virtual void HandleMessage(TMessage& Message);
@@ -440,7 +435,6 @@ public:
     static TWinControl* FindControl(HWND window);
     // A window of someone else (a system dialog) that a control without a
     // parent control lives in; its window is then a child of that window.
-    HWND ParentWindow() const { return FParentWindow; }
     void SetParentWindow(HWND value);
 
     // Code bound to the control's window (a subclassing hook) is told each
@@ -469,8 +463,6 @@ public:
 
     // Lays the aligned children out again (top, bottom, left, right, client).
     void Realign();
-    void DisableAlign() { ++FAlignDisabled; }
-    void EnableAlign();
     TRect ClientRect() const override;
 
     String Text() const override;
@@ -502,9 +494,6 @@ protected:
     void DestroyHandle();
     // Runs after the window exists (its children's windows too).
     virtual void CreateWindowHandleDone();
-    // The window procedure the object's window was created with; default
-    // handling goes here.
-    TWindowProcedure DefWndProc() const { return FDefWndProc; }
 
     // Key processing: answer true when the key was consumed.
     virtual bool DoKeyDown(Word& key, TShiftState shift);
@@ -580,7 +569,6 @@ private:
     std::vector<std::pair<const void*, std::function<void(TWinControl*)>>> FWindowCreatedListeners;
     TWindowProcedure FDefWndProc = nullptr;
     bool FTabStop = false;
-    int FAlignDisabled = 0;
     bool FAligning = false;
     bool FSettingBounds = false;
 };

@@ -193,10 +193,6 @@ TModalResult MessageDlg(const String& message, TMsgDlgType type, TMsgDlgButtons 
     return form.ShowModal();
 }
 
-void ShowMessage(const String& message) {
-    MessageDlg(message, mtCustom, {mbOK}, 0);
-}
-
 // ---------------------------------------------------------------------------
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}

@@ -41,7 +41,6 @@ inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 // No, else OK); the close box answers mrCancel.
 TModalResult MessageDlg(const String& message, TMsgDlgType type, TMsgDlgButtons buttons,
                         Integer helpContext);
-void ShowMessage(const String& message);
 
 enum TOpenOption {
     ofReadOnly,

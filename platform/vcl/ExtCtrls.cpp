@@ -267,11 +267,6 @@ TImage::TImage(TComponent* AOwner)
 
 TImage::~TImage() = default;
 
-void TImage::SetPicture(const TPicture* value) {
-    FPicture->Assign(value);
-    PictureChanged();
-}
-
 void TImage::PictureChanged() {
     if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0) {
         SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());

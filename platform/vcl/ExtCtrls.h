@@ -70,7 +70,6 @@ public:
     ~TImage() override;
 
     TPicture* Picture() const { return FPicture.get(); }
-    void SetPicture(const TPicture* value);
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value) { FStretch = value; }
     bool Center() const { return FCenter; }

@@ -100,7 +100,6 @@ public:
     // Looked up by name when needed, so classes may register in any order.
     const TComponentClass* Parent() const;
     TComponent* Create(TComponent* owner) const;
-    bool CanCreate() const { return static_cast<bool>(FFactory); }
 
     void AddProperty(const String& name, TPropertySetter setter);
     // Searches this class, then its parents; nullptr when none accepts it.

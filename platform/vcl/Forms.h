@@ -215,13 +215,6 @@ public:
 
     TCustomForm* MainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* form) { FMainForm = form; }
-    // Creates a form owned by the application; the first becomes MainForm.
-    template <typename T> void CreateForm(T*& reference) {
-        reference = new T(this);
-        if (!FMainForm) {
-            FMainForm = reference;
-        }
-    }
 
     // Takes and handles every message that is queued or due now, then
     // returns; the message clock then moves on by one unit (the time the
@@ -278,8 +271,6 @@ public:
 
     int FormCount() const { return static_cast<int>(FForms.size()); }
     TCustomForm* Forms(int index) const;
-    int CustomFormCount() const { return FormCount(); }
-    TCustomForm* CustomForms(int index) const { return Forms(index); }
     TCustomForm* ActiveForm() const { return FActiveForm; }
     TWinControl* ActiveControl() const;
     Integer Width() const;

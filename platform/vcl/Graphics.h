@@ -210,9 +210,7 @@ public:
     TFont* Font() const { return FFont.get(); }
     void SetFont(const TFont* value) { FFont->Assign(value); }
     TBrush* Brush() const { return FBrush.get(); }
-    void SetBrush(const TBrush* value) { FBrush->Assign(value); }
     TPen* Pen() const { return FPen.get(); }
-    TPoint PenPos() const { return FPenPos; }
 
     void FillRect(const TRect& rect);
     void FrameRect(const TRect& rect);
@@ -346,7 +344,6 @@ public:
 
     // The picture's bitmap, created when first asked for.
     TBitmap* Bitmap();
-    void SetBitmap(const TBitmap* value) { Bitmap()->Assign(value); }
     TGraphic* Graphic() const { return FBitmap.get(); }
     Integer Width() const { return FBitmap ? FBitmap->Width() : 0; }
     Integer Height() const { return FBitmap ? FBitmap->Height() : 0; }

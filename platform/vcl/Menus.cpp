@@ -254,14 +254,6 @@ TMenuItem* TMenuItem::Find(const String& caption) const {
     return nullptr;
 }
 
-TMenu* TMenuItem::GetParentMenu() const {
-    const TMenuItem* item = this;
-    while (item->FParent) {
-        item = item->FParent;
-    }
-    return item->FMenu;
-}
-
 void TMenuItem::Click() {
     if (OnClick) {
         OnClick(this);

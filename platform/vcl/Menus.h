@@ -71,9 +71,6 @@ public:
     // A sub-item by caption, '&' ignored, without regard to case.
     TMenuItem* Find(const String& caption) const;
     TMenuItem* Parent() const { return FParent; }
-    int MenuIndex() const { return FParent ? FParent->IndexOf(this) : -1; }
-    // The menu this item belongs to (through its parents), or nullptr.
-    TMenu* GetParentMenu() const;
 
     // Runs OnClick.
     virtual void Click();
@@ -134,8 +131,6 @@ public:
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
     virtual void Popup(Integer x, Integer y);
-    // The screen position of the last Popup.
-    TPoint PopupPoint() const { return FPopupPoint; }
 
     TNotifyEvent OnPopup;
 
@@ -144,7 +139,6 @@ public:
 private:
     bool FAutoPopup = true;
     TComponent* FPopupComponent = nullptr;
-    TPoint FPopupPoint;
 };
 
 // Strips the '&' markers of a caption ("&&" stays one '&').

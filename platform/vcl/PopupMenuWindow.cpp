@@ -118,7 +118,6 @@ void TMenuItemWindow::Click() {
 } // namespace vcl
 
 void TPopupMenu::Popup(Integer x, Integer y) {
-    FPopupPoint = Point(x, y);
     if (OnPopup) {
         OnPopup(this);
     }

@@ -206,13 +206,6 @@ bool TRegistry::DeleteKey(const String& key) {
     return RegDeleteKey(BaseKey(relative), path.c_str()) == ERROR_SUCCESS;
 }
 
-bool TRegistry::HasSubKeys() const {
-    DWORD subKeys = 0;
-    return RegQueryInfoKey(FCurrentKey, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           subKeys > 0;
-}
-
 void TRegistry::GetValueNames(TStrings& strings) const {
     strings.Clear();
     DWORD count = 0;
@@ -282,10 +275,6 @@ void TRegistry::WriteInteger(const String& name, Integer value) {
 
 void TRegistry::WriteString(const String& name, const String& value) {
     vcl::WriteDataAt(FCurrentKey, name, REG_SZ, vcl::TextData(value));
-}
-
-void TRegistry::WriteExpandString(const String& name, const String& value) {
-    vcl::WriteDataAt(FCurrentKey, name, REG_EXPAND_SZ, vcl::TextData(value));
 }
 
 TRegIniFile::TRegIniFile(const String& fileName) : FFileName(fileName) {

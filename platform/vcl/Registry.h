@@ -34,7 +34,6 @@ public:
     bool KeyExists(const String& key);
     // Deletes the key with all of its subkeys.
     bool DeleteKey(const String& key);
-    bool HasSubKeys() const;
 
     // The names of the current key's values (subkeys), in enumeration order.
     void GetValueNames(TStrings& strings) const;
@@ -53,7 +52,6 @@ public:
     void WriteBool(const String& name, bool value);
     void WriteInteger(const String& name, Integer value);
     void WriteString(const String& name, const String& value);
-    void WriteExpandString(const String& name, const String& value);
 
 private:
     HKEY BaseKey(bool relative) const;

@@ -42,7 +42,6 @@ class ButtonPress {
 public:
     // Whether the mouse or the space bar holds the control down.
     bool Pressed() const { return FPressed; }
-    void SetPressed(bool value) { FPressed = value; }
     // Handles WM_LBUTTONDOWN, WM_LBUTTONDBLCLK and WM_LBUTTONUP, and the space
     // bar's WM_KEYDOWN and WM_KEYUP, for the control (Result 0) and answers
     // true, running `click` for a release that clicks: the mouse released
@@ -247,7 +246,6 @@ public:
     ~TComboBox() override;
 
     TStrings* Items() const;
-    void SetItems(const TStrings* value);
     Integer ItemIndex() const { return FItemIndex; }
     // Selects the item and shows its text in the edit part; -1 empties it.
     void SetItemIndex(Integer value);
@@ -265,7 +263,8 @@ public:
 
     // Dropped down, the list is a window of its own (class "ComboLBox")
     // below the box, owned by the box's top-level window; it shows
-    // DropDownCount items at most, the chosen one highlighted.
+    // DropDownCount items at most, the chosen one highlighted; a click on
+    // an item chooses it (OnChange) and closes the list.
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool value);
     HWND DropDownWindow() const { return FDropDown; }
@@ -305,6 +304,10 @@ private:
     void SelectByKey(Integer index);
     void ShowDropDown(bool show);
     void PaintDropDown(HDC dc);
+    // The item the drop-down shows first, and the click on the drop-down at
+    // that height in it: the item there is chosen and the list closes.
+    Integer FirstDropDownItem() const;
+    void PickFromDropDown(Integer y);
     static LRESULT DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND FDropDown = nullptr;
@@ -348,4 +351,16 @@ private:
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
     TAlignment FAlignment = taRightJustify;
+};
+
+// A group box: a frame etched in the shadow and highlight colours around its
+// controls, its caption standing in a gap of the frame's top line.
+class TGroupBox : public TCustomControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+    ~TGroupBox() override;
+
+protected:
+    void Paint() override;
+    void TextChanged() override;
 };

@@ -118,18 +118,6 @@ HWND SetActiveWindow(HWND window) {
     return previous;
 }
 
-BOOL SetForegroundWindow(HWND window) {
-    if (!FindWindowRecord(window)) {
-        return FALSE;
-    }
-    SetActiveWindow(window);
-    return GetActiveWindow() == win32::internal::TopLevelOf(window) ? TRUE : FALSE;
-}
-
-HWND GetForegroundWindow() {
-    return State().active;
-}
-
 HWND SetFocus(HWND window) {
     auto& state = State();
     if (window) {
@@ -239,10 +227,6 @@ void SwitchBackToApplication() {
     if (back && IsWindowRecord(back)) {
         SetActiveWindow(back);
     }
-}
-
-bool ApplicationIsActive() {
-    return State().applicationActive;
 }
 
 } // namespace win32

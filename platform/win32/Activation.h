@@ -10,8 +10,6 @@
 
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window); // answers the previously active window
-BOOL SetForegroundWindow(HWND window);
-HWND GetForegroundWindow();
 
 // Sends WM_KILLFOCUS to the window losing the focus and WM_SETFOCUS to the
 // one getting it; answers the previous focus window. A window that is
@@ -33,6 +31,5 @@ namespace win32 {
 // through the CBT hooks).
 void SwitchToOtherApplication();
 void SwitchBackToApplication();
-bool ApplicationIsActive();
 
 } // namespace win32

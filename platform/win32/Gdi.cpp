@@ -409,11 +409,6 @@ int ReleaseDC(HWND, HDC dc) {
     return State().contexts.erase(dc) ? 1 : 0;
 }
 
-HWND WindowFromDC(HDC dc) {
-    DeviceContext* context = FindContext(dc);
-    return context ? context->window : nullptr;
-}
-
 int SaveDC(HDC dc) {
     DeviceContext* context = FindContext(dc);
     if (!context) {
@@ -468,16 +463,6 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     context->state.clip = Intersect(context->state.clip, RECT{left + origin.x, top + origin.y,
                                                               right + origin.x, bottom + origin.y});
     return IsEmpty(context->state.clip) ? 1 : 2; // NULLREGION : SIMPLEREGION
-}
-
-int GetClipBox(HDC dc, RECT* rect) {
-    DeviceContext* context = FindContext(dc);
-    if (!context || !rect) {
-        return 0;
-    }
-    const POINT origin = context->state.origin;
-    *rect = Offset(context->state.clip, -origin.x, -origin.y);
-    return IsEmpty(*rect) ? 1 : 2;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {

@@ -105,7 +105,6 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // A device context that draws onto what the window shows now.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
-HWND WindowFromDC(HDC dc);
 
 // State: saved and restored as a whole; the origin moves what is drawn; the
 // clip rectangle narrows (never widens) what may be drawn.
@@ -114,7 +113,6 @@ BOOL RestoreDC(HDC dc, int saved); // saved -1: the most recent
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
 BOOL GetViewportOrgEx(HDC dc, POINT* origin);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
-int GetClipBox(HDC dc, RECT* rect);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);

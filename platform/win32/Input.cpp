@@ -173,7 +173,8 @@ void PostMouse(UINT message, POINT screen, bool press) {
     }
     if (press && !captured) {
         HWND top = win32::internal::TopLevelOf(target);
-        if (top && GetActiveWindow() != top) {
+        if (top && GetActiveWindow() != top &&
+            !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
             SetActiveWindow(top);
             if (!IsWindow(target)) {
                 return;
@@ -236,11 +237,6 @@ BOOL GetCursorPos(POINT* point) {
         return FALSE;
     }
     *point = Input().cursor;
-    return TRUE;
-}
-
-BOOL SetCursorPos(int x, int y) {
-    Input().cursor = POINT{x, y};
     return TRUE;
 }
 
@@ -606,10 +602,6 @@ namespace win32::internal {
 
 bool MenuKeyAlone() {
     return AltAlone();
-}
-
-KeyboardState& AsyncKeyboardState() {
-    return Input().async;
 }
 
 KeyboardState& ThreadKeyboardState() {

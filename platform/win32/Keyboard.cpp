@@ -9,18 +9,3 @@ SHORT GetKeyState(int virtualKey) {
         win32::internal::ThreadKeyboardState()[static_cast<std::size_t>(virtualKey & 0xFF)];
     return static_cast<SHORT>(((value & 0x80) ? 0x8000 : 0) | (value & 0x01));
 }
-
-SHORT GetAsyncKeyState(int virtualKey) {
-    const BYTE value =
-        win32::internal::AsyncKeyboardState()[static_cast<std::size_t>(virtualKey & 0xFF)];
-    return static_cast<SHORT>((value & 0x80) ? 0x8000 : 0);
-}
-
-BOOL GetKeyboardState(BYTE* states) {
-    if (!states) {
-        return FALSE;
-    }
-    const auto& thread = win32::internal::ThreadKeyboardState();
-    std::copy(thread.begin(), thread.end(), states);
-    return TRUE;
-}

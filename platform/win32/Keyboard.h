@@ -81,6 +81,3 @@ inline constexpr WPARAM MK_MBUTTON = 0x0010;
 // The key's state as of the input message last retrieved from the queue: the
 // high bit (a negative answer) when down, the low bit toggled.
 SHORT GetKeyState(int virtualKey);
-// The key's state as of the newest input event.
-SHORT GetAsyncKeyState(int virtualKey);
-BOOL GetKeyboardState(BYTE* states); // 256 entries

@@ -40,7 +40,6 @@ struct QueueState {
     UINT nextRegistered = 0xC000;
     std::uint64_t fruitlessPeeks = 0;
     DWORD lastTime = 0;
-    POINT lastPosition{0, 0};
 };
 
 QueueState& Queue() {
@@ -195,13 +194,6 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (threadId != GetCurrentThreadId()) {
-        return FALSE;
-    }
-    return PostMessage(nullptr, message, wParam, lParam);
-}
-
 void PostQuitMessage(int exitCode) {
     Enqueue(MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0), std::nullopt);
 }
@@ -241,7 +233,6 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
             win32::internal::ThreadKeyboardState() = *found->keyboard;
         }
         state.lastTime = found->message.time;
-        state.lastPosition = found->message.pt;
         state.queue.erase(found);
     }
     return TRUE;
@@ -266,11 +257,6 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
     return taken.message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL WaitMessage() {
-    win32::WaitForInput(win32::internal::ActiveWindow());
-    return TRUE;
-}
-
 UINT RegisterWindowMessage(const char* name) {
     if (!name || !*name) {
         return 0;
@@ -288,11 +274,6 @@ UINT RegisterWindowMessage(const char* name) {
 
 DWORD GetMessageTime() {
     return Queue().lastTime;
-}
-
-DWORD GetMessagePos() {
-    const POINT& point = Queue().lastPosition;
-    return static_cast<DWORD>(MAKELPARAM(point.x, point.y));
 }
 
 namespace win32 {

@@ -4,8 +4,8 @@
 // One UI thread, one queue. SendMessage calls the window procedure at once,
 // after the WH_CALLWNDPROC hooks have seen the message; PostMessage queues.
 // When the queue is empty, PeekMessage (PM_REMOVE) asks the installed input
-// source for input that is due now; GetMessage and WaitMessage ask it for the
-// next input and fail with win32::EInputExhausted when none can come.
+// source for input that is due now; GetMessage asks it for the next input
+// and fails with win32::EInputExhausted when none can come.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/WindowTypes.h"
@@ -134,7 +134,6 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues the message. A null window queues a thread message. Answers FALSE
 // (and queues nothing) for a window that does not exist.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
 // Looks at the queue (messages for `window` only when it is not null, within
@@ -146,10 +145,6 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT options)
 // 0 for WM_QUIT, nonzero otherwise. Raises win32::EInputExhausted when it must
 // wait and no input can come.
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last);
-// Waits until the queue holds a message: returns at once when it already
-// does, otherwise asks the input source for the next input. Raises
-// win32::EInputExhausted (naming the active window) when none can come.
-BOOL WaitMessage();
 // Posts WM_CHAR (WM_SYSCHAR) for a WM_KEYDOWN (WM_SYSKEYDOWN) of a key that
 // types a character: printable keys, Enter, Escape, Backspace, Tab and
 // Ctrl+letter. A code typed on the numeric keypad while Alt is held types,
@@ -179,7 +174,6 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Time of the message last retrieved, and the cursor position then.
 DWORD GetMessageTime();
-DWORD GetMessagePos();
 
 namespace win32 {
 

@@ -269,11 +269,6 @@ ScriptedUser& ScriptedUser::KeyDown(WORD virtualKey) {
                        [virtualKey] { PostKeyDown(virtualKey); }});
 }
 
-ScriptedUser& ScriptedUser::KeyUp(WORD virtualKey) {
-    return Add(Gesture{"release " + KeyName(virtualKey, 0), KeysHaveATarget,
-                       [virtualKey] { PostKeyUp(virtualKey); }});
-}
-
 ScriptedUser& ScriptedUser::Click(const WindowQuery& target, unsigned modifiers) {
     return Add(Gesture{
         "click the " + target.Describe(),
@@ -333,18 +328,6 @@ ScriptedUser& ScriptedUser::MoveMouse(POINT screenPoint) {
                        [screenPoint] { PostMouseMove(screenPoint); }});
 }
 
-ScriptedUser& ScriptedUser::DropFiles(const WindowQuery& target, std::vector<String> names) {
-    return Add(Gesture{
-        "drop files on the " + target.Describe(),
-        [target] { return FindWindowMatching(target) != nullptr; },
-        [target, names] { PostFileDrop(WindowCentre(FindWindowMatching(target)), names); }});
-}
-
-ScriptedUser& ScriptedUser::DropFilesAt(POINT screenPoint, std::vector<String> names) {
-    return Add(Gesture{"drop files at " + PointText(screenPoint), [] { return true; },
-                       [screenPoint, names] { PostFileDrop(screenPoint, names); }});
-}
-
 ScriptedUser& ScriptedUser::WaitUntil(std::function<bool()> condition, String description) {
     return Add(Gesture{"wait until " + description, std::move(condition), nullptr, false});
 }
@@ -352,15 +335,6 @@ ScriptedUser& ScriptedUser::WaitUntil(std::function<bool()> condition, String de
 ScriptedUser& ScriptedUser::WaitForWindow(const WindowQuery& window) {
     return Add(Gesture{"wait for the " + window.Describe(),
                        [window] { return FindWindowMatching(window) != nullptr; }, nullptr});
-}
-
-ScriptedUser& ScriptedUser::InWindow(const WindowQuery& activeWindow) {
-    return Add(Gesture{"wait until the " + activeWindow.Describe() + " is active",
-                       [activeWindow] {
-                           HWND active = GetActiveWindow();
-                           return active && activeWindow.Matches(active);
-                       },
-                       nullptr});
 }
 
 ScriptedUser& ScriptedUser::WaitForIdle() {

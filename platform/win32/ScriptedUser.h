@@ -80,7 +80,6 @@ public:
     ScriptedUser& Type(const String& text);
     ScriptedUser& Press(WORD virtualKey, unsigned modifiers = NoModifiers);
     ScriptedUser& KeyDown(WORD virtualKey);
-    ScriptedUser& KeyUp(WORD virtualKey);
     ScriptedUser& Click(const WindowQuery& target, unsigned modifiers = NoModifiers);
     ScriptedUser& RightClick(const WindowQuery& target);
     ScriptedUser& DoubleClick(const WindowQuery& target);
@@ -93,14 +92,9 @@ public:
     // gesture of its own.
     ScriptedUser& Drag(POINT from, POINT to, int steps = 4);
     ScriptedUser& MoveMouse(POINT screenPoint);
-    // Files dropped from the shell at the target's centre.
-    ScriptedUser& DropFiles(const WindowQuery& target, std::vector<String> names);
-    ScriptedUser& DropFilesAt(POINT screenPoint, std::vector<String> names);
     // Waits (as a gesture) until the condition holds.
     ScriptedUser& WaitUntil(std::function<bool()> condition, String description);
     ScriptedUser& WaitForWindow(const WindowQuery& window);
-    // Waits until the active window matches.
-    ScriptedUser& InWindow(const WindowQuery& activeWindow);
     // Waits until the application waits for input (a loop found nothing to
     // do), as a user waits for the screen to settle before going on.
     ScriptedUser& WaitForIdle();

@@ -122,12 +122,6 @@ inline LONG_PTR SetClassLong(HWND window, int index, LONG_PTR value) {
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     int x, int y, int width, int height, HWND parent, HMENU menu,
                     HINSTANCE instance, LPVOID param);
-inline HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y,
-                         int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                         LPVOID param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu,
-                          instance, param);
-}
 // WM_DESTROY goes to the window, then to its descendants; WM_NCDESTROY to the
 // descendants first and to the window last. Owned windows are destroyed
 // first. Queued messages of the destroyed windows are dropped.
@@ -141,8 +135,6 @@ HWND GetParent(HWND window);                 // the parent of a child, the owner
 HWND SetParent(HWND window, HWND newParent); // answers the previous parent
 HWND GetAncestor(HWND window, UINT flags);
 HWND GetWindow(HWND window, UINT command);
-HWND GetTopWindow(HWND window); // first child; the topmost top-level for null
-HWND GetNextWindow(HWND window, UINT command);
 // The first top-level window whose class and caption match; a null argument
 // matches any. Class names compare without regard to case, captions exactly.
 HWND FindWindow(const char* className, const char* windowName);
@@ -167,8 +159,6 @@ BOOL IsWindowEnabled(HWND window);
 // visible before.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window); // visible and all ancestors visible
-BOOL IsIconic(HWND window);
-BOOL IsZoomed(HWND window);
 
 // Geometry. Window rectangles are in screen coordinates; a child's position
 // is relative to its parent's client area.
@@ -181,7 +171,6 @@ BOOL BringWindowToTop(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
-BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);

@@ -111,16 +111,6 @@ BOOL IsWindowVisible(HWND window) {
     return TRUE;
 }
 
-BOOL IsIconic(HWND window) {
-    Window* record = Usable(window);
-    return record && record->minimized ? TRUE : FALSE;
-}
-
-BOOL IsZoomed(HWND window) {
-    Window* record = Usable(window);
-    return record && record->maximized ? TRUE : FALSE;
-}
-
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     Window* record = Usable(window);
     if (!record) {
@@ -269,23 +259,5 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     placement->rcNormalPosition =
         RECT{record->normalX, record->normalY, record->normalX + record->normalWidth,
              record->normalY + record->normalHeight};
-    return TRUE;
-}
-
-BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
-    Window* record = Usable(window);
-    if (!record || !placement) {
-        return FALSE;
-    }
-    const RECT& normal = placement->rcNormalPosition;
-    record->normalX = normal.left;
-    record->normalY = normal.top;
-    record->normalWidth = normal.right - normal.left;
-    record->normalHeight = normal.bottom - normal.top;
-    if (!record->minimized && !record->maximized) {
-        SetWindowPos(window, nullptr, normal.left, normal.top, record->normalWidth,
-                     record->normalHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ShowWindow(window, static_cast<int>(placement->showCmd));
     return TRUE;
 }

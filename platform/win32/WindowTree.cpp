@@ -120,14 +120,6 @@ HWND GetWindow(HWND window, UINT command) {
     }
 }
 
-HWND GetTopWindow(HWND window) {
-    return GetWindow(window ? window : DesktopHandle(), GW_CHILD);
-}
-
-HWND GetNextWindow(HWND window, UINT command) {
-    return GetWindow(window, command);
-}
-
 namespace {
 
 bool MatchesNames(HWND window, const char* className, const char* windowName) {

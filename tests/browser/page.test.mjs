@@ -3,6 +3,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { launchBrowser, workspace, startUi, openPage, settled, interrupt, readStore, stopAll } from './support.mjs';
 
 const launched = await launchBrowser();
@@ -30,7 +32,6 @@ function layer(page, label) {
 test('the hot key on a name in the editor opens its unit, and Ctrl+C leaves the history saved', async () => {
   const space = workspace();
   const store = storeWithLibrary(space);
-  const { writeFileSync } = await import('node:fs');
   writeFileSync(space.store, store);
   const run = await startUi(space, ['--at', `${space.demo}/App.dpr:3:8`]);
   const page = await openPage(browser, run);
@@ -136,5 +137,112 @@ test('a malformed event is refused, said once, and the IDE goes on', async () =>
   assert.equal(ended.code, 0);
   const refusals = run.stderr.split('\n').filter((line) => line.includes('refused an event'));
   assert.equal(refusals.length, 2, run.stderr);
+  await page.close();
+});
+
+test('the page shares the store: a command run meanwhile waits for no lock, and both changes stay', async () => {
+  const space = workspace();
+  writeFileSync(space.store, storeWithLibrary(space));
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:3:8`]);
+  const page = await openPage(browser, run);
+  const other = spawnSync(process.env.PATHLARK_EXECUTABLE,
+    ['--registry', space.store, 'library-path', join(space.demo, 'lib'), space.demo],
+    { encoding: 'utf8', timeout: 10000, env: { ...process.env, PATHLARK_LOCK_TIMEOUT: '3' } });
+  assert.equal(other.status, 0, other.stderr);
+  await page.keyboard.press('Control+Shift+Enter');
+  await page.waitForFunction(() =>
+    /Greeter\.pas$/.test(document.querySelector('#layers > g[data-class="TEditWindow"]')?.getAttribute('aria-label')));
+  await settled(page);
+  // The search's history is written as the IDE is done with the key, onto
+  // the file as the other command left it.
+  const deadline = Date.now() + 5000;
+  while (!/"Greeter"=/.test(readStore(space)) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  for (const saved of [readStore(space), (await interrupt(run), readStore(space))]) {
+    assert.match(saved, /OpenHistory\]\s*\n"Greeter"=/);
+    assert.match(saved, /"Search Path"="[^"]*lib;[^"]*demo"/);
+  }
+  await page.close();
+});
+
+test('the search animation is seen live while the IDE searches; Escape stops the search, a second one the dialog', async () => {
+  const space = workspace();
+  // A name found nowhere, searched below /proc, /sys and /usr: the walk
+  // takes seconds.
+  const custom = ['proc', 'sys', 'usr'].map((folder) => `"Z:\\\\${folder}"=dword:00000001`).join('\n');
+  writeFileSync(space.store, 'REGEDIT4\n\n' +
+    '[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n' + custom + '\n\n');
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:5:3`]);
+  const page = await openPage(browser, run);
+  await page.keyboard.press('Control+Shift+Enter');
+  const dialog = page.getByRole('dialog', { name: 'Open File' });
+  await dialog.waitFor();
+  // No input is sent meanwhile: the pictures that come are the search's.
+  const before = await page.evaluate(() => window.pathlark.screens);
+  await page.waitForFunction((count) => window.pathlark.screens >= count + 2, before, { timeout: 5000 });
+  await page.keyboard.press('Escape');
+  await settled(page);
+  // The animation stops with the search; the dialog waits for the person.
+  const stopped = await page.evaluate(() => window.pathlark.screens);
+  await new Promise((resolve) => setTimeout(resolve, 600));
+  assert.ok(await page.evaluate(() => window.pathlark.screens) <= stopped + 1);
+  assert.ok(await dialog.isVisible());
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'detached', timeout: 5000 });
+  const ended = await interrupt(run);
+  assert.equal(ended.code, 0);
+  assert.doesNotMatch(readStore(space), /"Greet"=/);
+  await page.close();
+});
+
+test('the configuration form from the Tools menu: a folder dropped on the library list, an entry dragged, AutoLoad clicked, OK stores it', async () => {
+  const space = workspace();
+  writeFileSync(space.store, storeWithLibrary(space));
+  const run = await startUi(space);
+  const page = await openPage(browser, run);
+  const bar = page.getByRole('menubar');
+  await bar.getByRole('menuitem', { name: 'Tools' }).click();
+  await page.getByRole('menu').getByRole('menuitem', { name: 'Modify path settings...' }).click();
+  const form = page.getByRole('dialog', { name: 'Customize path settings' });
+  await form.waitFor();
+  await form.getByRole('tab', { name: 'Library path' }).click();
+  const list = form.locator('[data-name="DelphiList"]');
+  await list.getByRole('option').first().waitFor();
+  // A folder from the file manager, dropped below the list's one entry.
+  const box = await list.boundingBox();
+  await page.evaluate(({ uri, x, y }) => {
+    const data = new DataTransfer();
+    data.setData('text/uri-list', `${uri}\r\n`);
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', {
+      dataTransfer: data, bubbles: true, cancelable: true, clientX: x, clientY: y }));
+  }, { uri: `file://${space.demo}`, x: box.x + 40, y: box.y + box.height - 10 });
+  await page.waitForFunction(() =>
+    document.querySelectorAll('[data-name="DelphiList"] [role="option"]').length === 2);
+  const labels = () => list.getByRole('option').evaluateAll((rows) => rows.map((row) => row.getAttribute('aria-label')));
+  assert.match((await labels())[1], /demo$/);
+  // The new entry dragged above the first.
+  const rows = list.getByRole('option');
+  const from = await rows.nth(1).boundingBox();
+  const onto = await rows.nth(0).boundingBox();
+  await page.mouse.move(from.x + 60, from.y + from.height / 2);
+  await page.mouse.down();
+  for (let step = 1; step <= 5; ++step) {
+    await page.mouse.move(onto.x + 60, from.y + from.height / 2 + ((onto.y - from.y) * step) / 5);
+  }
+  await page.mouse.up();
+  await page.waitForFunction(() =>
+    /demo$/.test(document.querySelector('[data-name="DelphiList"] [role="option"]')?.getAttribute('aria-label')));
+  const autoLoad = form.getByRole('checkbox', { name: 'AutoLoad' });
+  const before = await autoLoad.getAttribute('aria-checked');
+  await autoLoad.click();
+  await page.waitForFunction((was) =>
+    document.querySelector('[data-name="chkAutoLoad"]').getAttribute('aria-checked') !== was, before);
+  await form.getByRole('button', { name: 'OK' }).click();
+  await form.waitFor({ state: 'detached' });
+  assert.equal((await interrupt(run)).code, 0);
+  const saved = readStore(space);
+  assert.match(saved, before === 'true' ? /"AutoLoad"="0"/ : /"AutoLoad"="1"/);
+  assert.match(saved, /"Search Path"="[^";]*demo;[^"]*lib"/);
   await page.close();
 });

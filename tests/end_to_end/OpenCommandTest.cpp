@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -152,6 +154,93 @@ TEST_F(OpenCommandTest, WithStdinTheEditorsUnsavedTextIsSearchedNotTheFileOnDisk
         PathlarkWithInput({"open", "--stdin", "--at", source.string() + ":1:1"}, "");
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "pathlark: no name to search for\n");
+}
+
+// Standard input that is a folder cannot be read, which is said, not taken
+// for an empty buffer; a pipe left non-blocking is waited for.
+TEST_F(OpenCommandTest, WithStdinAnInputThatFailsIsReportedAndANonBlockingPipeIsWaitedFor) {
+    const fs::path source = File("App.dpr", "program App;\nuses Saved;\n");
+    File("lib/Saved.pas");
+    ASSERT_EQ(Pathlark({"library-path", "lib"}).status, 0);
+    const std::vector<std::string> arguments = {
+        "--registry", FStore.string(), "open", "--stdin", "--at", source.string() + ":2:7"};
+    const RunResult folder = RunProgram(arguments, [this] {
+        const int input = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (input < 0 || dup2(input, 0) < 0) {
+            _exit(126);
+        }
+    });
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "pathlark: cannot read the buffer from standard input: Is a directory\n");
+    // The text comes a moment after the command starts reading.
+    const RunResult later = RunProgram(arguments, [] {
+        int ends[2];
+        if (pipe(ends) != 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
+            _exit(126);
+        }
+        if (fork() == 0) {
+            close(ends[0]);
+            usleep(300 * 1000);
+            const std::string text = "program App;\nuses Saved;\n";
+            _exit(write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size())
+                      ? 0
+                      : 1);
+        }
+        close(ends[1]);
+        if (dup2(ends[0], 0) < 0) {
+            _exit(126);
+        }
+    });
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.out, (FFolder / "lib" / "Saved.pas").string() + "\n");
+}
+
+// The buffer is read before the store is locked: while an editor is still
+// writing it, other commands change the store, and nothing of either is lost.
+TEST_F(OpenCommandTest, WithStdinNoLockIsHeldWhileTheBufferComes) {
+    const fs::path source = File("App.dpr", "program App;\nuses Saved;\n");
+    File("lib/Saved.pas");
+    ASSERT_EQ(Pathlark({"library-path", "lib"}).status, 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string at = source.string() + ":2:7";
+    const fs::path output = FFolder / "open.out";
+    const pid_t reader = fork();
+    if (reader == 0) {
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(ends[0], 0) < 0 || dup2(out, 1) < 0) {
+            _exit(126);
+        }
+        close(ends[1]);
+        execl(PATHLARK_EXECUTABLE, PATHLARK_EXECUTABLE, "--registry", FStore.c_str(), "open",
+              "--stdin", "--at", at.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[0]);
+    // Until the command waits in a read of its standard input.
+    const std::string waiting = std::to_string(SYS_read) + " 0x0 ";
+    bool reading = false;
+    for (int tries = 0; tries < 1000 && !reading; ++tries) {
+        usleep(10 * 1000);
+        std::ifstream call("/proc/" + std::to_string(reader) + "/syscall");
+        std::string line;
+        reading = std::getline(call, line) && line.starts_with(waiting);
+    }
+    EXPECT_TRUE(reading);
+    const RunResult meanwhile =
+        RunProgram({"--registry", FStore.string(), "settings", "--autoload", "off"},
+                   [] { setenv("PATHLARK_LOCK_TIMEOUT", "0", 1); });
+    EXPECT_EQ(meanwhile.status, 0) << meanwhile.err;
+    const std::string text = "program App;\nuses Saved;\n";
+    EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(output), (FFolder / "lib" / "Saved.pas").string() + "\n");
+    const std::string store = ReadFile(FStore);
+    EXPECT_NE(store.find("\"AutoLoad\"=\"0\""), std::string::npos) << store;
+    EXPECT_NE(store.find("\"Saved\"="), std::string::npos) << store;
 }
 
 TEST_F(OpenCommandTest, ASelectionOnOneLineIsSearchedAsItStands) {

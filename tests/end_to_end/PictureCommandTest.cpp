@@ -462,6 +462,8 @@ TEST_F(PictureCommandTest, APictureOfNoDialogOrOfAPageItLacksFails) {
         {{"--picture", "menu.svg", "menu"}, "no dialog of the add-in was shown"},
         {{"--picture", "x.svg", "--picture-page", "Nowhere", "history"}, "has no page \"Nowhere\""},
         {{"--picture-page", "Library path", "paths"}, "--picture-page needs --picture FILE"},
+        {{"--screen", "paths"}, "--screen needs --picture FILE"},
+        {{"--picture", "x.svg", "--screen", "menu"}, "no dialog of the add-in was shown"},
         {{"--picture", "help.svg", "help"}, "help shows no dialog to picture"},
     };
     for (const Case& c : cases) {

@@ -30,14 +30,20 @@ TEST_F(ReadmePicturesTest, TheScriptMakesThePicturesTheReadmeShows) {
         "/bin/sh", {(docs / "make-pictures").string(), made.string(), PATHLARK_EXECUTABLE}, FFolder,
         [] {});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> pictures = {"open-file.svg", "configuration-custom.svg",
-                                               "configuration-library.svg"};
+    const std::vector<std::string> pictures = {
+        "ide.svg", "open-file.svg", "configuration-custom.svg", "configuration-library.svg"};
     for (const std::string& picture : pictures) {
         ASSERT_TRUE(fs::exists(made / picture)) << picture;
         EXPECT_TRUE(endtoend::ReadFile(made / picture) == endtoend::ReadFile(docs / picture))
             << picture << " differs from the one in docs/: run docs/make-pictures";
     }
-    // Each shows its dialog, the configuration form its missing folders red.
+    // The screen shows the main form, the demo's text and the dialog; each
+    // other picture its dialog, the configuration form its missing folders red.
+    const std::string screen = endtoend::ReadFile(made / "ide.svg");
+    for (const char* shown : {">Delphi 4 - Project1</text>", ">D:\\App.dpr</text>",
+                              ">Greeter;</text>", ">Open File</text>"}) {
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown;
+    }
     EXPECT_NE(endtoend::ReadFile(made / "open-file.svg").find(">Open File</text>"),
               std::string::npos);
     EXPECT_NE(endtoend::ReadFile(made / "configuration-custom.svg")

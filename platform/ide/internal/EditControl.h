@@ -53,6 +53,8 @@ protected:
     void Paint() override;
 
 private:
+    // Draws text whose first character stands in `column` of the line.
+    void DrawWords(TCanvas& canvas, Integer line, Integer column, const String& text);
     TEditPos PositionAt(Integer x, Integer y) const;
     void MoveCursor(TEditPos position, bool select);
     void KeyDown(Word key, TShiftState shift);

@@ -23,8 +23,6 @@ public:
     virtual ~TInterface() = default;
 
 protected:
-    Integer RefCount() const { return FRefCount; }
-
 private:
     Integer FRefCount = 1;
 };

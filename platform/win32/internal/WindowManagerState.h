@@ -181,7 +181,6 @@ HWND ActiveWindow();
 void ResetActivation();
 
 // Keyboard and cursor.
-KeyboardState& AsyncKeyboardState();
 KeyboardState& ThreadKeyboardState();
 POINT& CursorPosition();
 void ResetInput();

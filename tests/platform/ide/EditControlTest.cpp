@@ -5,6 +5,7 @@
 
 #include "platform/ide/internal/EditControl.h"
 #include "platform/ide/internal/EditorWindow.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
@@ -362,33 +363,51 @@ TEST_F(EditControlTest, ATabPerModuleAndAClickOnATabMakesItsModuleCurrent) {
     EXPECT_EQ(Ide().Editors().GetCurrentFile(), "");
 }
 
-TEST_F(EditControlTest, TheTextIsPaintedInAFixedPitchFontWithTheCaretWhileFocused) {
+TEST_F(EditControlTest, TheTextIsPaintedInAFixedPitchFontWithACaretThatBlinksWhileFocused) {
+    win32::ManualClock clock;
+    win32::ScopedClock installed(clock);
     FUser.ClickAt(Cell(3, 6));
     Play();
-    UpdateWindow(Edit()->Handle());
-    const auto& picture = win32::WindowPicture(Edit()->Handle());
-    bool usesLine = false;
-    bool caret = false;
     const TPoint origin = Edit()->CellOrigin(3, 6);
-    for (const win32::PaintOperation& operation : picture) {
-        if (operation.kind == win32::PaintOperation::Text &&
-            operation.text == "uses Greeter, Sys.Utils;") {
-            usesLine = true;
+    // Whether the caret shows now, at the cursor's cell.
+    const auto caretShown = [&] {
+        Application->ProcessMessages();
+        UpdateWindow(Edit()->Handle());
+        for (const win32::PaintOperation& operation : win32::WindowPicture(Edit()->Handle())) {
+            // The caret: two pixels of the text's colour at the cell's left.
+            if (operation.kind == win32::PaintOperation::Fill &&
+                operation.color == static_cast<COLORREF>(ColorToRGB(clWindowText)) &&
+                operation.rect.left == origin.X - 1 && operation.rect.right == origin.X + 1 &&
+                operation.rect.top == origin.Y) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool wordPainted = false;
+    for (const win32::PaintOperation& operation : win32::WindowPicture(Edit()->Handle())) {
+        // Each word at its cell: "Greeter," in column 6.
+        if (operation.kind == win32::PaintOperation::Text && operation.text == "Greeter,") {
+            wordPainted = true;
             EXPECT_EQ(operation.face, "Courier New");
-            EXPECT_EQ(operation.rect.left, ide::TEditControl::LeftMargin);
+            EXPECT_EQ(operation.rect.left, ide::TEditControl::LeftMargin + 5 * Edit()->CellWidth());
             EXPECT_EQ(operation.rect.top, origin.Y);
             for (int advance : operation.advances) {
                 EXPECT_EQ(advance, Edit()->CellWidth());
             }
         }
-        if (operation.kind == win32::PaintOperation::Fill && operation.rect.left == origin.X - 1 &&
-            operation.rect.right == origin.X + 1 && operation.rect.top == origin.Y) {
-            caret = true;
-        }
     }
-    EXPECT_TRUE(usesLine);
-    EXPECT_TRUE(caret);
+    EXPECT_TRUE(wordPainted);
     EXPECT_EQ(Edit()->CellWidth(), 8) << "Courier New 10 point";
+
+    EXPECT_TRUE(caretShown());
+    clock.Advance(ide::TEditControl::BlinkInterval);
+    EXPECT_FALSE(caretShown()) << "the caret blinks off";
+    clock.Advance(ide::TEditControl::BlinkInterval);
+    EXPECT_TRUE(caretShown()) << "and on again";
+    // Away from the window it shows no caret.
+    SetFocus(nullptr);
+    EXPECT_FALSE(caretShown());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Hooks.h"
+#include "platform/win32/Screen.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
@@ -163,3 +164,62 @@ TEST_F(EnvironmentDialogTest, WindowsComeUpAsWindowsCreatesThem) {
 }
 
 } // namespace
+
+TEST_F(EnvironmentDialogTest, EachPageShowsTheIdesOptionsWhenItsTabIsClicked) {
+    struct Case {
+        const char* tab;
+        std::vector<String> texts; // a few the page shows
+    };
+    const std::vector<Case> cases = {
+        {"Preferences", {"Autosave options", "Integrated debugging", "Grid size X", "Browse..."}},
+        {"Library", {"Library path:", "BPL output:", "DCP output:", "Browsing path:"}},
+        {"Editor", {"Editor options", "Auto indent mode", "Use syntax highlight", "Tab stops:"}},
+        {"Display", {"Display and file options", "Create backup file", "Editor font:"}},
+        {"Palette", {"Pages:", "Components:", "Add...", "Move Up"}},
+    };
+    std::vector<std::vector<String>> shown(cases.size());
+    win32::ScriptedUser user;
+    user.WhenShown(win32::WindowQuery::TopLevel(DialogCaption),
+                   [&](win32::ScriptedUser& u, HWND dialog) {
+                       HWND pages = OpenDialog()->PropertySheetControl1->Handle();
+                       for (std::size_t index = 0; index < cases.size(); ++index) {
+                           for (const win32::ScreenPart& tab : win32::DescribeWindow(pages).parts) {
+                               if (tab.label == cases[index].tab) {
+                                   POINT point{(tab.rect.left + tab.rect.right) / 2,
+                                               (tab.rect.top + tab.rect.bottom) / 2};
+                                   ClientToScreen(pages, &point);
+                                   u.ClickAt(point);
+                               }
+                           }
+                           u.WaitForIdle().Do(
+                               [&shown, index, dialog] {
+                                   for (const win32::PaintOperation& op :
+                                        win32::ComposeWindow(dialog).operations) {
+                                       if (op.kind == win32::PaintOperation::Text) {
+                                           shown[index].push_back(op.text);
+                                       }
+                                   }
+                               },
+                               "look at the page");
+                       }
+                       u.Click(win32::WindowQuery::ControlCaptioned(DialogCaption, "Cancel"));
+                   });
+    Ide().MainForm()->ToolsOptionsItem()->Click();
+    EXPECT_TRUE(user.Finished());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(cases[index].tab);
+        for (const String& text : cases[index].texts) {
+            EXPECT_NE(std::find(shown[index].begin(), shown[index].end(), text), shown[index].end())
+                << text;
+        }
+        // Only the page shown: none of the others' texts.
+        for (std::size_t other = 0; other < cases.size(); ++other) {
+            if (other != index) {
+                EXPECT_EQ(
+                    std::find(shown[index].begin(), shown[index].end(), cases[other].texts.back()),
+                    shown[index].end())
+                    << cases[other].texts.back();
+            }
+        }
+    }
+}
