@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/internal/ClassicLook.h"
+#include "platform/win32/Screen.h"
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
@@ -221,6 +222,31 @@ private:
     std::vector<TRect> FRects;
     Integer FHighlighted = -1;
 };
+
+// A drop-down shows on the screen as a menu whose items are its rows.
+void DescribeDropDown(HWND window, win32::WindowDescription& description) {
+    const auto found = DropDowns().find(window);
+    if (found == DropDowns().end()) {
+        return;
+    }
+    const DropDown& dropDown = *found->second;
+    description.role = "menu";
+    for (std::size_t index = 0; index < dropDown.Items().size(); ++index) {
+        const TMenuItem* item = dropDown.Items()[index];
+        if (item->IsSeparator()) {
+            continue;
+        }
+        const TRect rect = dropDown.ItemRect(static_cast<Integer>(index));
+        description.parts.push_back(win32::ScreenPart{
+            .role = "menuitem",
+            .label = StripHotkey(item->Caption()),
+            .rect = RECT{rect.Left, rect.Top, rect.Right, rect.Bottom},
+            .disabled = !item->Enabled(),
+        });
+    }
+}
+
+const bool describedDropDowns = (win32::AddWindowDescriber(&DescribeDropDown), true);
 
 LRESULT DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {

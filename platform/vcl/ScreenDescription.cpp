@@ -7,7 +7,9 @@
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/internal/MenuBar.h"
 #include "platform/win32/Screen.h"
 #include "platform/win32/WindowManager.h"
 
@@ -58,6 +60,36 @@ void DescribePages(TPageControl& pages, win32::WindowDescription& description) {
     }
 }
 
+// A form's menu bar lies above its client area: its items' rectangles are
+// the bar's, in window coordinates, less the client area's inset.
+void DescribeMenuBar(TCustomForm& form, win32::WindowDescription& description) {
+    if (!form.HasMenuBar() || !form.HandleAllocated()) {
+        return;
+    }
+    RECT window{};
+    GetWindowRect(form.Handle(), &window);
+    POINT client{0, 0};
+    ClientToScreen(form.Handle(), &client);
+    const LONG insetX = client.x - window.left;
+    const LONG insetY = client.y - window.top;
+    win32::ScreenPart bar{.role = "menubar", .label = String()};
+    const auto items = MenuBarItems(*form.Menu());
+    for (Integer index = 0; index < static_cast<Integer>(items.size()); ++index) {
+        const TRect rect = MenuBarItemRect(form, index);
+        win32::ScreenPart item{
+            .role = "menuitem",
+            .label = StripHotkey(items[static_cast<std::size_t>(index)]->Caption()),
+            .rect = RECT{rect.Left - insetX, rect.Top - insetY, rect.Right - insetX,
+                         rect.Bottom - insetY},
+            .disabled = !items[static_cast<std::size_t>(index)]->Enabled(),
+        };
+        bar.rect = RECT{index == 0 ? item.rect.left : bar.rect.left, item.rect.top, item.rect.right,
+                        item.rect.bottom};
+        bar.items.push_back(item);
+    }
+    description.parts.push_back(bar);
+}
+
 // Speed buttons are drawn by the window they stand on: they are parts of it.
 void DescribeGraphicChildren(TWinControl& control, win32::WindowDescription& description) {
     for (int index = 0; index < control.ControlCount(); ++index) {
@@ -91,6 +123,7 @@ void DescribeControl(HWND window, win32::WindowDescription& description) {
     } else if (auto* form = dynamic_cast<TCustomForm*>(control)) {
         // A caption bar shows its text as it is.
         description.label = form->Caption();
+        DescribeMenuBar(*form, description);
         if (Application && form == Application->MainForm()) {
             description.role = "window";
         } else if (!description.role.empty()) {

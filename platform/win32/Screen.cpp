@@ -62,6 +62,14 @@ bool Empty(const RECT& rect) {
     return rect.right <= rect.left || rect.bottom <= rect.top;
 }
 
+void OffsetPart(ScreenPart& part, POINT by) {
+    part.rect = RECT{part.rect.left + by.x, part.rect.top + by.y, part.rect.right + by.x,
+                     part.rect.bottom + by.y};
+    for (ScreenPart& item : part.items) {
+        OffsetPart(item, by);
+    }
+}
+
 // The window's node with those of its visible children; `operations` are
 // the top-level window's composed picture, each naming the window that drew it.
 ScreenWindow Node(HWND window, POINT offset, const RECT& clip,
@@ -74,8 +82,7 @@ ScreenWindow Node(HWND window, POINT offset, const RECT& clip,
     // Parts and children lie in the client area, inside the non-client one.
     const POINT client{offset.x + record->inset.left, offset.y + record->inset.top};
     for (ScreenPart& part : node.description.parts) {
-        part.rect = RECT{part.rect.left + client.x, part.rect.top + client.y,
-                         part.rect.right + client.x, part.rect.bottom + client.y};
+        OffsetPart(part, client);
     }
     node.rect = RECT{offset.x, offset.y, offset.x + record->width, offset.y + record->height};
     for (const PaintOperation& operation : operations) {

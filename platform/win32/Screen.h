@@ -24,6 +24,8 @@ struct ScreenPart {
     RECT rect{};       // in the window's client coordinates (in a ScreenWindow: the top-level's)
     int checked = -1;  // -1: not checkable; 0, 1; 2 for mixed
     int selected = -1; // -1: not selectable; 0, 1
+    bool disabled = false;
+    std::vector<ScreenPart> items{}; // parts within it (a menu bar's items)
 };
 
 struct WindowDescription {

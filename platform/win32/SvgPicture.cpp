@@ -250,18 +250,29 @@ String WindowOpening(const ScreenWindow& window, const String& extra) {
     return out + extra + ">\n";
 }
 
+void Part(String& out, const ScreenPart& part) {
+    out += "<g";
+    Described(out, part.role, part.label, part.checked, part.selected);
+    if (part.disabled) {
+        out += " aria-disabled=\"true\"";
+    }
+    out += "><rect x=\"" + std::to_string(part.rect.left) + "\" y=\"" +
+           std::to_string(part.rect.top) + "\" width=\"" +
+           std::to_string(part.rect.right - part.rect.left) + "\" height=\"" +
+           std::to_string(part.rect.bottom - part.rect.top) + "\" fill=\"transparent\"/>";
+    for (const ScreenPart& item : part.items) {
+        Part(out, item);
+    }
+    out += "</g>\n";
+}
+
 String WindowPaint(const ScreenWindow& window, SvgTextPlacement placement, const String& before) {
     String out = "<g data-paint=\"\">\n" + before;
     for (const PaintOperation& operation : window.operations) {
         Operation(out, operation, placement);
     }
     for (const ScreenPart& part : window.description.parts) {
-        out += "<g";
-        Described(out, part.role, part.label, part.checked, part.selected);
-        out += "><rect x=\"" + std::to_string(part.rect.left) + "\" y=\"" +
-               std::to_string(part.rect.top) + "\" width=\"" +
-               std::to_string(part.rect.right - part.rect.left) + "\" height=\"" +
-               std::to_string(part.rect.bottom - part.rect.top) + "\" fill=\"transparent\"/></g>\n";
+        Part(out, part);
     }
     return out + "</g>\n";
 }

@@ -195,3 +195,54 @@ test('the search animation is seen live while the IDE searches; Escape stops the
   assert.doesNotMatch(readStore(space), /"Greet"=/);
   await page.close();
 });
+
+test('the configuration form from the Tools menu: a folder dropped on the library list, an entry dragged, AutoLoad clicked, OK stores it', async () => {
+  const space = workspace();
+  writeFileSync(space.store, storeWithLibrary(space));
+  const run = await startUi(space);
+  const page = await openPage(browser, run);
+  const bar = page.getByRole('menubar');
+  await bar.getByRole('menuitem', { name: 'Tools' }).click();
+  await page.getByRole('menu').getByRole('menuitem', { name: 'Modify path settings...' }).click();
+  const form = page.getByRole('dialog', { name: 'Customize path settings' });
+  await form.waitFor();
+  await form.getByRole('tab', { name: 'Library path' }).click();
+  const list = form.locator('[data-name="DelphiList"]');
+  await list.getByRole('option').first().waitFor();
+  // A folder from the file manager, dropped below the list's one entry.
+  const box = await list.boundingBox();
+  await page.evaluate(({ uri, x, y }) => {
+    const data = new DataTransfer();
+    data.setData('text/uri-list', `${uri}\r\n`);
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', {
+      dataTransfer: data, bubbles: true, cancelable: true, clientX: x, clientY: y }));
+  }, { uri: `file://${space.demo}`, x: box.x + 40, y: box.y + box.height - 10 });
+  await page.waitForFunction(() =>
+    document.querySelectorAll('[data-name="DelphiList"] [role="option"]').length === 2);
+  const labels = () => list.getByRole('option').evaluateAll((rows) => rows.map((row) => row.getAttribute('aria-label')));
+  assert.match((await labels())[1], /demo$/);
+  // The new entry dragged above the first.
+  const rows = list.getByRole('option');
+  const from = await rows.nth(1).boundingBox();
+  const onto = await rows.nth(0).boundingBox();
+  await page.mouse.move(from.x + 60, from.y + from.height / 2);
+  await page.mouse.down();
+  for (let step = 1; step <= 5; ++step) {
+    await page.mouse.move(onto.x + 60, from.y + from.height / 2 + ((onto.y - from.y) * step) / 5);
+  }
+  await page.mouse.up();
+  await page.waitForFunction(() =>
+    /demo$/.test(document.querySelector('[data-name="DelphiList"] [role="option"]')?.getAttribute('aria-label')));
+  const autoLoad = form.getByRole('checkbox', { name: 'AutoLoad' });
+  const before = await autoLoad.getAttribute('aria-checked');
+  await autoLoad.click();
+  await page.waitForFunction((was) =>
+    document.querySelector('[data-name="chkAutoLoad"]').getAttribute('aria-checked') !== was, before);
+  await form.getByRole('button', { name: 'OK' }).click();
+  await form.waitFor({ state: 'detached' });
+  assert.equal((await interrupt(run)).code, 0);
+  const saved = readStore(space);
+  assert.match(saved, before === 'true' ? /"AutoLoad"="0"/ : /"AutoLoad"="1"/);
+  assert.match(saved, /"Search Path"="[^";]*demo;[^"]*lib"/);
+  await page.close();
+});
