@@ -740,6 +740,15 @@ LRESULT TComboBox::DropDownProcedure(HWND window, UINT message, WPARAM wParam, L
         EndPaint(window, &paint);
         return 0;
     }
+    // A click on an item picks it (on the release, as the system's list does).
+    if (found != DropDownLists().end() &&
+        (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
+        return 0;
+    }
+    if (message == WM_LBUTTONUP && found != DropDownLists().end()) {
+        found->second->PickFromDropDown(GET_Y_LPARAM(lParam));
+        return 0;
+    }
     return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -767,13 +776,30 @@ void TComboBox::ShowDropDown(bool show) {
     const Integer rows = std::clamp(FItems->Count(), 1, std::max(FDropDownCount, 1));
     const TPoint below = ClientToScreen(Point(0, Height()));
     HWND owner = GetAncestor(Handle(), GA_ROOT);
-    FDropDown =
-        CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP | WS_BORDER, below.X, below.Y,
-                       Width(), rows * FItemHeight + 2, owner, nullptr, nullptr, nullptr);
+    FDropDown = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "ComboLBox", "",
+                               WS_POPUP | WS_BORDER, below.X, below.Y, Width(),
+                               rows * FItemHeight + 2, owner, nullptr, nullptr, nullptr);
     if (FDropDown) {
         DropDownLists()[FDropDown] = this;
         SetWindowPos(FDropDown, HWND_TOP, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
+
+Integer TComboBox::FirstDropDownItem() const {
+    return std::max<Integer>(0, std::min(FItemIndex, FItems->Count() - 1) -
+                                    std::max(FDropDownCount, 1) + 1);
+}
+
+void TComboBox::PickFromDropDown(Integer y) {
+    const Integer index = FirstDropDownItem() + (y - 1) / FItemHeight;
+    if (y < 1 || index >= FItems->Count()) {
+        return;
+    }
+    SetDroppedDown(false);
+    if (index != FItemIndex || FBuffer.Text() != FItems->Strings(index)) {
+        SetItemIndex(index);
+        Change();
     }
 }
 
@@ -789,8 +815,7 @@ void TComboBox::PaintDropDown(HDC dc) {
     const TRect inside = Rect(client.Left + 1, client.Top + 1, client.Right - 1, client.Bottom - 1);
     canvas.Brush()->SetColor(Color());
     canvas.FillRect(inside);
-    const Integer first = std::max<Integer>(0, std::min(FItemIndex, FItems->Count() - 1) -
-                                                   std::max(FDropDownCount, 1) + 1);
+    const Integer first = FirstDropDownItem();
     for (Integer index = first; index < FItems->Count(); ++index) {
         const Integer top = inside.Top + (index - first) * FItemHeight;
         if (top >= inside.Bottom) {
@@ -1062,8 +1087,9 @@ bool TComboBox::MouseMessage(TMessage& Message) {
         if (CanFocus()) {
             SetFocus();
         }
-        // The drop-down button at the right end opens and closes the list.
-        if (GET_X_LPARAM(Message.LParam) >= Width() - 17) {
+        // The drop-down button at the right end opens and closes the list;
+        // without a field to edit, the whole box does.
+        if (FStyle == csDropDownList || GET_X_LPARAM(Message.LParam) >= Width() - 17) {
             SetDroppedDown(!FDroppedDown);
         }
         Message.Result = 0;

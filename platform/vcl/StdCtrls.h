@@ -263,7 +263,8 @@ public:
 
     // Dropped down, the list is a window of its own (class "ComboLBox")
     // below the box, owned by the box's top-level window; it shows
-    // DropDownCount items at most, the chosen one highlighted.
+    // DropDownCount items at most, the chosen one highlighted; a click on
+    // an item chooses it (OnChange) and closes the list.
     bool DroppedDown() const { return FDroppedDown; }
     void SetDroppedDown(bool value);
     HWND DropDownWindow() const { return FDropDown; }
@@ -303,6 +304,10 @@ private:
     void SelectByKey(Integer index);
     void ShowDropDown(bool show);
     void PaintDropDown(HDC dc);
+    // The item the drop-down shows first, and the click on the drop-down at
+    // that height in it: the item there is chosen and the list closes.
+    Integer FirstDropDownItem() const;
+    void PickFromDropDown(Integer y);
     static LRESULT DropDownProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND FDropDown = nullptr;

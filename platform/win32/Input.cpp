@@ -173,7 +173,8 @@ void PostMouse(UINT message, POINT screen, bool press) {
     }
     if (press && !captured) {
         HWND top = win32::internal::TopLevelOf(target);
-        if (top && GetActiveWindow() != top) {
+        if (top && GetActiveWindow() != top &&
+            !(GetWindowLongPtr(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
             SetActiveWindow(top);
             if (!IsWindow(target)) {
                 return;

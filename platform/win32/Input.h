@@ -32,7 +32,8 @@ enum class MouseButton { Left, Right, Middle };
 // bit 31 for a release. Mouse events are hit-tested at the screen point to
 // the deepest visible window under it (or go to the capture window), with
 // the point in its client coordinates and MK_* flags in wParam; a press on a
-// disabled window is dropped, and a press activates its top-level window.
+// disabled window is dropped, and a press activates its top-level window
+// (unless that one is WS_EX_NOACTIVATE, as a drop-down list is).
 void PostKeyDown(WORD virtualKey);
 void PostKeyUp(WORD virtualKey);
 // Modifiers down, key down and up, modifiers up.

@@ -105,6 +105,11 @@ protected:
         ADD_FAILURE() << "no row " << name;
         return POINT{};
     }
+    static POINT Centre(HWND window) {
+        RECT rect;
+        GetWindowRect(window, &rect);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
     static WindowQuery Button(const String& caption) {
         return WindowQuery::ControlCaptioned("Open", caption);
     }
@@ -240,6 +245,18 @@ TEST_F(FileOpenDialogTest, GoesIntoFoldersAndUpAgainAsTheUserAsks) {
          {[](ScriptedUser& u) { u.Press('I', win32::AltModifier).Press(VK_HOME); }},
          "C:\\",
          {"Other", "Work"},
+         ""},
+        {"a folder picked from Look in with the mouse",
+         {[](ScriptedUser& u) { u.ClickAt(Centre(Named("LookIn"))); },
+          [](ScriptedUser& u) {
+              // The drop-down lists the folders from the root; the second is C:\Work.
+              HWND list = win32::FindWindowMatching(WindowQuery::Class("ComboLBox"));
+              POINT point{20, 1 + 13 + 6};
+              ClientToScreen(list, &point);
+              u.ClickAt(point);
+          }},
+         "C:\\Work",
+         {"Source"},
          ""},
     };
     for (const Case& c : cases) {
@@ -433,4 +450,62 @@ TEST_F(FileOpenDialogTest, TheScrollBarsAndTheWheelScrollTheRows) {
     EXPECT_EQ(firstRows,
               (std::vector<String>{"File100.pas", "File102.pas", "File105.pas", "File104.pas"}));
     EXPECT_LT(scrolledLeft, firstLeft);
+}
+
+TEST_F(FileOpenDialogTest, TheOptionsDecideWhatOpenTakesAndWhatItChanges) {
+    struct Case {
+        const char* what;
+        TOpenOptions options;
+        const char* defaultExt;
+        std::vector<Step> steps;
+        const char* fileName;
+        const char* currentDir;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"a default extension for a name without one",
+         {ofHideReadOnly, ofFileMustExist},
+         "pas",
+         {[](ScriptedUser& u) { u.Type("Unit1").Press(VK_RETURN); }},
+         "C:\\Work\\Source\\Unit1.pas",
+         "C:\\Work\\Source",
+         false},
+        {"the current directory left as it was",
+         {ofHideReadOnly, ofNoChangeDir},
+         "",
+         {[](ScriptedUser& u) { u.Type("Main.dpr").Press(VK_RETURN); }},
+         "C:\\Work\\Source\\Main.dpr",
+         "C:\\Work",
+         false},
+        {"a new name where the file need not exist",
+         {ofHideReadOnly, ofPathMustExist},
+         "",
+         {[](ScriptedUser& u) { u.Type("New.pas").Press(VK_RETURN); }},
+         "C:\\Work\\Source\\New.pas",
+         "C:\\Work\\Source",
+         false},
+        {"the read-only box, shown and ticked",
+         {ofFileMustExist},
+         "",
+         {[](ScriptedUser& u) {
+             u.Click(Button("Open as &read-only")).Press('N', win32::AltModifier).Type("Beta.PAS");
+             u.Press(VK_RETURN);
+         }},
+         "C:\\Work\\Source\\Beta.PAS",
+         "C:\\Work\\Source",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCurrentDir("C:\\Work");
+        dialog->SetFileName(String());
+        dialog->SetOptions(c.options);
+        dialog->SetDefaultExt(c.defaultExt);
+        ScriptedUser user;
+        PlaySteps(user, c.steps);
+        ASSERT_TRUE(dialog->Execute());
+        EXPECT_EQ(dialog->FileName(), c.fileName);
+        EXPECT_EQ(GetCurrentDir(), c.currentDir);
+        EXPECT_EQ(dialog->Options().Contains(ofReadOnly), c.readOnly);
+    }
 }
