@@ -5,7 +5,8 @@
 // - `paths library add-tree` of a tree of 1,000 and of 10,000 folders;
 // - `paths library` listing 10,000 library entries, all checked (the
 //   library path) and all unchecked (recorded as disabled);
-// - `paths library drop` of 20,000 and of 40,000 folders;
+// - `paths library drop` of 500 and of 1,000 folders (the most one command
+//   takes);
 // - `library-path` with 10,000 and with 100,000 folders;
 // - `open` of a name found nowhere below a custom folder that recurses into
 //   nested folders 3,000 and 6,000 deep, with its peak memory;
@@ -265,21 +266,21 @@ int main(int argc, char** argv) {
     Ratio("unchecked / checked", unchecked, checked, 1.5);
 
     // Dropping many folders at once, named relative to the work folder.
-    const std::vector<fs::path> many = MakeTree(work / "t", 40000);
+    const std::vector<fs::path> many = MakeTree(work / "t", 1000);
     std::vector<std::string> dropSmall = pathlark({"paths", "library", "drop"});
     std::vector<std::string> dropLarge = dropSmall;
     for (std::size_t i = 0; i < many.size(); ++i) {
         const std::string relative = fs::relative(many[i], work).string();
-        if (i < 20000) {
+        if (i < 500) {
             dropSmall.push_back(relative);
         }
         dropLarge.push_back(relative);
     }
     const Case droppedSmall =
-        Measure("paths library drop, 20,000 folders", runs, freshStore, dropSmall, work);
+        Measure("paths library drop, 500 folders", runs, freshStore, dropSmall, work);
     const Case droppedLarge =
-        Measure("paths library drop, 40,000 folders", runs, freshStore, dropLarge, work);
-    Ratio("40,000 / 20,000 folders", droppedLarge, droppedSmall, 2.5);
+        Measure("paths library drop, 1,000 folders", runs, freshStore, dropLarge, work);
+    Ratio("1,000 / 500 folders", droppedLarge, droppedSmall, 2.5);
 
     // Setting a long library path.
     const std::vector<fs::path> most = MakeTree(work / "l", 100000);
