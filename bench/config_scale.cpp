@@ -243,6 +243,21 @@ int main(int argc, char** argv) {
     auto freshStore = [&] { WriteStore(store, {}, {}); };
     std::printf("%d runs each, medians\n", runs);
 
+    // The search below deeply nested folders, first: a command's peak
+    // memory counts this program's own while it starts the command, and
+    // the long command lines below make that grow.
+    MakeNested(work / "n3000", 3000);
+    MakeNested(work / "n6000", 6000);
+    const Case deep = Measure(
+        "open below folders nested 3,000 deep", runs,
+        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n3000")}); },
+        pathlark({"open", "NoSuchUnitAnywhere"}), work);
+    const Case deeper = Measure(
+        "open below folders nested 6,000 deep", runs,
+        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n6000")}); },
+        pathlark({"open", "NoSuchUnitAnywhere"}), work);
+    Ratio("6,000 / 3,000 deep", deeper, deep, 1.5);
+
     // Adding a whole tree to the library list.
     MakeTree(work / "tree1000", 1000);
     const std::vector<fs::path> tree = MakeTree(work / "tree10000", 10000);
@@ -296,19 +311,6 @@ int main(int argc, char** argv) {
     const Case setShort = Measure("library-path, 10,000 folders", runs, freshStore, setSmall, work);
     const Case setLong = Measure("library-path, 100,000 folders", runs, freshStore, setLarge, work);
     Ratio("100,000 / 10,000 folders", setLong, setShort, 12);
-
-    // The search below deeply nested folders.
-    MakeNested(work / "n3000", 3000);
-    MakeNested(work / "n6000", 6000);
-    const Case deep = Measure(
-        "open below folders nested 3,000 deep", runs,
-        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n3000")}); },
-        pathlark({"open", "NoSuchUnitAnywhere"}), work);
-    const Case deeper = Measure(
-        "open below folders nested 6,000 deep", runs,
-        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n6000")}); },
-        pathlark({"open", "NoSuchUnitAnywhere"}), work);
-    Ratio("6,000 / 3,000 deep", deeper, deep, 1.5);
 
     // What the debug output keeps.
     win32::ClearDebugOutput();
