@@ -5,7 +5,7 @@
 
 #include "ConfigFixture.h"
 
-#include "environment/DialogHooks.h"
+#include "environment/internal/DialogHooks.h"
 #include "expert/dclZVPathlarkExpt.h"
 #include "platform/ide/EnvironmentDialog.h"
 #include "platform/rtl/SysUtils.h"
