@@ -246,3 +246,40 @@ test('the configuration form from the Tools menu: a folder dropped on the librar
   assert.match(saved, /"Search Path"="[^";]*demo;[^"]*lib"/);
   await page.close();
 });
+
+test('typing into the Open File dialog completes a name from its history, and Enter opens it', async () => {
+  const space = workspace();
+  const lib = `Z:${join(space.demo, 'lib').replaceAll('/', '\\\\')}\\\\`;
+  writeFileSync(space.store, 'REGEDIT4\n\n' +
+    '[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\OpenHistory]\n' +
+    `"Greeter"="${lib}"\n\n`);
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:1:1`]);
+  const page = await openPage(browser, run);
+  await page.keyboard.press('Control+Shift+Enter');
+  const dialog = page.getByRole('dialog', { name: 'Open File' });
+  await dialog.waitFor();
+  // "program", found nowhere, stands selected: typing replaces it.
+  await page.keyboard.type('Gr');
+  await page.waitForFunction(() =>
+    document.querySelector('[data-name="ComboFile"]')?.getAttribute('aria-label') === 'Greeter');
+  await page.keyboard.press('Enter');
+  await dialog.waitFor({ state: 'detached' });
+  await page.waitForFunction(() =>
+    /Greeter\.pas$/.test(document.querySelector('#layers > g[data-class="TEditWindow"]')?.getAttribute('aria-label')));
+  assert.equal((await interrupt(run)).code, 0);
+  await page.close();
+});
+
+test('SIGTERM with a dialog open cancels it and closes the IDE: exit 0, nothing of the dialog stored', async () => {
+  const space = workspace();
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:1:1`]);
+  const page = await openPage(browser, run);
+  await page.keyboard.press('Control+Shift+Enter');
+  await page.getByRole('dialog', { name: 'Open File' }).waitFor();
+  await page.keyboard.type('Typed');
+  await settled(page);
+  run.child.kill('SIGTERM');
+  assert.deepEqual(await run.exited, { code: 0, signal: null });
+  assert.doesNotMatch(readStore(space), /OpenHistory\]\s*\n"/);
+  await page.close();
+});

@@ -4,7 +4,10 @@
 
 #include "platform/ide/IdeTestFixture.h"
 
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Files.h"
 #include "platform/vcl/internal/MenuBar.h"
+#include "platform/win32/MemoryVolume.h"
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 
@@ -237,6 +240,30 @@ TEST_F(MenuBarTest, TheBarAndTheDropDownArePaintedAsTheItemsStand) {
     Play();
     EXPECT_EQ(shown,
               (std::vector<String>{"Environment Options...", "Check", "Disabled", "Disabled"}));
+}
+
+TEST_F(MenuBarTest, FileOpenOpensAModuleInANewTabAndFileCloseClosesTheCurrentOne) {
+    win32::MemoryVolume volume;
+    rtl::ScopedFileSystem installed(volume);
+    volume.AddFolder("C:\\Src");
+    volume.AddFile("C:\\Src\\Greeter.pas");
+    SetCurrentDir("C:\\Src");
+    // The standard Open dialog: the name typed, Enter opens it.
+    FUser.WhenShown(win32::WindowQuery::TopLevel("Open"), [](win32::ScriptedUser& user, HWND) {
+        user.Type("Greeter.pas").Press(VK_RETURN);
+    });
+    FUser.Press('F', win32::AltModifier).Type("o");
+    Play();
+    EXPECT_TRUE(Ide().Editors().IsOpen("C:\\Src\\Greeter.pas"));
+    EXPECT_EQ(Ide().Editors().GetCurrentFile(), "C:\\Src\\Greeter.pas");
+    EXPECT_EQ(Ide().Editors().ViewWindow("C:\\Src\\Greeter.pas", 1),
+              Ide().Editors().ViewWindow("C:\\Src\\Unit1.pas", 1))
+        << "a tab in the same edit window";
+
+    FUser.Press('F', win32::AltModifier).Type("c");
+    Play();
+    EXPECT_FALSE(Ide().Editors().IsOpen("C:\\Src\\Greeter.pas"));
+    EXPECT_EQ(Ide().Editors().GetCurrentFile(), "C:\\Src\\Unit1.pas");
 }
 
 } // namespace
