@@ -2,7 +2,6 @@
 
 #include "platform/rtl/Files.h"
 
-#include <cctype>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -157,7 +156,7 @@ void MemoryVolume::SetUnreadable(const String& folder, bool unreadable) {
 
 void MemoryVolume::SetDriveReady(char letter, bool ready) {
     AddDrive(letter);
-    FNotReady[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = !ready;
+    FNotReady[UpCase(letter)] = !ready;
 }
 
 bool MemoryVolume::NotReady(const rtl::WindowsPath& path, bool listing) {
