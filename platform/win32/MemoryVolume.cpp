@@ -2,7 +2,6 @@
 
 #include "platform/rtl/Files.h"
 
-
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
