@@ -1,8 +1,7 @@
 #include "platform/win32/MemoryVolume.h"
 
-#include "platform/rtl/Files.h"
-
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
