@@ -463,7 +463,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%d runs each, milliseconds          best     median\n", runs);
     std::printf("Open File search (the dialog)   %9.1f  %9.1f\n", search.Best(), search.Median());
-    std::printf("  of it in the program, in the kernel %5.1f  %9.1f\n", searchUser.Median(),
+    std::printf("  of it, medians: %.1f in the program, %.1f in the kernel\n", searchUser.Median(),
                 searchSystem.Median());
     std::printf("find, the same 13 names         %9.1f  %9.1f\n", find.Best(), find.Median());
     if (withFd) {
