@@ -16,12 +16,13 @@
 //     build/release/bin/config_scale [--runs N]
 //
 // It runs build/release/bin/pathlark beside it. Times are medians of the
-// runs (default 3); the exit status is 1 when a command failed.
+// runs (default 3), the two commands of each pair taken in turns; the exit
+// status is 1 when a command failed.
 
 #include "platform/win32/System.h"
+#include "support/QuietRun.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,60 +31,18 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 fs::path Program;
 bool failed = false;
-
-struct RunResult {
-    double milliseconds = 0;
-    long peakKilobytes = 0;
-    int status = -1;
-};
-
-// Runs the command with its output thrown away; its time and peak memory.
-RunResult Run(const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string previous = fs::current_path().string();
-    fs::current_path(folder);
-    RunResult result;
-    const auto start = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        rusage usage{};
-        int status = 0;
-        wait4(child, &status, 0, &usage);
-        result.milliseconds =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        result.peakKilobytes = usage.ru_maxrss;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -177,25 +136,40 @@ struct Case {
 
 // Runs the command RUNS times, each after PREPARE; the median and the
 // largest peak memory.
-Case Measure(const std::string& label, int runs, const std::function<void()>& prepare,
-             const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<double> times;
-    Case measured{label};
+struct Spec {
+    std::string label;
+    std::function<void()> prepare;
+    std::vector<std::string> arguments;
+};
+
+// Runs the two commands in turns, RUNS times each, each run after its
+// PREPARE, so that a change of the machine's load falls on both; their
+// medians and largest peak memory.
+std::pair<Case, Case> MeasurePair(const Spec& first, const Spec& second, int runs,
+                                  const fs::path& folder) {
+    std::vector<double> times[2];
+    Case measured[2] = {Case{first.label}, Case{second.label}};
     for (int run = 0; run < runs; ++run) {
-        prepare();
-        const RunResult result = Run(arguments, folder);
-        if (result.status != 0 && result.status != 1) {
-            std::cerr << label << ": the command exited with " << result.status << '\n';
-            failed = true;
+        for (int which = 0; which < 2; ++which) {
+            const Spec& spec = which == 0 ? first : second;
+            spec.prepare();
+            const support::QuietRun result = support::RunQuietly(spec.arguments, folder);
+            if (result.status != 0 && result.status != 1) {
+                std::cerr << spec.label << ": the command exited with " << result.status << '\n';
+                failed = true;
+            }
+            times[which].push_back(result.milliseconds);
+            measured[which].peakKilobytes =
+                std::max(measured[which].peakKilobytes, result.peakKilobytes);
         }
-        times.push_back(result.milliseconds);
-        measured.peakKilobytes = std::max(measured.peakKilobytes, result.peakKilobytes);
     }
-    measured.milliseconds = Median(times);
-    std::printf("%-52s %10.1f ms %8.1f MB\n", label.c_str(), measured.milliseconds,
-                measured.peakKilobytes / 1024.0);
+    for (int which = 0; which < 2; ++which) {
+        measured[which].milliseconds = Median(times[which]);
+        std::printf("%-52s %10.1f ms %8.1f MB\n", measured[which].label.c_str(),
+                    measured[which].milliseconds, measured[which].peakKilobytes / 1024.0);
+    }
     std::fflush(stdout);
-    return measured;
+    return {measured[0], measured[1]};
 }
 
 void Ratio(const char* what, const Case& large, const Case& small, double target) {
@@ -243,13 +217,30 @@ int main(int argc, char** argv) {
     auto freshStore = [&] { WriteStore(store, {}, {}); };
     std::printf("%d runs each, medians\n", runs);
 
+    // The search below deeply nested folders, first: a command's peak
+    // memory counts this program's own while it starts the command, and
+    // the long command lines below make that grow.
+    MakeNested(work / "n3000", 3000);
+    MakeNested(work / "n6000", 6000);
+    const auto [deep, deeper] =
+        MeasurePair({"open below folders nested 3,000 deep",
+                     [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n3000")}); },
+                     pathlark({"open", "NoSuchUnitAnywhere"})},
+                    {"open below folders nested 6,000 deep",
+                     [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n6000")}); },
+                     pathlark({"open", "NoSuchUnitAnywhere"})},
+                    runs, work);
+    Ratio("6,000 / 3,000 deep", deeper, deep, 1.5);
+
     // Adding a whole tree to the library list.
     MakeTree(work / "tree1000", 1000);
     const std::vector<fs::path> tree = MakeTree(work / "tree10000", 10000);
-    const Case addSmall = Measure("paths library add-tree, 1,000 folders", runs, freshStore,
-                                  pathlark({"paths", "library", "add-tree", "tree1000"}), work);
-    const Case addLarge = Measure("paths library add-tree, 10,000 folders", runs, freshStore,
-                                  pathlark({"paths", "library", "add-tree", "tree10000"}), work);
+    const auto [addSmall, addLarge] =
+        MeasurePair({"paths library add-tree, 1,000 folders", freshStore,
+                     pathlark({"paths", "library", "add-tree", "tree1000"})},
+                    {"paths library add-tree, 10,000 folders", freshStore,
+                     pathlark({"paths", "library", "add-tree", "tree10000"})},
+                    runs, work);
     Ratio("10,000 / 1,000 folders", addLarge, addSmall, 15);
 
     // Listing the library list, checked and unchecked.
@@ -257,12 +248,12 @@ int main(int argc, char** argv) {
     for (const fs::path& folder : tree) {
         entries.push_back(WindowsForm(folder));
     }
-    const Case checked = Measure(
-        "paths library, 10,000 checked entries", runs, [&] { WriteStore(store, entries, {}); },
-        pathlark({"paths", "library"}), work);
-    const Case unchecked = Measure(
-        "paths library, 10,000 unchecked entries", runs, [&] { WriteStore(store, {}, entries); },
-        pathlark({"paths", "library"}), work);
+    const auto [checked, unchecked] =
+        MeasurePair({"paths library, 10,000 checked entries",
+                     [&] { WriteStore(store, entries, {}); }, pathlark({"paths", "library"})},
+                    {"paths library, 10,000 unchecked entries",
+                     [&] { WriteStore(store, {}, entries); }, pathlark({"paths", "library"})},
+                    runs, work);
     Ratio("unchecked / checked", unchecked, checked, 1.5);
 
     // Dropping many folders at once, named relative to the work folder.
@@ -276,10 +267,9 @@ int main(int argc, char** argv) {
         }
         dropLarge.push_back(relative);
     }
-    const Case droppedSmall =
-        Measure("paths library drop, 500 folders", runs, freshStore, dropSmall, work);
-    const Case droppedLarge =
-        Measure("paths library drop, 1,000 folders", runs, freshStore, dropLarge, work);
+    const auto [droppedSmall, droppedLarge] =
+        MeasurePair({"paths library drop, 500 folders", freshStore, dropSmall},
+                    {"paths library drop, 1,000 folders", freshStore, dropLarge}, runs, work);
     Ratio("1,000 / 500 folders", droppedLarge, droppedSmall, 2.5);
 
     // Setting a long library path.
@@ -293,22 +283,10 @@ int main(int argc, char** argv) {
         }
         setLarge.push_back(relative);
     }
-    const Case setShort = Measure("library-path, 10,000 folders", runs, freshStore, setSmall, work);
-    const Case setLong = Measure("library-path, 100,000 folders", runs, freshStore, setLarge, work);
+    const auto [setShort, setLong] =
+        MeasurePair({"library-path, 10,000 folders", freshStore, setSmall},
+                    {"library-path, 100,000 folders", freshStore, setLarge}, runs, work);
     Ratio("100,000 / 10,000 folders", setLong, setShort, 12);
-
-    // The search below deeply nested folders.
-    MakeNested(work / "n3000", 3000);
-    MakeNested(work / "n6000", 6000);
-    const Case deep = Measure(
-        "open below folders nested 3,000 deep", runs,
-        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n3000")}); },
-        pathlark({"open", "NoSuchUnitAnywhere"}), work);
-    const Case deeper = Measure(
-        "open below folders nested 6,000 deep", runs,
-        [&] { WriteStore(store, {}, {}, {WindowsForm(work / "n6000")}); },
-        pathlark({"open", "NoSuchUnitAnywhere"}), work);
-    Ratio("6,000 / 3,000 deep", deeper, deep, 1.5);
 
     // What the debug output keeps.
     win32::ClearDebugOutput();

@@ -81,7 +81,7 @@ void RebuildWhenSourcesChanged(char** argv) {
     // Nothing the program starts inherits it.
     unsetenv("PATHLARK_SOURCE_ROOT");
     struct stat stamp {};
-    if (stat((root + "/build/release/.pathlark-built").c_str(), &stamp) == 0) {
+    if (stat((root + "/build/release/.pathlark-stamp").c_str(), &stamp) == 0) {
         const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0 || !SourceNewer(folder, stamp.st_mtim, true)) {
             return;

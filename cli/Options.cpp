@@ -2,6 +2,7 @@
 
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,7 +22,7 @@ void AddDrive(GlobalOptions& options, const String& mapping) {
         mapping[1] != ':' || mapping[2] != '=') {
         throw UsageError("--drive expects L:=DIR, not \"" + Shown(mapping) + "\"");
     }
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])));
+    const char letter = UpCase(mapping[0]);
     if (options.Drives.contains(letter)) {
         throw UsageError(String("--drive ") + letter + ": is mapped twice, to \"" +
                          Shown(options.Drives[letter]) + "\" and \"" + Shown(mapping.substr(3)) +
@@ -41,16 +42,7 @@ void SetOnce(String& field, const String& value, const String& option) {
 }
 
 bool EndsWithoutRegardToCase(const String& text, const String& end) {
-    if (text.size() < end.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) !=
-            std::tolower(static_cast<unsigned char>(end[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return text.size() >= end.size() && SameText(text.substr(text.size() - end.size()), end);
 }
 
 } // namespace

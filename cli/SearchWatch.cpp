@@ -17,14 +17,6 @@
 namespace cli {
 namespace {
 
-bool SameTextIgnoringCase(const String& left, const String& right) {
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) ==
-                      std::toupper(static_cast<unsigned char>(b));
-           });
-}
-
 String NativeFolder(const NativePathOf& nativePath, const String& folderText) {
     String native = nativePath(folderText.empty() ? String(".") : folderText);
     if (native.empty()) {
@@ -131,7 +123,7 @@ void SearchExplainer::FileTested(const String& fileName, bool) {
         for (const auto& [name, folder] : FReadHistory()) {
             if (!folder.empty() && fileName.size() == folder.size() + name.size() &&
                 fileName.compare(0, folder.size(), folder) == 0 &&
-                SameTextIgnoringCase(fileName.substr(folder.size()), name)) {
+                SameText(fileName.substr(folder.size()), name)) {
                 FSearchName = fileName.substr(folder.size());
                 cached = true;
                 break;

@@ -2,6 +2,7 @@
 
 #include "cli/Options.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Input.h"
 
 #include <algorithm>
@@ -219,15 +220,8 @@ void CheckWindowsFolder(const String& windowsFolder, const String& folder, const
 }
 
 bool IsWindowsFolderForm(const String& folder) {
-    const String macro = "$(DELPHI)";
-    if (folder.size() >= macro.size()) {
-        String start = folder.substr(0, macro.size());
-        for (char& c : start) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        if (start == macro) {
-            return true;
-        }
+    if (StartsText("$(DELPHI)", folder)) {
+        return true;
     }
     return folder.size() >= 2 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
            folder[1] == ':' && (folder.size() == 2 || folder[2] == '\\');

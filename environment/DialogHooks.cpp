@@ -1,4 +1,4 @@
-#include "environment/DialogHooks.h"
+#include "environment/internal/DialogHooks.h"
 
 #include "environment/HookExpert.h"
 #include "platform/win32/Hooks.h"

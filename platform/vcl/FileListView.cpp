@@ -28,6 +28,12 @@ TFileListView::~TFileListView() = default;
 
 void TFileListView::SetEntries(std::vector<FileListEntry> entries) {
     FEntries = std::move(entries);
+    // The widest name, measured once: every row's rectangle asks for it.
+    Integer widest = 0;
+    for (const FileListEntry& entry : FEntries) {
+        widest = std::max<Integer>(widest, Font()->TextWidth(entry.Name));
+    }
+    FRowsWidth = widest == 0 ? 0 : nameLeft + widest + 4;
     FItemIndex = -1;
     FTopIndex = 0;
     FLeftOffset = 0;
@@ -88,11 +94,7 @@ Integer TFileListView::VisibleRows() const {
 }
 
 Integer TFileListView::RowsWidth() const {
-    Integer widest = 0;
-    for (const FileListEntry& entry : FEntries) {
-        widest = std::max<Integer>(widest, Font()->TextWidth(entry.Name));
-    }
-    return widest == 0 ? 0 : nameLeft + widest + 4;
+    return FRowsWidth;
 }
 
 TRect TFileListView::ItemRect(Integer index) const {

@@ -195,11 +195,21 @@ std::vector<String> TFileOpenForm::Patterns() const {
     return {"*.*"};
 }
 
-void TFileOpenForm::EnterFolder(const String& folder) {
+bool TFileOpenForm::EnterFolder(const String& folder) {
     const String stored = StoredFolderPath(folder);
-    FFolder = stored.empty() ? folder : stored;
+    const String target = stored.empty() ? folder : stored;
+    std::vector<FileListEntry> rows;
+    // A folder that cannot be read is refused where the user asked to go
+    // there; the dialog stays where it was.
+    if (ListRows(target, rows) == rtl::ListResult::Unreadable && !FFolder.empty()) {
+        MessageDlg(target + " is not accessible.\r\n\r\nAccess is denied.", mtError, {mbOK}, 0);
+        return false;
+    }
+    FFolder = target;
     FillLookIn();
-    FillList();
+    FileList->SetEntries(std::move(rows));
+    UpButton->SetEnabled(FLookInFolders.size() > 1);
+    return true;
 }
 
 void TFileOpenForm::FillLookIn() {
@@ -220,37 +230,43 @@ void TFileOpenForm::FillLookIn() {
     LookIn->SetItemIndex(static_cast<Integer>(FLookInFolders.size()) - 1);
 }
 
-void TFileOpenForm::FillList() {
+rtl::ListResult TFileOpenForm::ListRows(const String& folder,
+                                        std::vector<FileListEntry>& rows) const {
     rtl::FileSystem& fileSystem = rtl::CurrentFileSystem();
-    std::vector<FileListEntry> folders;
     std::vector<FileListEntry> files;
     rtl::WindowsPath path;
     std::vector<rtl::FileEntry> entries;
-    if (fileSystem.Resolve(FFolder, path) &&
-        fileSystem.List(path, entries) == rtl::ListResult::Listed) {
-        const std::vector<String> patterns = Patterns();
-        for (const rtl::FileEntry& entry : entries) {
-            // As the shell shows a folder: hidden and system entries left out.
-            if (entry.attributes & (faHidden | faSysFile)) {
-                continue;
-            }
-            if (entry.attributes & faDirectory) {
-                folders.push_back(FileListEntry{entry.name, true});
-            } else if (std::any_of(patterns.begin(), patterns.end(), [&](const String& pattern) {
-                           return rtl::MatchesMask(entry.name, pattern, fileSystem);
-                       })) {
-                files.push_back(FileListEntry{entry.name, false});
-            }
+    if (!fileSystem.Resolve(folder, path)) {
+        return rtl::ListResult::NotFound;
+    }
+    const rtl::ListResult result = fileSystem.List(path, entries);
+    const std::vector<String> patterns = Patterns();
+    for (const rtl::FileEntry& entry : entries) {
+        // As the shell shows a folder: hidden and system entries left out.
+        if (entry.attributes & (faHidden | faSysFile)) {
+            continue;
+        }
+        if (entry.attributes & faDirectory) {
+            rows.push_back(FileListEntry{entry.name, true});
+        } else if (std::any_of(patterns.begin(), patterns.end(), [&](const String& pattern) {
+                       return rtl::MatchesMask(entry.name, pattern, fileSystem);
+                   })) {
+            files.push_back(FileListEntry{entry.name, false});
         }
     }
     const auto byName = [](const FileListEntry& left, const FileListEntry& right) {
         return CompareText(left.Name, right.Name) < 0;
     };
-    std::stable_sort(folders.begin(), folders.end(), byName);
+    std::stable_sort(rows.begin(), rows.end(), byName);
     std::stable_sort(files.begin(), files.end(), byName);
-    folders.insert(folders.end(), files.begin(), files.end());
-    FileList->SetEntries(std::move(folders));
-    UpButton->SetEnabled(FLookInFolders.size() > 1);
+    rows.insert(rows.end(), files.begin(), files.end());
+    return result;
+}
+
+void TFileOpenForm::FillList() {
+    std::vector<FileListEntry> rows;
+    ListRows(FFolder, rows);
+    FileList->SetEntries(std::move(rows));
 }
 
 void TFileOpenForm::GoUp() {
@@ -258,7 +274,9 @@ void TFileOpenForm::GoUp() {
         return;
     }
     const String left = ExtractFileName(ExcludeTrailingBackslash(FFolder));
-    EnterFolder(FLookInFolders[FLookInFolders.size() - 2]);
+    if (!EnterFolder(FLookInFolders[FLookInFolders.size() - 2])) {
+        return;
+    }
     // The folder just left stands selected, as the shell shows it.
     const auto& entries = FileList->Entries();
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -300,16 +318,21 @@ void TFileOpenForm::OpenClick() {
             Warn(path + "\r\nPath does not exist.\r\nCheck the path and try again.");
             return;
         }
+        const String previous = FTypedPattern;
         FTypedPattern = last;
-        EnterFolder(folder);
+        if (!EnterFolder(folder)) {
+            FTypedPattern = previous;
+            return;
+        }
         // The pattern stays, selected, so that what is typed next replaces it.
         FileName->SetText(last);
         FileName->SelectAll();
         return;
     }
     if (DirectoryExists(path)) {
-        EnterFolder(path);
-        FileName->SetText(String());
+        if (EnterFolder(path)) {
+            FileName->SetText(String());
+        }
         return;
     }
     ChooseFile(path);

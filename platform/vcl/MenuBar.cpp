@@ -5,6 +5,7 @@
 
 #include "platform/vcl/internal/MenuBar.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/internal/ClassicLook.h"
@@ -283,13 +284,10 @@ public:
         Select(index < 0 ? 0 : index, openIt);
         SetCapture(FHandle);
         SendMessage(FHandle, WM_ENTERMENULOOP, 0, 0);
-        try {
+        {
+            ScopeGuard closeWhenDone([this] { Close(); });
             Pump();
-        } catch (...) {
-            Close();
-            throw;
         }
-        Close();
         return FChosen;
     }
 

@@ -8,7 +8,6 @@
 #include "platform/win32/Windows.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -16,10 +15,6 @@
 namespace vcl {
 
 namespace {
-
-char UpperChar(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 // Copies text into a WM_GETTEXT-style buffer; answers the characters copied.
 LRESULT CopyToBuffer(const String& text, WPARAM size, LPARAM buffer) {
@@ -128,7 +123,7 @@ char AcceleratorOf(const String& caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] == '&') {
             if (caption[i + 1] != '&') {
-                return UpperChar(caption[i + 1]);
+                return UpCase(caption[i + 1]);
             }
             ++i;
         }
@@ -138,7 +133,7 @@ char AcceleratorOf(const String& caption) {
 
 bool IsAcceleratorKey(WPARAM key, const String& caption) {
     const char accelerator = AcceleratorOf(caption);
-    return accelerator != 0 && key < 256 && UpperChar(static_cast<char>(key)) == accelerator;
+    return accelerator != 0 && key < 256 && UpCase(static_cast<char>(key)) == accelerator;
 }
 
 String StripAccelerator(const String& caption) {

@@ -1,10 +1,7 @@
 #include "platform/win32/MemoryVolume.h"
 
-#include "platform/rtl/Files.h"
-
-#include <cctype>
-
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -157,7 +154,7 @@ void MemoryVolume::SetUnreadable(const String& folder, bool unreadable) {
 
 void MemoryVolume::SetDriveReady(char letter, bool ready) {
     AddDrive(letter);
-    FNotReady[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = !ready;
+    FNotReady[UpCase(letter)] = !ready;
 }
 
 bool MemoryVolume::NotReady(const rtl::WindowsPath& path, bool listing) {

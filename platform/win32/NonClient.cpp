@@ -234,6 +234,15 @@ void TrackThumb(HWND window, int which, POINT start) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 break;
             }
+            // Input posted before the capture was taken comes as non-client
+            // messages with screen points: the same gestures.
+            if ((message.message == WM_NCMOUSEMOVE || message.message == WM_NCLBUTTONUP) &&
+                message.hwnd == window) {
+                POINT point{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+                ScreenToClient(window, &point);
+                message.message = message.message == WM_NCMOUSEMOVE ? WM_MOUSEMOVE : WM_LBUTTONUP;
+                message.lParam = MAKELPARAM(point.x, point.y);
+            }
             if (message.message == WM_MOUSEMOVE && message.hwnd == window) {
                 position =
                     positionAt(POINT{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)});

@@ -5,7 +5,7 @@
 
 #include "ConfigFixture.h"
 
-#include "environment/DialogHooks.h"
+#include "environment/internal/DialogHooks.h"
 #include "expert/dclZVPathlarkExpt.h"
 #include "platform/ide/EnvironmentDialog.h"
 #include "platform/rtl/SysUtils.h"
@@ -91,6 +91,51 @@ TEST_F(FormBehaviourTest, MissingFoldersAreDrawnInRedAndTheListScrollsToTheWides
                                  canvas->TextWidth("C:\\A\\Rather\\Long\\Missing\\Folder") + 7);
     EXPECT_EQ(customExtent,
               form->CustomList->GetCheckWidth() + canvas->TextWidth("%PROJECTDIR%") + 7);
+}
+
+TEST_F(FormBehaviourTest, ALongEntryIsScrolledIntoViewWithTheListsScrollBar) {
+    const String longFolder = "C:\\" + String(100, 'x') + "\\The\\End";
+    ide::WriteLibraryPath("C:\\Short;" + longFolder);
+    auto form = NewForm();
+    String before;
+    String after;
+    // The long entry's text as the list shows it now.
+    const auto shownText = [&form, &longFolder] {
+        UpdateWindow(form->DelphiList->Handle());
+        for (const win32::PaintOperation& operation :
+             win32::WindowPicture(form->DelphiList->Handle())) {
+            if (operation.kind == win32::PaintOperation::Text &&
+                longFolder.find(operation.text) != String::npos && operation.text.size() > 8) {
+                return operation.text;
+            }
+        }
+        return String();
+    };
+    Run(*form, [&](ScriptedUser& user) {
+        ClickTab(user, *form, form->DelphiSheet);
+        user.Do([&] { before = shownText(); }, "read the long entry");
+        // A drag of the horizontal thumb to the bar's right end.
+        user.Do(
+            [&form] {
+                win32::ScrollBarParts parts;
+                ASSERT_TRUE(win32::GetScrollBarParts(form->DelphiList->Handle(), SB_HORZ, parts))
+                    << "the entry is wider than the list";
+                POINT from{(parts.thumb.left + parts.thumb.right) / 2,
+                           (parts.thumb.top + parts.thumb.bottom) / 2};
+                POINT to{parts.lineDown.right, from.y};
+                ClientToScreen(form->DelphiList->Handle(), &from);
+                ClientToScreen(form->DelphiList->Handle(), &to);
+                win32::PostMouseDown(win32::MouseButton::Left, from);
+                win32::PostMouseMove(to);
+                win32::PostMouseUp(win32::MouseButton::Left, to);
+            },
+            "drag the thumb to the right");
+        user.Do([&] { after = shownText(); }, "read it again");
+        Click(user, form->btCancel);
+    });
+    EXPECT_NE(before.substr(before.size() - 3), "End") << "its end is cut off at first";
+    ASSERT_GE(after.size(), 7u);
+    EXPECT_EQ(after.substr(after.size() - 7), "The\\End") << "scrolled, its end shows";
 }
 
 TEST_F(FormBehaviourTest, AnEmptyListDrawsNothingAndKeepsItsExtent) {

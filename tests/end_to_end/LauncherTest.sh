@@ -79,4 +79,16 @@ printf 'x' >"$repository/sub/New.cmake"
 expect_eq "a new source: built again" 4 "$(builds)"
 expect_eq "a new source: the command runs" "$version" "$(cat "$work/out")"
 
+# A build from before the program looked for changed sources itself, which
+# bears the old stamp: the launcher builds again rather than run a program
+# that would never look.
+rm -f "$repository"/build/release/.pathlark-*
+touch "$repository/build/release/.pathlark-built"
+rm "$repository/build/release/bin/pathlark"
+printf '#!/bin/sh\necho old\n' >"$repository/build/release/bin/pathlark"
+chmod +x "$repository/build/release/bin/pathlark"
+./pl --version >"$work/out" 2>"$work/err"
+expect_eq "an old build: built again" 5 "$(builds)"
+expect_eq "an old build: the new program runs" "$version" "$(cat "$work/out")"
+
 finish

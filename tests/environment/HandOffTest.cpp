@@ -1,8 +1,8 @@
 #include "EnvironmentFixture.h"
 
 #include "config/FindComponentDeep.h"
-#include "environment/DialogHooks.h"
 #include "environment/HandOffHooks.h"
+#include "environment/internal/DialogHooks.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StringTable.h"

@@ -1,6 +1,6 @@
-// The include graph of the program's sources (the platform, the add-in and
-// the command, not the tests) has no circle: neither between files nor
-// between the folders that are its layers and subsystems.
+// The include graph of the program's sources (the platform, the add-in, the
+// command and its front ends, not the tests) has no circle: neither between
+// files nor between the folders that are its layers and subsystems.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ fs::path SourceRoot() {
 Graph FileIncludes() {
     const fs::path root = SourceRoot();
     std::vector<fs::path> files;
-    for (const char* folder : {"platform", "expert", "search", "config", "environment", "cli"}) {
+    for (const char* folder :
+         {"platform", "expert", "search", "config", "environment", "cli", "lsp", "ui"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (entry.is_regular_file() &&
                 (entry.path().extension() == ".h" || entry.path().extension() == ".cpp")) {

@@ -79,6 +79,7 @@ private:
     Integer FItemIndex = -1;
     Integer FTopIndex = 0;
     Integer FLeftOffset = 0;
+    Integer FRowsWidth = 0;
     bool FUpdatingScrollBars = false;
 };
 

@@ -16,8 +16,11 @@
 // dialog closes. A click on a file puts its name into the field; a double
 // click or Enter on a folder enters it, on a file opens it. Backspace in the
 // list and the Up button go to the parent folder; choosing a folder in "Look
-// in" goes there; choosing a type lists the files of its patterns.
+// in" goes there; choosing a type lists the files of its patterns. A folder
+// that cannot be read is refused with a message, the dialog staying where
+// it was.
 
+#include "platform/rtl/FileSystem.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -33,6 +36,7 @@ class TLabel;
 namespace vcl {
 
 class TFileListView;
+struct FileListEntry;
 
 struct FileOpenChoice {
     String FileName;
@@ -69,7 +73,10 @@ private:
         std::vector<String> Patterns;
     };
 
-    void EnterFolder(const String& folder);
+    // Shows the folder; false (and a message) when it cannot be read.
+    bool EnterFolder(const String& folder);
+    // The folder's rows as the list shows them, and how its listing went.
+    rtl::ListResult ListRows(const String& folder, std::vector<FileListEntry>& rows) const;
     void GoUp();
     void FillList();
     void FillLookIn();

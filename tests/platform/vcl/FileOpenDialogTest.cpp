@@ -509,3 +509,35 @@ TEST_F(FileOpenDialogTest, TheOptionsDecideWhatOpenTakesAndWhatItChanges) {
         EXPECT_EQ(dialog->Options().Contains(ofReadOnly), c.readOnly);
     }
 }
+
+TEST_F(FileOpenDialogTest, AFolderThatCannotBeReadIsRefusedAndTheDialogStaysWhereItWas) {
+    volume.SetUnreadable("C:\\Work\\Source\\Lib", true);
+    const struct {
+        const char* what;
+        Step gesture;
+    } ways[] = {
+        {"double-click", [](ScriptedUser& u) { u.DoubleClickAt(RowPoint("Lib")); }},
+        {"typed", [](ScriptedUser& u) { u.Type("Lib").Press(VK_RETURN); }},
+        {"typed with a pattern", [](ScriptedUser& u) { u.Type("Lib\\*.txt").Press(VK_RETURN); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        String message;
+        const Shown shown = ShownAfter(
+            {way.gesture, [&message](ScriptedUser& u) {
+                 u.Do(
+                      [&message] {
+                          HWND box = win32::FindWindowMatching(WindowQuery::TopLevel("Error"));
+                          char text[256] = {};
+                          GetWindowText(FindWindowEx(box, nullptr, "TMessageText", nullptr), text,
+                                        sizeof text);
+                          message = text;
+                      },
+                      "read the message")
+                     .Press(VK_RETURN);
+             }});
+        EXPECT_EQ(message, "C:\\Work\\Source\\Lib is not accessible.\r\n\r\nAccess is denied.");
+        EXPECT_EQ(shown.folder, "C:\\Work\\Source");
+        EXPECT_EQ(shown.rows, sourcePascal);
+    }
+}

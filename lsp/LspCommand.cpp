@@ -1,6 +1,7 @@
 // `pathlark lsp`: the add-in's first job as "go to definition" in any editor
-// that speaks the Language Server Protocol. The server itself lives in lsp/;
-// here it gets the command line and standard input and output.
+// that speaks the Language Server Protocol. The server is LanguageServer;
+// here it is registered as a command and gets the command line and standard
+// input and output.
 
 #include "cli/Command.h"
 #include "cli/Options.h"
