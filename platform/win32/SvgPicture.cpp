@@ -298,6 +298,10 @@ SvgWindowPart ScreenLayerParts(const ScreenLayer& layer, SvgTextPlacement placem
     String frame;
     if (layer.framed) {
         Frame(frame, layer.width, layer.height, layer.caption, layer.active, placement);
+        // The caption bar's close button, found by its role as a person names it.
+        frame += "<g role=\"button\" aria-label=\"Close\"><rect x=\"" +
+                 std::to_string(layer.width - 18) + "\" y=\"" + std::to_string(-CaptionHeight + 2) +
+                 "\" width=\"16\" height=\"14\" fill=\"transparent\"/></g>\n";
     }
     return Parts(layer.window, placement, position, frame);
 }

@@ -300,3 +300,21 @@ test('a double click by the real clock selects the word under the pointer: typin
   assert.equal((await interrupt(run)).code, 0);
   await page.close();
 });
+
+test('File > Exit, and the main form\'s close box, end the IDE with exit 0', async () => {
+  for (const close of ['menu', 'box']) {
+    const space = workspace();
+    const run = await startUi(space);
+    const page = await openPage(browser, run);
+    const main = page.locator('#layers > g[data-name="AppBuilder"]');
+    if (close === 'menu') {
+      await main.getByRole('menubar').getByRole('menuitem', { name: 'File' }).click();
+      await page.getByRole('menu').getByRole('menuitem', { name: 'Exit' }).click();
+    } else {
+      await main.getByRole('button', { name: 'Close' }).first().click();
+    }
+    assert.deepEqual(await run.exited, { code: 0, signal: null }, close);
+    await page.waitForSelector('text=The IDE was closed.');
+    await page.close();
+  }
+});
