@@ -20,9 +20,9 @@
 // status is 1 when a command failed.
 
 #include "platform/win32/System.h"
+#include "support/QuietRun.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,60 +31,18 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 fs::path Program;
 bool failed = false;
-
-struct RunResult {
-    double milliseconds = 0;
-    long peakKilobytes = 0;
-    int status = -1;
-};
-
-// Runs the command with its output thrown away; its time and peak memory.
-RunResult Run(const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string previous = fs::current_path().string();
-    fs::current_path(folder);
-    RunResult result;
-    const auto start = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        rusage usage{};
-        int status = 0;
-        wait4(child, &status, 0, &usage);
-        result.milliseconds =
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        result.peakKilobytes = usage.ru_maxrss;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -195,7 +153,7 @@ std::pair<Case, Case> MeasurePair(const Spec& first, const Spec& second, int run
         for (int which = 0; which < 2; ++which) {
             const Spec& spec = which == 0 ? first : second;
             spec.prepare();
-            const RunResult result = Run(spec.arguments, folder);
+            const support::QuietRun result = support::RunQuietly(spec.arguments, folder);
             if (result.status != 0 && result.status != 1) {
                 std::cerr << spec.label << ": the command exited with " << result.status << '\n';
                 failed = true;

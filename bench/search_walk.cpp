@@ -41,6 +41,7 @@
 #include "platform/win32/ScriptedUser.h"
 #include "platform/win32/Windows.h"
 #include "search/dclZVPathlarkOpen.h"
+#include "support/QuietRun.h"
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -58,15 +59,11 @@
 #include <memory>
 #include <new>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -271,22 +268,8 @@ Command FdCommand(const fs::path& root, const TStrings& extensions) {
 // Runs the command with its output thrown away; false when it could not be
 // started.
 bool Run(const Command& command) {
-    std::vector<char*> argv;
-    for (const std::string& argument : command) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const bool started =
-        posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) != 127;
+    const support::QuietRun run = support::RunQuietly(command);
+    return run.started && run.exited && run.status != 127;
 }
 
 // The user as the command plays it: watches the windows, finds the dialog

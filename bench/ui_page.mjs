@@ -5,7 +5,7 @@
 //  - the server's memory (the process's resident set) over 10,000 gestures.
 // Run by bench/ui-page, which installs playwright-core first:
 //     bench/ui-page [BUILD]        (default build/release)
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -31,6 +31,15 @@ const url = await new Promise((done) => {
     if (text.includes('\n')) done(text.split('\n')[0]);
   });
 });
+
+// What the server's sockets sent, deflated frames and all, as the kernel
+// counts it (ss); null where ss cannot tell.
+const port = Number(new URL(url).port);
+function writtenBytes() {
+  const listed = spawnSync('ss', ['-tinH', 'state', 'established', `( sport = :${port} )`], { encoding: 'utf8' });
+  if (listed.status !== 0) return null;
+  return [...listed.stdout.matchAll(/bytes_sent:(\d+)/g)].reduce((sum, match) => sum + Number(match[1]), 0);
+}
 
 function residentKiB() {
   const status = readFileSync(`/proc/${child.pid}/status`, 'utf8');
@@ -77,7 +86,10 @@ function percentile(values, fraction) {
 // Warm up, then 1,000 characters in lines of 40.
 await typeKeys(20, (i) => (i % 2 ? { key: 'Backspace', keyCode: 8 } : { key: 'x' }));
 const typed = await typeKeys(1000, (i) => (i % 41 === 40 ? { key: 'Enter', keyCode: 13 } : { key: 'abcdefghij'[i % 10] }));
+const writtenBefore = writtenBytes();
 const oneCharacter = await typeKeys(1, () => ({ key: 'q' }));
+const writtenAfter = writtenBytes();
+const wire = writtenBefore === null || writtenAfter === null ? 'unknown' : writtenAfter - writtenBefore;
 
 // 10,000 gestures that keep the buffer's size: caret moves by keys and
 // clicks, pointer moves.
@@ -110,8 +122,8 @@ console.log('pathlark ui in headless chromium');
 console.log(`keys typed in the editor: ${latencies.length}`);
 console.log(`latency, key sent to picture shown: median ${percentile(latencies, 0.5).toFixed(1)} ms, ` +
   `99th percentile ${percentile(latencies, 0.99).toFixed(1)} ms, most ${Math.max(...latencies).toFixed(1)} ms`);
-console.log(`bytes sent for one typed character: ${oneCharacter.bytes} ` +
-  `(mean over the 1,000 keys: ${Math.round(typed.bytes / 1000)})`);
+console.log(`bytes sent for one typed character: ${wire} on the wire (deflated), ` +
+  `${oneCharacter.bytes} as the page reads it (mean over the 1,000 keys: ${Math.round(typed.bytes / 1000)})`);
 console.log(`resident memory of the IDE and server, KiB, every 2,000 gestures: ${memory.join(' ')}`);
 
 await browser.close();

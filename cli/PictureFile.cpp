@@ -1,5 +1,6 @@
 #include "cli/PictureFile.h"
 
+#include "cli/ProgramSearch.h"
 #include "cli/TextArguments.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -212,21 +213,6 @@ void RefuseIrregular(const String& target, const String& shownFile) {
     }
 }
 
-String FindOnPath(const String& program) {
-    const char* path = std::getenv("PATH");
-    String rest = path ? path : "";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const String folder = rest.substr(0, colon);
-        rest = colon == String::npos ? String() : rest.substr(colon + 1);
-        const String candidate = (folder.empty() ? String(".") : folder) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return String();
-}
-
 // Runs the program with the arguments, its output and errors discarded,
 // SIGPIPE as a program expects it; answers whether it exited with 0.
 bool RunQuietly(const String& program, const std::vector<String>& arguments) {
@@ -303,7 +289,7 @@ void WritePngFile(const String& file, const String& svg) {
     };
     bool found = false;
     for (const Converter& converter : converters) {
-        const String tool = FindOnPath(converter.program);
+        const String tool = FindProgram(converter.program);
         if (tool.empty()) {
             continue;
         }

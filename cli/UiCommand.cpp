@@ -3,6 +3,7 @@
 // server runs beside it (ui/).
 
 #include "cli/Command.h"
+#include "cli/ProgramSearch.h"
 #include "cli/Session.h"
 #include "cli/StandardStreams.h"
 #include "cli/TextArguments.h"
@@ -162,24 +163,6 @@ String WriteLauncherPage(const String& url) {
         write(descriptor, page.data(), page.size()) == static_cast<ssize_t>(page.size());
     close(descriptor);
     return written ? String(name.data()) : String();
-}
-
-String FindProgram(const String& program) {
-    if (program.find('/') != String::npos) {
-        return access(program.c_str(), X_OK) == 0 ? program : String();
-    }
-    const char* path = std::getenv("PATH");
-    String rest = path ? path : "";
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        const String folder = rest.substr(0, colon);
-        rest = colon == String::npos ? String() : rest.substr(colon + 1);
-        const String candidate = (folder.empty() ? String(".") : folder) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return String();
 }
 
 // $BROWSER (its first entry), else xdg-open; its output goes to standard

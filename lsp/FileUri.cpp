@@ -1,5 +1,7 @@
 #include "lsp/FileUri.h"
 
+#include "platform/rtl/SysUtils.h"
+
 namespace lsp {
 namespace {
 
@@ -21,30 +23,14 @@ bool IsUnreserved(unsigned char c) {
            c == '.' || c == '_' || c == '~';
 }
 
-bool StartsWithInAnyCase(const String& text, const String& prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t index = 0; index < prefix.size(); ++index) {
-        char c = text[index];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[index]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<String> HostPathOfUri(const String& uri) {
-    if (!StartsWithInAnyCase(uri, "file://")) {
+    if (!StartsText("file://", uri)) {
         return std::nullopt;
     }
     String rest = uri.substr(7);
-    if (StartsWithInAnyCase(rest, "localhost/")) {
+    if (StartsText("localhost/", rest)) {
         rest.erase(0, 9);
     }
     if (rest.empty() || rest[0] != '/') {

@@ -246,6 +246,10 @@ public:
         beast::get_lowest_layer(FSocket).socket().set_option(tcp::no_delay(true), ignored);
         FSocket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         FSocket.read_message_max(MaxMessageBytes);
+        // Screen messages are SVG text, which compresses about tenfold.
+        websocket::permessage_deflate deflate;
+        deflate.server_enable = true;
+        FSocket.set_option(deflate);
         FSocket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
             if (!error) {
                 self->FServer.Adopt(self);

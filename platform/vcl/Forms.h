@@ -216,10 +216,8 @@ public:
     TCustomForm* MainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* form) { FMainForm = form; }
 
-    // Takes and handles every message that is queued or due now, then
-    // returns; the message clock then moves on by one unit (the time the
-    // caller's work between two yields takes), so timers keep coming due
-    // while it works.
+    // Takes and handles every message that is queued or due now (a timer
+    // that is due by the clock, a window to paint), then returns.
     void ProcessMessages();
     // Handles one message; when none is there, waits for input in the window
     // of `waiting` (win32::EInputExhausted when none can come).

@@ -31,7 +31,7 @@ struct RECT {
 
 // A window procedure: every message of a window goes through one.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-// A timer's procedure: window, WM_TIMER, timer id, the message clock.
+// A timer's procedure: window, WM_TIMER, timer id, the tick count (Clock.h).
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 // A hook procedure: code, then the two message-like parameters.
 using HOOKPROC = LRESULT (*)(int, WPARAM, LPARAM);

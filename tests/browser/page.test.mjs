@@ -283,3 +283,20 @@ test('SIGTERM with a dialog open cancels it and closes the IDE: exit 0, nothing 
   assert.doesNotMatch(readStore(space), /OpenHistory\]\s*\n"/);
   await page.close();
 });
+
+test('a double click by the real clock selects the word under the pointer: typing replaces it', async () => {
+  const space = workspace();
+  const run = await startUi(space, ['--at', `${space.demo}/App.dpr:1:1`]);
+  const page = await openPage(browser, run);
+  const word = page.locator('[data-class="TEditControl"] text', { hasText: /^Greeter;$/ });
+  const box = await word.boundingBox();
+  // Inside "Greeter", the first seven of the text's eight characters.
+  await page.mouse.dblclick(box.x + (box.width * 3.5) / 8, box.y + box.height / 2);
+  await settled(page);
+  await page.keyboard.type('Other');
+  // A single click would have put the caret inside the word instead.
+  await page.locator('[data-class="TEditControl"] text', { hasText: /^Other;$/ }).waitFor();
+  assert.equal(await page.locator('[data-class="TEditControl"] text', { hasText: /Greeter/ }).count(), 0);
+  assert.equal((await interrupt(run)).code, 0);
+  await page.close();
+});

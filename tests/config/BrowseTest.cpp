@@ -44,6 +44,18 @@ protected:
             Click(user, form.btCancel);
         });
     }
+    // On the library page, browses from the folder, clicks "...recursing"
+    // and closes the browser once the add is done.
+    void RecurseOnLibraryPage(TfrmTestHookTemplate& form, const String& folder) {
+        Browse(
+            form, folder,
+            [](ScriptedUser& user) {
+                user.Click(BrowserButton("...recursing"));
+                user.WaitForIdle();
+                user.Click(BrowserButton("Cancel"));
+            },
+            true);
+    }
     static std::vector<String> Texts(TCheckListBox* list) {
         std::vector<String> texts;
         for (Integer i = 0; i < list->Count(); ++i) {
@@ -259,14 +271,7 @@ TEST_F(BrowseTest, ARecursiveAddJoinsOneBackslashAndSkipsFoldersTooLongToUse) {
         SCOPED_TRACE(c.start);
         Messages.clear();
         auto form = NewForm();
-        Browse(
-            *form, c.start,
-            [](ScriptedUser& user) {
-                user.Click(BrowserButton("...recursing"));
-                user.WaitForIdle();
-                user.Click(BrowserButton("Cancel"));
-            },
-            true);
+        RecurseOnLibraryPage(*form, c.start);
         // Enter answers the confirmation with its default button, Yes.
         EXPECT_EQ(Texts(form->DelphiList), c.added);
         ASSERT_FALSE(Messages.empty());
@@ -346,14 +351,7 @@ TEST_F(BrowseTest, ARecursiveAddOfATreeOfLinksStopsAtItsBoundAndSaysSo) {
     rtl::ScopedFileSystem installed(host);
     const String top = host.ToWindowsPath(tree.string());
     auto form = NewForm();
-    Browse(
-        *form, top,
-        [](ScriptedUser& user) {
-            user.Click(BrowserButton("...recursing"));
-            user.WaitForIdle();
-            user.Click(BrowserButton("Cancel"));
-        },
-        true);
+    RecurseOnLibraryPage(*form, top);
     EXPECT_EQ(form->DelphiList->Count(), 10000);
     EXPECT_EQ(form->DelphiList->Items()->Strings(0), top);
     ASSERT_EQ(Messages.size(), 2u);

@@ -17,6 +17,7 @@ namespace {
 
 using endtoend::ReadFile;
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 // A message of the add-in is one line, its paragraphs joined.
@@ -41,16 +42,6 @@ protected:
         fs::create_directories(FFolder / relative);
         return FFolder / relative;
     }
-    // The Windows form of a host path (Z: is /).
-    static std::string Windows(const fs::path& path) {
-        std::string text = "Z:" + path.string();
-        for (char& c : text) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        return text;
-    }
     std::string Store() const { return ReadFile(FStore); }
 
     fs::path FStore;
@@ -70,9 +61,9 @@ TEST_F(ConfigCommandsTest, AFreshStoreListsNoEntriesAndTheDefaultSettings) {
 }
 
 TEST_F(ConfigCommandsTest, TheCustomListIsEditedThroughTheForm) {
-    const std::string a = Windows(Folder("src/a"));
-    const std::string b = Windows(Folder("src/b \xC3\xA4"));
-    const std::string missing = Windows(FFolder / "src/missing");
+    const std::string a = WindowsPath(Folder("src/a"));
+    const std::string b = WindowsPath(Folder("src/b \xC3\xA4"));
+    const std::string missing = WindowsPath(FFolder / "src/missing");
 
     const RunResult add =
         Pathlark({"paths", "custom", "add", "src/a", (FFolder / "src/b \xC3\xA4/").string(),
@@ -138,8 +129,8 @@ TEST_F(ConfigCommandsTest, AnEntryThatNamesNoEntryFailsAndSavesNothing) {
 }
 
 TEST_F(ConfigCommandsTest, AFolderTwiceIsRefusedAndAnEntryNamingTwoChangesNothing) {
-    const std::string a = Windows(Folder("a"));
-    const std::string b = Windows(Folder("b"));
+    const std::string a = WindowsPath(Folder("a"));
+    const std::string b = WindowsPath(Folder("b"));
     for (const std::vector<std::string>& twice :
          {std::vector<std::string>{"library-path", "a", "b", "a"},
           std::vector<std::string>{"library-path", "a", (FFolder / "A/").string()},
@@ -173,8 +164,8 @@ TEST_F(ConfigCommandsTest, TheLibraryListShowsTheIdesPathAndMarksMissingFolders)
     fs::remove(FFolder / "lib/two");
     const RunResult run = Pathlark({"paths", "library"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "library\ton\t" + Windows(FFolder / "lib/one") + "\nlibrary\ton\t" +
-                           Windows(FFolder / "lib/two") + "\tmissing\n");
+    EXPECT_EQ(run.out, "library\ton\t" + WindowsPath(FFolder / "lib/one") + "\nlibrary\ton\t" +
+                           WindowsPath(FFolder / "lib/two") + "\tmissing\n");
 
     const RunResult packages = Pathlark({"paths", "library", "packages"});
     EXPECT_EQ(packages.status, 0) << packages.err;

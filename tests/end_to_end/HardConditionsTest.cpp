@@ -29,7 +29,9 @@
 namespace {
 
 using endtoend::ReadFile;
+using endtoend::RegistryEscaped;
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 const std::string Section = "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n";
@@ -96,13 +98,6 @@ protected:
 
     fs::path FStore;
 };
-
-// The Windows form of a host path, as the IDE sees it (Z: is /).
-std::string WindowsPath(const fs::path& path) {
-    std::string text = "Z:" + path.string();
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -584,12 +579,8 @@ TEST_F(HardConditionsTest, APackageNoDriveReachesStaysOutOfTheStoreAndABadEntryD
 
 // The value name of a "Known Packages" entry for a host file.
 std::string KnownPackageEntry(const fs::path& file) {
-    std::string escaped;
-    for (const char c : WindowsPath(file)) {
-        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    return "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]\n\"" + escaped +
-           "\"=\"x\"\n";
+    return "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Known Packages]\n\"" +
+           RegistryEscaped(WindowsPath(file)) + "\"=\"x\"\n";
 }
 
 TEST_F(HardConditionsTest, AnotherCopyOfThePlatformLibraryIsRefusedWithoutBeingLoaded) {
@@ -712,14 +703,6 @@ std::string RawControls(const std::string& text, bool tabs) {
 }
 
 // A text as a quoted value of the store holds it: each '\' doubled.
-std::string Doubled(const std::string& text) {
-    std::string doubled;
-    for (char c : text) {
-        doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    return doubled;
-}
-
 TEST_F(HardConditionsTest, EveryTextShownHasItsControlsEscapedAndLongValuesCut) {
     const std::string csi = "\xC2\x9B"; // U+009B, a control-sequence introducer
     const fs::path odd = FFolder / ("odd" + csi + "[31m");
@@ -727,8 +710,8 @@ TEST_F(HardConditionsTest, EveryTextShownHasItsControlsEscapedAndLongValuesCut) 
     File("big.pas", std::string(32000, 'x') + "\n");
     WriteStore(
         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n\"Search Path\"=\"" +
-        Doubled(WindowsPath(odd)) + "\"\n\n" + Section + "\"Extensions\"=\".PAS\x1b[2J;\x07.INC\t" +
-        csi + "\"\n");
+        RegistryEscaped(WindowsPath(odd)) + "\"\n\n" + Section +
+        "\"Extensions\"=\".PAS\x1b[2J;\x07.INC\t" + csi + "\"\n");
     const std::string big(100 * 1024, 'k');
     const struct {
         const char* name;

@@ -13,7 +13,9 @@
 namespace {
 
 using endtoend::ReadFile;
+using endtoend::RegistryEscaped;
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 class LibraryHandOffTest : public endtoend::TemporaryFolderTest {
@@ -31,23 +33,7 @@ protected:
     }
     std::string Folder(const char* name) const { return (FFolder / name).string(); }
     // The Windows form of a folder of the temporary folder (Z: is /).
-    std::string WindowsFolder(const char* name) const {
-        std::string text = "Z:" + Folder(name);
-        for (char& c : text) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        return text;
-    }
-    // As REGEDIT4 writes it inside quotes.
-    std::string Stored(const std::string& text) const {
-        std::string escaped;
-        for (char c : text) {
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        }
-        return escaped;
-    }
+    std::string WindowsFolder(const char* name) const { return WindowsPath(FFolder / name); }
     std::string Store() const { return ReadFile(FStore); }
     void SetStoreValue(const std::string& from, const std::string& to) {
         std::string text = Store();
@@ -74,10 +60,12 @@ TEST_F(LibraryHandOffTest, BothWaysGiveTheIdeTheEnabledEntriesInOrder) {
         const std::string taken =
             WindowsFolder("a") + ";" + WindowsFolder("c") + ";" + WindowsFolder("d");
         const std::string store = Store();
-        EXPECT_NE(store.find("\"Search Path\"=\"" + Stored(taken) + "\""), std::string::npos)
+        EXPECT_NE(store.find("\"Search Path\"=\"" + RegistryEscaped(taken) + "\""),
+                  std::string::npos)
             << store;
-        EXPECT_NE(store.find("\"PathBackup\"=\"" + Stored(taken) + "\""), std::string::npos);
-        EXPECT_NE(store.find("\"" + Stored(WindowsFolder("b")) + "\"=dword:00000000"),
+        EXPECT_NE(store.find("\"PathBackup\"=\"" + RegistryEscaped(taken) + "\""),
+                  std::string::npos);
+        EXPECT_NE(store.find("\"" + RegistryEscaped(WindowsFolder("b")) + "\"=dword:00000000"),
                   std::string::npos)
             << "DisabledPaths";
         run = Pathlark({"library-path"});

@@ -22,6 +22,7 @@ namespace {
 
 using endtoend::ReadFile;
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 // A REGEDIT4 string: backslashes and quotes escaped.
@@ -70,17 +71,6 @@ protected:
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
         return path;
-    }
-
-    // The Windows form of a host path, as the IDE sees it (Z: is /).
-    static std::string WindowsPath(const fs::path& path) {
-        std::string text = "Z:" + path.string();
-        for (char& c : text) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        return text;
     }
 
     // Writes the add-in's section with these lines (values of the section

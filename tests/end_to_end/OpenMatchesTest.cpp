@@ -13,7 +13,9 @@
 namespace {
 
 using endtoend::ReadFile;
+using endtoend::RegistryEscaped;
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 class OpenMatchesTest : public endtoend::TemporaryFolderTest {
@@ -40,18 +42,19 @@ protected:
                     const std::string& cached = "") {
         std::ofstream store(FStore, std::ios::binary);
         store << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
-              << "\"Search Path\"=\"" << Escaped(Windows(FFolder / library)) << "\"\n\n"
+              << "\"Search Path\"=\"" << RegistryEscaped(WindowsPath(FFolder / library)) << "\"\n\n"
               << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
               << "\"Extensions\"=\".PAS;.INC\"\n\n"
               << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n";
         for (const auto& [folder, recurse] : custom) {
             const std::string text =
-                folder.starts_with("%") ? folder : Escaped(Windows(FFolder / folder));
+                folder.starts_with("%") ? folder : RegistryEscaped(WindowsPath(FFolder / folder));
             store << "\"" << text << "\"=dword:0000000" << (recurse ? "1" : "0") << "\n";
         }
         if (!cached.empty()) {
             store << "\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\OpenHistory]\n"
-                  << "\"Crt\"=\"" << Escaped(Windows(FFolder / cached) + "\\") << "\"\n";
+                  << "\"Crt\"=\"" << RegistryEscaped(WindowsPath(FFolder / cached) + "\\")
+                  << "\"\n";
         }
     }
 
@@ -62,20 +65,6 @@ protected:
     void File(const std::string& relative, const std::string& text = "unit Crt;\n") const {
         fs::create_directories((FFolder / relative).parent_path());
         std::ofstream(FFolder / relative) << text;
-    }
-    static std::string Windows(const fs::path& path) {
-        std::string text = "Z:" + path.string();
-        for (char& c : text) {
-            c = c == '/' ? '\\' : c;
-        }
-        return text;
-    }
-    static std::string Escaped(const std::string& text) {
-        std::string escaped;
-        for (char c : text) {
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        }
-        return escaped;
     }
     std::string Native(const std::string& relative) const { return (FFolder / relative).string(); }
 

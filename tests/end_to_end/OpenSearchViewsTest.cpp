@@ -18,7 +18,9 @@
 namespace {
 
 using endtoend::ReadFile;
+using endtoend::RegistryEscaped;
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 class OpenSearchViewsTest : public endtoend::TemporaryFolderTest {
@@ -34,11 +36,11 @@ protected:
         File("src/c/Other.txt");
         std::ofstream(FStore, std::ios::binary)
             << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
-            << "\"Search Path\"=\"" << Escaped(Windows(FFolder / "lib")) << "\"\n\n"
+            << "\"Search Path\"=\"" << RegistryEscaped(WindowsPath(FFolder / "lib")) << "\"\n\n"
             << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert]\n"
             << "\"Extensions\"=\".PAS;.INC\"\n\n"
             << "[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Pathlark Expert\\CustomPaths]\n"
-            << "\"" << Escaped(Windows(FFolder / "src")) << "\"=dword:00000001\n";
+            << "\"" << RegistryEscaped(WindowsPath(FFolder / "src")) << "\"=dword:00000001\n";
     }
 
     RunResult Pathlark(std::vector<std::string> arguments,
@@ -81,20 +83,6 @@ protected:
     void File(const std::string& relative) const {
         fs::create_directories((FFolder / relative).parent_path());
         std::ofstream(FFolder / relative) << "unit X;\n";
-    }
-    static std::string Windows(const fs::path& path) {
-        std::string text = "Z:" + path.string();
-        for (char& c : text) {
-            c = c == '/' ? '\\' : c;
-        }
-        return text;
-    }
-    static std::string Escaped(const std::string& text) {
-        std::string escaped;
-        for (char c : text) {
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        }
-        return escaped;
     }
     std::string Native(const std::string& relative) const { return (FFolder / relative).string(); }
 
@@ -261,7 +249,7 @@ TEST_F(OpenSearchViewsTest, OnANarrowTerminalTheStatusLineNeverWrapsNorCutsAChar
     fs::create_directories(wide);
     std::ofstream(FStore, std::ios::binary)
         << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Delphi\\4.0\\Library]\n"
-        << "\"Search Path\"=\"" << Escaped(Windows(wide)) << "\"\n";
+        << "\"Search Path\"=\"" << RegistryEscaped(WindowsPath(wide)) << "\"\n";
     for (const unsigned short columns : {31, 12}) {
         int status = 0;
         const std::string shown = OpenMissingOnATerminal(columns, status);

@@ -15,6 +15,7 @@
 namespace {
 
 using endtoend::RunResult;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 class PathsGesturesTest : public endtoend::TemporaryFolderTest {
@@ -33,13 +34,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return (FFolder / name).string(); }
     // The Windows form the IDE shows for a host folder (drive Z: is /).
-    std::string Shown(const std::string& name) const {
-        std::string text = "Z:" + Path(name);
-        for (char& c : text) {
-            c = c == '/' ? '\\' : c;
-        }
-        return text;
-    }
+    std::string Shown(const std::string& name) const { return WindowsPath(Path(name)); }
     std::string CustomListing(std::initializer_list<std::pair<const char*, bool>> entries) const {
         std::string text;
         for (const auto& [name, on] : entries) {

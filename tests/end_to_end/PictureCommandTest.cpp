@@ -28,6 +28,7 @@ using endtoend::ReadSvgPicture;
 using endtoend::RunResult;
 using endtoend::SvgPicture;
 using endtoend::SvgText;
+using endtoend::WindowsPath;
 namespace fs = std::filesystem;
 
 constexpr int CellHeight = 13;
@@ -45,16 +46,6 @@ std::string Quoted(const std::string& text) {
         quoted += c;
     }
     return quoted + "\"";
-}
-
-std::string WindowsPath(const fs::path& path) {
-    std::string text = "Z:" + path.string();
-    for (char& c : text) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return text;
 }
 
 class PictureCommandTest : public endtoend::TemporaryFolderTest {

@@ -1,6 +1,7 @@
 #pragma once
 // Support for the end-to-end tests: a fixture with its own temporary folder,
-// and a run of the built program with its output caught in files.
+// a run of the built program with its output caught in files, and the
+// Windows and store forms of the fixture's paths.
 
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
@@ -18,6 +19,26 @@ namespace fs = std::filesystem;
 
 using support::ReadFile;
 using support::RunResult;
+
+// The Windows form of a host path, as the IDE sees it (Z: is /).
+inline std::string WindowsPath(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    for (char& c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return text;
+}
+
+// The text as a value of a REGEDIT4 store holds it: each '\' doubled.
+inline std::string RegistryEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    return escaped;
+}
 
 // A fixture whose folder FFolder is made fresh for each test and removed
 // with everything in it afterwards.
