@@ -38,7 +38,13 @@ function project(file) {
     const found = names
       .filter((name) => /\.dp[rk]$/i.test(name))
       .map((name) => path.join(folder, name))
-      .find((name) => fs.statSync(name, { throwIfNoEntry: false })?.isFile());
+      .find((name) => {
+        try {
+          return fs.statSync(name).isFile();
+        } catch (error) {
+          return false; // gone, a dangling link or a loop of links
+        }
+      });
     if (found) {
       return found;
     }

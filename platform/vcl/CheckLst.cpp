@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vcl {
 
@@ -13,6 +14,34 @@ namespace {
 // The check box drawn in each row, and the room around it.
 constexpr Integer checkBoxSize = 13;
 constexpr Integer checkRoom = checkBoxSize + 2;
+
+// Where a WM_VSCROLL or WM_HSCROLL request asks the bar's position to go
+// from `position`, a line or a page at a time or to the thumb; nothing for a
+// request that moves nothing (SB_ENDSCROLL).
+std::optional<Integer> ScrollTarget(HWND window, int bar, WPARAM request, Integer position,
+                                    Integer line, Integer page) {
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        return position - line;
+    case SB_LINEDOWN:
+        return position + line;
+    case SB_PAGEUP:
+        return position - page;
+    case SB_PAGEDOWN:
+        return position + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The whole position: the message's is only 16 bits wide.
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window, bar, &info);
+        return info.nTrackPos;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // The items of a check list box: texts, objects and check states, reporting
@@ -279,30 +308,9 @@ bool TCheckListBox::ScrollMessage(TMessage& Message) {
     switch (Message.Msg) {
     case WM_VSCROLL: {
         const Integer page = std::max(VisibleRows(), 1);
-        switch (LOWORD(Message.WParam)) {
-        case SB_LINEUP:
-            SetTopIndex(FTopIndex - 1);
-            break;
-        case SB_LINEDOWN:
-            SetTopIndex(FTopIndex + 1);
-            break;
-        case SB_PAGEUP:
-            SetTopIndex(FTopIndex - page);
-            break;
-        case SB_PAGEDOWN:
-            SetTopIndex(FTopIndex + page);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            // The whole position: the message's is only 16 bits wide.
-            SCROLLINFO info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(Handle(), SB_VERT, &info);
-            SetTopIndex(info.nTrackPos);
-            break;
-        }
-        default:
-            break;
+        if (const auto to =
+                vcl::ScrollTarget(Handle(), SB_VERT, Message.WParam, FTopIndex, 1, page)) {
+            SetTopIndex(*to);
         }
         Message.Result = 0;
         return true;
@@ -310,31 +318,9 @@ bool TCheckListBox::ScrollMessage(TMessage& Message) {
     case WM_HSCROLL: {
         const Integer page = std::max<Integer>(RowsArea().Width(), 1);
         const Integer line = std::max<Integer>(Font()->CharWidth(), 1);
-        Integer offset = FLeftOffset;
-        switch (LOWORD(Message.WParam)) {
-        case SB_LINELEFT:
-            offset -= line;
-            break;
-        case SB_LINERIGHT:
-            offset += line;
-            break;
-        case SB_PAGELEFT:
-            offset -= page;
-            break;
-        case SB_PAGERIGHT:
-            offset += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(Handle(), SB_HORZ, &info);
-            offset = info.nTrackPos;
-            break;
-        }
-        default:
-            break;
-        }
+        Integer offset =
+            vcl::ScrollTarget(Handle(), SB_HORZ, Message.WParam, FLeftOffset, line, page)
+                .value_or(FLeftOffset);
         offset = std::clamp(offset, 0, std::max(FHorizontalExtent - RowsArea().Width(), 0));
         if (offset != FLeftOffset) {
             FLeftOffset = offset;

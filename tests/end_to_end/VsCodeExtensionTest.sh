@@ -4,7 +4,7 @@
 # nothing; a quote, a dollar or a backquote in the path does no harm; a
 # selection on one line is sent as it stands, the project above the file
 # makes %PROJECTDIR%, and of two matches the one picked in the quick pick is
-# opened, the history left alone.
+# opened, the history left alone; a .dpr link that loops is passed over.
 source "$(dirname "${BASH_SOURCE[0]}")/ShellTesting.sh"
 
 command -v node >/dev/null || skip "node not found"
@@ -76,6 +76,9 @@ function editor(fileName, text, start, end = start) {
   fs.writeFileSync(process.env.RESULT, vscode.state.shown.join('\n') + '\n');
 })();
 JS
+# A link that loops, named as a project beside the sources, is no project:
+# the search for one goes on above it.
+ln -s loop.dpr "$work/project/src/loop.dpr"
 quoted="$work/project/it's \$HOME \`App\`.dpr"
 cp "$work/project/App.dpr" "$quoted"
 (cd "$work/project" && NODE_PATH="$work/modules" EXTENSION="$PATHLARK_SOURCE_DIR/editors/vscode/extension.js" \
