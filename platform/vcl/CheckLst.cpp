@@ -1,6 +1,7 @@
 #include "platform/vcl/CheckLst.h"
 
 #include "platform/vcl/internal/ClassicLook.h"
+#include "platform/vcl/internal/ScrollRequest.h"
 #include "platform/win32/ControlMessages.h"
 #include "platform/win32/Windows.h"
 
@@ -14,33 +15,6 @@ namespace {
 // The check box drawn in each row, and the room around it.
 constexpr Integer checkBoxSize = 13;
 constexpr Integer checkRoom = checkBoxSize + 2;
-
-// Where a WM_VSCROLL or WM_HSCROLL request asks the bar's position to go
-// from `position`, a line or a page at a time or to the thumb; nothing for a
-// request that moves nothing (SB_ENDSCROLL).
-std::optional<Integer> ScrollTarget(HWND window, int bar, WPARAM request, Integer position,
-                                    Integer line, Integer page) {
-    switch (LOWORD(request)) {
-    case SB_LINEUP:
-        return position - line;
-    case SB_LINEDOWN:
-        return position + line;
-    case SB_PAGEUP:
-        return position - page;
-    case SB_PAGEDOWN:
-        return position + page;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        // The whole position: the message's is only 16 bits wide.
-        SCROLLINFO info;
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(window, bar, &info);
-        return info.nTrackPos;
-    }
-    default:
-        return std::nullopt;
-    }
-}
 
 } // namespace
 

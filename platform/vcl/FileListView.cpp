@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/internal/ClassicLook.h"
+#include "platform/vcl/internal/ScrollRequest.h"
 #include "platform/win32/Screen.h"
 #include "platform/win32/Windows.h"
 
@@ -142,27 +143,9 @@ bool TFileListView::ScrollMessage(TMessage& Message) {
         const Integer line = vertical ? 1 : std::max<Integer>(Font()->CharWidth(), 1);
         const Integer page = vertical ? std::max<Integer>(VisibleRows(), 1)
                                       : std::max<Integer>(RowsArea().Width(), 1);
-        Integer wanted = position;
-        switch (LOWORD(Message.WParam)) {
-        case SB_LINEUP:
-            wanted -= line;
-            break;
-        case SB_LINEDOWN:
-            wanted += line;
-            break;
-        case SB_PAGEUP:
-            wanted -= page;
-            break;
-        case SB_PAGEDOWN:
-            wanted += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            wanted = static_cast<SHORT>(HIWORD(Message.WParam));
-            break;
-        default:
-            break;
-        }
+        const Integer wanted = vcl::ScrollTarget(Handle(), vertical ? SB_VERT : SB_HORZ,
+                                                 Message.WParam, position, line, page)
+                                   .value_or(position);
         if (vertical) {
             SetTopIndex(wanted);
         } else {
