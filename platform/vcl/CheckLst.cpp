@@ -259,20 +259,8 @@ void TCheckListBox::UpdateScrollBars() {
         FTopIndex = std::clamp(FTopIndex, 0, MaxTopIndex());
         const TRect area = RowsArea();
         FLeftOffset = std::clamp(FLeftOffset, 0, std::max(FHorizontalExtent - area.Width(), 0));
-        SCROLLINFO vertical;
-        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        vertical.nMin = 0;
-        vertical.nMax = std::max(Count() - 1, 0);
-        vertical.nPage = static_cast<UINT>(std::max(VisibleRows(), 1));
-        vertical.nPos = FTopIndex;
-        SetScrollInfo(window, SB_VERT, &vertical, TRUE);
-        SCROLLINFO horizontal;
-        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        horizontal.nMin = 0;
-        horizontal.nMax = std::max(FHorizontalExtent - 1, 0);
-        horizontal.nPage = static_cast<UINT>(std::max<Integer>(area.Width(), 1));
-        horizontal.nPos = FLeftOffset;
-        SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+        vcl::SetScrollBar(window, SB_VERT, Count() - 1, VisibleRows(), FTopIndex);
+        vcl::SetScrollBar(window, SB_HORZ, FHorizontalExtent - 1, area.Width(), FLeftOffset);
     }
     FUpdatingScrollBars = false;
 }

@@ -117,18 +117,8 @@ void TFileListView::UpdateScrollBars() {
         const TRect area = RowsArea();
         FLeftOffset =
             std::clamp<Integer>(FLeftOffset, 0, std::max<Integer>(RowsWidth() - area.Width(), 0));
-        SCROLLINFO vertical;
-        vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        vertical.nMax = std::max<Integer>(Count() - 1, 0);
-        vertical.nPage = static_cast<UINT>(std::max<Integer>(VisibleRows(), 1));
-        vertical.nPos = FTopIndex;
-        SetScrollInfo(window, SB_VERT, &vertical, TRUE);
-        SCROLLINFO horizontal;
-        horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        horizontal.nMax = std::max<Integer>(RowsWidth() - 1, 0);
-        horizontal.nPage = static_cast<UINT>(std::max<Integer>(area.Width(), 1));
-        horizontal.nPos = FLeftOffset;
-        SetScrollInfo(window, SB_HORZ, &horizontal, TRUE);
+        vcl::SetScrollBar(window, SB_VERT, Count() - 1, VisibleRows(), FTopIndex);
+        vcl::SetScrollBar(window, SB_HORZ, RowsWidth() - 1, area.Width(), FLeftOffset);
     }
     FUpdatingScrollBars = false;
 }

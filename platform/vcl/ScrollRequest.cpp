@@ -1,5 +1,7 @@
 #include "platform/vcl/internal/ScrollRequest.h"
 
+#include <algorithm>
+
 namespace vcl {
 
 std::optional<Integer> ScrollTarget(HWND window, int bar, WPARAM request, Integer position,
@@ -24,6 +26,16 @@ std::optional<Integer> ScrollTarget(HWND window, int bar, WPARAM request, Intege
     default:
         return std::nullopt;
     }
+}
+
+void SetScrollBar(HWND window, int bar, Integer last, Integer page, Integer position) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = std::max<Integer>(last, 0);
+    info.nPage = static_cast<UINT>(std::max<Integer>(page, 1));
+    info.nPos = position;
+    SetScrollInfo(window, bar, &info, TRUE);
 }
 
 } // namespace vcl

@@ -1,6 +1,7 @@
 #pragma once
-// What a scroll bar's request asks of a control that scrolls by rows or by
-// pixels: the lists of the class library share it.
+// The scroll bars of a control that scrolls by rows or by pixels: what a
+// bar shows and what its requests ask. The lists of the class library share
+// them.
 
 #include "platform/rtl/SysTypes.h"
 #include "platform/win32/Windows.h"
@@ -14,5 +15,9 @@ namespace vcl {
 // request that moves nothing (SB_ENDSCROLL).
 std::optional<Integer> ScrollTarget(HWND window, int bar, WPARAM request, Integer position,
                                     Integer line, Integer page);
+
+// Sets the bar to run from 0 to `last`, with `page` of it in view (at least
+// one) and its thumb at `position`.
+void SetScrollBar(HWND window, int bar, Integer last, Integer page, Integer position);
 
 } // namespace vcl
